@@ -1,0 +1,167 @@
+// The one way readers take bytes, counts and lengths from a file, and writers put them.
+// Every count or length a file states is checked against what the stream can still hold
+// before anything is allocated; every read reports failure instead of leaving garbage.
+#ifndef SPRINX_BYTEIO_H
+#define SPRINX_BYTEIO_H
+
+#include "Sprinx.h"
+
+#include <cstdint>
+#include <cstring>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace Sprinx {
+
+// Opens a reader's input through Gzip_In (in | binary).
+std::unique_ptr<std::istream> openInput(const char* filename);
+// Opens a writer's output: Gzip_Out when compressed, else a plain file (out | binary, truncating).
+std::unique_ptr<std::ostream> openOutput(const char* filename, bool compressed);
+// Flushes and closes a writer's output (finishing compressed data); false when anything failed,
+// after writing "Sprinx: Error writing file <name>".
+bool finishOutput(std::unique_ptr<std::ostream>& out, const char* filename);
+
+// Upper bound on the bytes the stream can still deliver: exact for seekable plain files,
+// a deflate-ratio bound for compressed input, unbounded when nothing can be known.
+uint64_t maxBytesLeft(std::istream& in);
+
+// Byte order helpers.
+inline bool hostIsLittleEndian()
+{
+    const uint16_t one = 1;
+    unsigned char first;
+    std::memcpy(&first, &one, 1);
+    return first == 1;
+}
+template <class T> inline T byteSwapped(T value)
+{
+    static_assert(std::is_trivially_copyable<T>::value, "plain values only");
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    for (size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(bytes[i], bytes[sizeof(T) - 1 - i]);
+    std::memcpy(&value, bytes, sizeof(T));
+    return value;
+}
+// Swaps each of count values of `width` bytes in place.
+void swapBlock(void* data, size_t width, size_t count);
+// Converts count values between big-endian and host order in place (no-op on big-endian hosts).
+inline void bigEndianBlock(void* data, size_t width, size_t count)
+{
+    if (hostIsLittleEndian()) swapBlock(data, width, count);
+}
+inline void littleEndianBlock(void* data, size_t width, size_t count)
+{
+    if (!hostIsLittleEndian()) swapBlock(data, width, count);
+}
+
+class ByteReader
+{
+public:
+    ByteReader(std::istream& in, const char* filename) : in(in), filename(filename ? filename : "") {}
+
+    std::istream& stream() { return in; }
+    const std::string& name() const { return filename; }
+    // False once any read, skip or check has failed.
+    bool ok() const { return good; }
+
+    // Exactly n bytes, read in bounded chunks; false (and "Sprinx: Unexpected end of file <name>") otherwise.
+    bool read(void* data, uint64_t n);
+    template <class T> bool readBE(T& value)
+    {
+        if (!read(&value, sizeof(T))) return false;
+        if (hostIsLittleEndian()) value = byteSwapped(value);
+        return true;
+    }
+    template <class T> bool readLE(T& value)
+    {
+        if (!read(&value, sizeof(T))) return false;
+        if (!hostIsLittleEndian()) value = byteSwapped(value);
+        return true;
+    }
+    // Passes over n bytes: a seek on plain files, reading in chunks on streams that cannot seek.
+    bool skip(uint64_t n);
+
+    // True when count records of recordBytes each can still be in the stream (count >= 0, 64-bit
+    // arithmetic). Otherwise writes "Sprinx: <what> <count> is more than file <name> can hold"
+    // (or "Sprinx: Negative <what> <count> in file <name>") and fails the reader.
+    bool fits(int64_t count, uint64_t recordBytes, const char* what);
+    // A string of `length` bytes (checked with fits first).
+    bool readString(std::string& text, int64_t length, const char* what);
+    // Bytes up to a zero byte (not kept); fails at end of stream or past maxLength bytes.
+    bool readZString(std::string& text, uint64_t maxLength = 1 << 20);
+
+    // Writes "Sprinx: <message>" once (later failures stay quiet) and fails the reader.
+    void fail(const std::string& message);
+    // The standard truncation failure.
+    void failTruncated();
+
+private:
+    std::istream& in;
+    std::string filename;
+    bool good = true;
+    bool reported = false;
+};
+
+// Buffered writer: values go into a block that is written to the stream in one call.
+class ByteWriter
+{
+public:
+    explicit ByteWriter(std::ostream& out) : out(out) { buffer.reset(new char[capacity]); }
+    ~ByteWriter() { flush(); }
+
+    void write(const void* data, size_t n);
+    template <class T> void writeBE(T value)
+    {
+        if (hostIsLittleEndian()) value = byteSwapped(value);
+        write(&value, sizeof(T));
+    }
+    template <class T> void writeLE(T value)
+    {
+        if (!hostIsLittleEndian()) value = byteSwapped(value);
+        write(&value, sizeof(T));
+    }
+    // Hands the buffered bytes to the stream; false when the stream has failed.
+    bool flush();
+
+private:
+    static const size_t capacity = 1 << 16;
+    std::ostream& out;
+    std::unique_ptr<char[]> buffer;
+    size_t used = 0;
+};
+
+// Releases a half-built container on every path that does not keep it.
+class ContainerGuard
+{
+public:
+    explicit ContainerGuard(ParticlesDataMutable* particles) : particles(particles) {}
+    ~ContainerGuard()
+    {
+        if (particles) particles->release();
+    }
+    ContainerGuard(const ContainerGuard&) = delete;
+    ContainerGuard& operator=(const ContainerGuard&) = delete;
+    ParticlesDataMutable* get() const { return particles; }
+    ParticlesDataMutable* operator->() const { return particles; }
+    ParticlesDataMutable* keep()
+    {
+        ParticlesDataMutable* kept = particles;
+        particles = nullptr;
+        return kept;
+    }
+
+private:
+    ParticlesDataMutable* particles;
+};
+
+// True for the empty handle a container gives back when it refuses an attribute.
+inline bool isRefused(const ParticleAttribute& attribute)
+{
+    return attribute.type == NONE && attribute.count == 0 && attribute.name.empty();
+}
+
+} // namespace Sprinx
+
+#endif
