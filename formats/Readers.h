@@ -4,6 +4,9 @@
 
 #include "Sprinx.h"
 
+#include <map>
+#include <string>
+
 namespace Sprinx {
 
 typedef ParticlesDataMutable* (*ReaderFunction)(const char* filename, const bool headersOnly);
@@ -36,6 +39,14 @@ bool writePDC(const char* filename, const ParticlesData& particles, const bool c
 bool writePRT(const char* filename, const ParticlesData& particles, const bool compressed);
 bool writeBIN(const char* filename, const ParticlesData& particles, const bool compressed);
 bool writePCD(const char* filename, const ParticlesData& particles, const bool compressed);
+
+// The tables from extension to reader and writer, filled on first use and never changed.
+const std::map<std::string, ReaderFunction>& readers();
+const std::map<std::string, WriterFunction>& writers();
+
+// The extension after the last dot, or before a final "gz" extension (which sets endsWithGz);
+// false, with a message, when there is none.
+bool extensionIgnoringGz(const std::string& filename, std::string& ext, bool& endsWithGz);
 
 } // namespace Sprinx
 

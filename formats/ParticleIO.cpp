@@ -1,0 +1,90 @@
+// Reading and writing particle files by extension. Both tables are filled here, one line per
+// row; format sources never register themselves.
+#include "Readers.h"
+#include "Sprinx.h"
+
+#include <iostream>
+#include <map>
+#include <string>
+
+namespace Sprinx {
+
+const std::map<std::string, ReaderFunction>& readers()
+{
+    // A function-local static is built once, safely against concurrent first calls.
+    static const std::map<std::string, ReaderFunction> table = {
+    };
+    return table;
+}
+
+const std::map<std::string, WriterFunction>& writers()
+{
+    static const std::map<std::string, WriterFunction> table = {
+    };
+    return table;
+}
+
+bool extensionIgnoringGz(const std::string& filename, std::string& ext, bool& endsWithGz)
+{
+    endsWithGz = false;
+    size_t period = filename.rfind('.');
+    if (period == std::string::npos) {
+        std::cerr << "Sprinx: No extension detected in filename" << std::endl;
+        return false;
+    }
+    std::string extension = filename.substr(period + 1);
+    if (extension != "gz") {
+        ext = extension;
+        return true;
+    }
+    endsWithGz = true;
+    if (period == 0) {
+        std::cerr << "Sprinx: No extension detected in filename" << std::endl;
+        return false;
+    }
+    size_t before = filename.rfind('.', period - 1);
+    if (before == std::string::npos) {
+        std::cerr << "Sprinx: No extension detected in filename" << std::endl;
+        return false;
+    }
+    ext = filename.substr(before + 1, period - before - 1);
+    return true;
+}
+
+namespace {
+
+ParticlesDataMutable* readWith(const char* filename, const bool headersOnly)
+{
+    if (!filename) return nullptr;
+    std::string extension;
+    bool endsWithGz;
+    if (!extensionIgnoringGz(filename, extension, endsWithGz)) return nullptr;
+    std::map<std::string, ReaderFunction>::const_iterator row = readers().find(extension);
+    if (row == readers().end()) {
+        std::cerr << "Sprinx: No reader defined for extension " << extension << std::endl;
+        return nullptr;
+    }
+    return row->second(filename, headersOnly);
+}
+
+} // namespace
+
+ParticlesDataMutable* read(const char* filename) { return readWith(filename, false); }
+
+ParticlesDataMutable* readHeaders(const char* filename) { return readWith(filename, true); }
+
+void write(const char* filename, const ParticlesData& particles, const bool forceCompressed)
+{
+    if (!filename) return;
+    std::string extension;
+    bool endsWithGz;
+    if (!extensionIgnoringGz(filename, extension, endsWithGz)) return;
+    std::map<std::string, WriterFunction>::const_iterator row = writers().find(extension);
+    if (row == writers().end()) {
+        std::cerr << "Sprinx: No writer defined for extension " << extension << std::endl;
+        return;
+    }
+    row->second(filename, particles, forceCompressed || endsWithGz);
+}
+
+} // namespace Sprinx
