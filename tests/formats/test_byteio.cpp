@@ -1,0 +1,147 @@
+// The shared byte reader: counts and lengths are checked against what the file can hold.
+#include "ByteIO.h"
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string bigEndian32(int32_t v)
+{
+    const uint32_t u = static_cast<uint32_t>(v);
+    return std::string{char(u >> 24), char(u >> 16), char(u >> 8), char(u)};
+}
+
+class ByteReaderTest : public testing::Test
+{
+protected:
+    testutil::TempDir dir;
+    std::string path;
+    std::unique_ptr<std::istream> open(const std::string& bytes)
+    {
+        path = dir.file("data.bin");
+        testutil::writeFile(path, bytes);
+        return Sprinx::openInput(path.c_str());
+    }
+};
+
+TEST_F(ByteReaderTest, ValuesInBothByteOrders)
+{
+    auto in = open(bigEndian32(-2) + std::string("\x01\x02\x03\x04", 4) + std::string("\x3f\xf0\0\0\0\0\0\0", 8));
+    Sprinx::ByteReader reader(*in, path.c_str());
+    int32_t be = 0;
+    uint32_t le = 0;
+    double d = 0;
+    ASSERT_TRUE(reader.readBE(be));
+    ASSERT_TRUE(reader.readLE(le));
+    ASSERT_TRUE(reader.readBE(d));
+    EXPECT_EQ(be, -2);
+    EXPECT_EQ(le, 0x04030201u);
+    EXPECT_EQ(d, 1.0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reader.readBE(be));
+    EXPECT_FALSE(reader.readBE(be));
+    EXPECT_FALSE(reader.ok());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sprinx: Unexpected end of file " + path + "\n");
+}
+
+TEST_F(ByteReaderTest, CountsAreCheckedAgainstTheBytesLeft)
+{
+    auto in = open(std::string(100, 'x'));
+    Sprinx::ByteReader reader(*in, path.c_str());
+    EXPECT_TRUE(reader.fits(0, 8, "particle count"));
+    EXPECT_TRUE(reader.fits(12, 8, "particle count"));
+    EXPECT_TRUE(reader.fits(100, 1, "name length"));
+    EXPECT_TRUE(reader.fits(2000000000, 0, "attribute count"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reader.fits(13, 8, "particle count"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Sprinx: particle count 13 is more than file " + path + " can hold\n");
+    EXPECT_FALSE(reader.ok());
+}
+
+TEST_F(ByteReaderTest, HugeAndNegativeCountsFailWithoutOverflow)
+{
+    const struct
+    {
+        int64_t count;
+        uint64_t record;
+        const char* message;
+    } cases[] = {
+        {-1, 4, "Negative name length -1 in file "},
+        {2147483647, 24, "name length 2147483647 is more than file "},
+        {INT64_MAX, UINT64_MAX, "name length 9223372036854775807 is more than file "},
+    };
+    for (const auto& c : cases) {
+        auto in = open(std::string(64, 'x'));
+        Sprinx::ByteReader reader(*in, path.c_str());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(reader.fits(c.count, c.record, "name length"));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind(std::string("Sprinx: ") + c.message, 0), 0u) << err;
+    }
+}
+
+TEST_F(ByteReaderTest, StringsAndSkips)
+{
+    auto in = open(std::string("abc\0def", 7) + "ghij");
+    Sprinx::ByteReader reader(*in, path.c_str());
+    std::string text;
+    ASSERT_TRUE(reader.readZString(text));
+    EXPECT_EQ(text, "abc");
+    ASSERT_TRUE(reader.skip(3));
+    ASSERT_TRUE(reader.readString(text, 2, "name length"));
+    EXPECT_EQ(text, "gh");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reader.skip(3));
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+
+    auto endless = open("no terminator here");
+    Sprinx::ByteReader unterminated(*endless, path.c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(unterminated.readZString(text));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sprinx: Unexpected end of file " + path + "\n");
+
+    auto longer = open(std::string(50, 'a') + std::string(1, '\0'));
+    Sprinx::ByteReader bounded(*longer, path.c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(bounded.readZString(text, 10));
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(ByteReaderTest, WriterBuffersAndReportsFailure)
+{
+    const std::string out = dir.file("out.bin");
+    {
+        std::unique_ptr<std::ostream> stream = Sprinx::openOutput(out.c_str(), false);
+        {
+            Sprinx::ByteWriter writer(*stream);
+            writer.writeBE<int32_t>(1);
+            writer.writeLE<int32_t>(1);
+            std::string big(200000, 'z');
+            writer.write(big.data(), big.size());
+            EXPECT_TRUE(writer.flush());
+        }
+        EXPECT_TRUE(Sprinx::finishOutput(stream, out.c_str()));
+    }
+    const std::string bytes = testutil::readFile(out);
+    ASSERT_EQ(bytes.size(), 200008u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\0\0\0\1\1\0\0\0", 8));
+
+    std::unique_ptr<std::ostream> full = Sprinx::openOutput("/dev/full", false);
+    ASSERT_FALSE(full->fail());
+    {
+        Sprinx::ByteWriter writer(*full);
+        std::string big(300000, 'z');
+        writer.write(big.data(), big.size());
+        writer.flush();
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Sprinx::finishOutput(full, "/dev/full"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sprinx: Error writing file /dev/full\n");
+}
+
+} // namespace
