@@ -1,0 +1,302 @@
+// The column-wise container.
+#include "ParticleSimple.h"
+
+#include "BlockStorage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+
+namespace Sprinx {
+
+namespace {
+
+const std::vector<std::string>& noStrings()
+{
+    static const std::vector<std::string> empty;
+    return empty;
+}
+
+} // namespace
+
+ParticlesDataMutable* create() { return new ParticlesSimple(); }
+
+ParticlesSimple::ParticlesSimple() : count(0), capacity(0), tree(nullptr) {}
+
+ParticlesSimple::~ParticlesSimple()
+{
+    for (char* column : columns) std::free(column);
+    delete tree;
+}
+
+void ParticlesSimple::release() const { freeCached(const_cast<ParticlesSimple*>(this)); }
+
+int ParticlesSimple::numAttributes() const { return static_cast<int>(attributes.size()); }
+
+int ParticlesSimple::numParticles() const { return count; }
+
+bool ParticlesSimple::attributeInfo(const char* name, ParticleAttribute& attribute) const
+{
+    if (!name) return false;
+    std::map<std::string, int>::const_iterator found = indexByName.find(name);
+    if (found == indexByName.end()) return false;
+    attribute = attributes[found->second];
+    return true;
+}
+
+bool ParticlesSimple::attributeInfo(const int index, ParticleAttribute& attribute) const
+{
+    if (index < 0 || index >= numAttributes()) return false;
+    attribute = attributes[index];
+    return true;
+}
+
+const ParticlesSimple::IndexedStrTable* ParticlesSimple::table(const ParticleAttribute& attribute) const
+{
+    if (attribute.index < 0 || attribute.index >= numAttributes()) return nullptr;
+    return &stringTables[attribute.index];
+}
+
+const std::vector<std::string>& ParticlesSimple::indexedStrs(const ParticleAttribute& attribute) const
+{
+    const IndexedStrTable* strings = table(attribute);
+    return strings ? strings->entries : noStrings();
+}
+
+int ParticlesSimple::lookupIndexedStr(const ParticleAttribute& attribute, const char* str) const
+{
+    const IndexedStrTable* strings = table(attribute);
+    if (!strings || !str) return -1;
+    std::map<std::string, int>::const_iterator found = strings->indexOf.find(str);
+    return found == strings->indexOf.end() ? -1 : found->second;
+}
+
+int ParticlesSimple::registerIndexedStr(const ParticleAttribute& attribute, const char* str)
+{
+    IndexedStrTable* strings = const_cast<IndexedStrTable*>(table(attribute));
+    if (!strings || !str) return -1;
+    std::map<std::string, int>::const_iterator found = strings->indexOf.find(str);
+    if (found != strings->indexOf.end()) return found->second;
+    const int index = static_cast<int>(strings->entries.size());
+    strings->entries.push_back(str);
+    strings->indexOf[str] = index;
+    return index;
+}
+
+void ParticlesSimple::dataAsFloat(const ParticleAttribute& attribute, const int indexCount,
+                                  const ParticleIndex* particleIndices, const bool sorted, float* values) const
+{
+    if (attribute.index < 0 || attribute.index >= numAttributes()) return;
+    const ParticleAttribute& stored = attributes[attribute.index];
+    switch (stored.type) {
+    case VECTOR:
+    case FLOAT:
+        dataInternalMultiple(attribute, indexCount, particleIndices, sorted, reinterpret_cast<char*>(values));
+        break;
+    case INT:
+    case INDEXEDSTR: {
+        const char* column = columns[attribute.index];
+        const size_t stride = static_cast<size_t>(columnStrides[attribute.index]);
+        for (int i = 0; i < indexCount; ++i) {
+            const char* value = column + particleIndices[i] * stride;
+            for (int c = 0; c < stored.count; ++c) {
+                int component;
+                std::memcpy(&component, value + 4 * static_cast<size_t>(c), sizeof component);
+                values[static_cast<size_t>(i) * stored.count + c] = static_cast<float>(component);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ParticlesSimple::dataInternalMultiple(const ParticleAttribute& attribute, const int indexCount,
+                                           const ParticleIndex* particleIndices, const bool, char* values) const
+{
+    if (attribute.index < 0 || attribute.index >= numAttributes()) return;
+    const char* column = columns[attribute.index];
+    const size_t stride = static_cast<size_t>(columnStrides[attribute.index]);
+    if (!column || stride == 0) return;
+    for (int i = 0; i < indexCount; ++i)
+        std::memcpy(values + static_cast<size_t>(i) * stride, column + particleIndices[i] * stride, stride);
+}
+
+void* ParticlesSimple::dataInternal(const ParticleAttribute& attribute, const ParticleIndex particleIndex) const
+{
+    if (attribute.index < 0 || attribute.index >= numAttributes()) return nullptr;
+    char* column = columns[attribute.index];
+    if (!column) return nullptr;
+    return column + particleIndex * static_cast<size_t>(columnStrides[attribute.index]);
+}
+
+ParticleAttribute ParticlesSimple::addAttribute(const char* name, ParticleAttributeType type, const int count)
+{
+    if (!name) return ParticleAttribute();
+    if (indexByName.find(name) != indexByName.end()) {
+        std::cerr << "Sprinx: addAttribute failed because attr '" << name << "'" << " already exists" << std::endl;
+        return ParticleAttribute();
+    }
+    const long long stride = static_cast<long long>(componentSize(type)) * count;
+    char* column = nullptr;
+    if (count < 0 || stride > INT_MAX ||
+        !growBlock(column, 0, static_cast<size_t>(stride) * static_cast<size_t>(capacity))) {
+        std::cerr << "Sprinx: addAttribute failed because attr '" << name << "'" << " cannot be allocated" << std::endl;
+        return ParticleAttribute();
+    }
+    ParticleAttribute attribute;
+    attribute.type = type;
+    attribute.count = count;
+    attribute.name = name;
+    attribute.index = numAttributes();
+    attributes.push_back(attribute);
+    indexByName[attribute.name] = attribute.index;
+    columnStrides.push_back(static_cast<int>(stride));
+    columns.push_back(column);
+    stringTables.push_back(IndexedStrTable());
+    return attribute;
+}
+
+bool ParticlesSimple::grow(long long newCapacity)
+{
+    if (newCapacity <= capacity) return true;
+    if (newCapacity > maxParticles) return false;
+    // A column that grew before a later one failed is merely roomier; capacity stays.
+    for (size_t a = 0; a < columns.size(); ++a) {
+        const size_t stride = static_cast<size_t>(columnStrides[a]);
+        if (stride == 0) continue;
+        if (!growBlock(columns[a], stride * static_cast<size_t>(capacity), stride * static_cast<size_t>(newCapacity)))
+            return false;
+    }
+    capacity = static_cast<int>(newCapacity);
+    return true;
+}
+
+ParticleIndex ParticlesSimple::addParticle()
+{
+    if (count == capacity) {
+        long long newCapacity = std::max(3LL * capacity / 2, static_cast<long long>(capacity));
+        newCapacity = std::min(std::max(newCapacity, 10LL), maxParticles);
+        if (count >= maxParticles || !grow(newCapacity)) {
+            std::cerr << "Sprinx: addParticle failed because " << static_cast<long long>(count) + 1
+                      << " particles cannot be allocated" << std::endl;
+            return static_cast<ParticleIndex>(count);
+        }
+    }
+    return static_cast<ParticleIndex>(count++);
+}
+
+ParticlesSimple::iterator ParticlesSimple::addParticles(const int n)
+{
+    if (n <= 0) return setupIterator();
+    const long long wanted = static_cast<long long>(count) + n;
+    if (wanted > capacity) {
+        if (!grow(static_cast<long long>(capacity) + n)) {
+            std::cerr << "Sprinx: addParticles failed because " << wanted << " particles cannot be allocated"
+                      << std::endl;
+            return iterator();
+        }
+    }
+    count = static_cast<int>(wanted);
+    return setupIterator();
+}
+
+ParticlesSimple::iterator ParticlesSimple::setupIterator()
+{
+    if (count == 0) return iterator();
+    return iterator(this, 0, static_cast<ParticleIndex>(count) - 1);
+}
+
+ParticlesSimple::const_iterator ParticlesSimple::setupConstIterator() const
+{
+    if (count == 0) return const_iterator();
+    return const_iterator(this, 0, static_cast<ParticleIndex>(count) - 1);
+}
+
+void ParticlesSimple::setupIteratorNextBlock(ParticleIterator<true>& iterator) const
+{
+    iterator = ParticleIterator<true>();
+}
+
+void ParticlesSimple::setupIteratorNextBlock(ParticleIterator<false>& iterator) { iterator = ParticleIterator<false>(); }
+
+void ParticlesSimple::setupAccessor(ParticleIterator<true>&, ParticleAccessor& accessor) const
+{
+    if (accessor.index < 0 || accessor.index >= numAttributes()) return;
+    accessor.stride = 4 * accessor.count;
+    accessor.base = columns[accessor.index];
+}
+
+void ParticlesSimple::setupAccessor(ParticleIterator<false>&, ParticleAccessor& accessor)
+{
+    if (accessor.index < 0 || accessor.index >= numAttributes()) return;
+    accessor.stride = 4 * accessor.count;
+    accessor.base = columns[accessor.index];
+}
+
+void ParticlesSimple::sort()
+{
+    ParticleAttribute position;
+    if (!attributeInfo("position", position)) {
+        std::cerr << "Sprinx: sort, Failed to find position in particle" << std::endl;
+        return;
+    }
+    if (position.type != VECTOR || position.count != 3) {
+        std::cerr << "Sprinx: sort, position attribute is not a vector of size 3" << std::endl;
+        return;
+    }
+    KdTree<3>* built = new KdTree<3>();
+    built->setPoints(static_cast<const float*>(dataInternal(position, 0)), count);
+    built->sort();
+    KdTree<3>* old;
+    {
+        SprinxMutexLock lock(treeLock);
+        old = tree;
+        tree = built;
+    }
+    delete old;
+}
+
+void ParticlesSimple::findPoints(const float bboxMin[3], const float bboxMax[3],
+                                 std::vector<ParticleIndex>& points) const
+{
+    if (!tree) {
+        std::cerr << "Sprinx: findPoints without first calling sort()" << std::endl;
+        return;
+    }
+    BBox<3> box;
+    for (int axis = 0; axis < 3; ++axis) {
+        box.lo[axis] = std::min(bboxMin[axis], bboxMax[axis]);
+        box.hi[axis] = std::max(bboxMin[axis], bboxMax[axis]);
+    }
+    const size_t before = points.size();
+    tree->findPoints(points, box);
+    for (size_t i = before; i < points.size(); ++i) points[i] = tree->id(static_cast<int>(points[i]));
+}
+
+float ParticlesSimple::findNPoints(const float center[3], int nPoints, const float maxRadius,
+                                   std::vector<ParticleIndex>& points, std::vector<float>& pointDistancesSquared) const
+{
+    if (!tree) {
+        std::cerr << "Sprinx: findNPoints without first calling sort()" << std::endl;
+        return 0;
+    }
+    const float finalRadius2 = tree->findNPoints(points, pointDistancesSquared, center, nPoints, maxRadius);
+    for (ParticleIndex& point : points) point = tree->id(static_cast<int>(point));
+    return finalRadius2;
+}
+
+int ParticlesSimple::findNPoints(const float center[3], int nPoints, const float maxRadius, ParticleIndex* points,
+                                 float* pointDistancesSquared, float* finalRadius2) const
+{
+    if (!tree) {
+        std::cerr << "Sprinx: findNPoints without first calling sort()" << std::endl;
+        return 0;
+    }
+    const int found = tree->findNPoints(points, pointDistancesSquared, finalRadius2, center, nPoints, maxRadius);
+    for (int i = 0; i < found; ++i) points[i] = tree->id(static_cast<int>(points[i]));
+    return found;
+}
+
+} // namespace Sprinx

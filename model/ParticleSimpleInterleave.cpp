@@ -1,0 +1,234 @@
+// The interleaved container.
+#include "ParticleSimpleInterleave.h"
+
+#include "BlockStorage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+
+namespace Sprinx {
+
+namespace {
+
+const std::vector<std::string>& noStrings()
+{
+    static const std::vector<std::string> empty;
+    return empty;
+}
+
+} // namespace
+
+ParticlesDataMutable* createInterleave() { return new ParticlesSimpleInterleave(); }
+
+ParticlesSimpleInterleave::ParticlesSimpleInterleave() : count(0), capacity(0), block(nullptr), recordSize(0) {}
+
+ParticlesSimpleInterleave::~ParticlesSimpleInterleave() { std::free(block); }
+
+void ParticlesSimpleInterleave::release() const { freeCached(const_cast<ParticlesSimpleInterleave*>(this)); }
+
+int ParticlesSimpleInterleave::numAttributes() const { return static_cast<int>(attributes.size()); }
+
+int ParticlesSimpleInterleave::numParticles() const { return count; }
+
+bool ParticlesSimpleInterleave::attributeInfo(const char* name, ParticleAttribute& attribute) const
+{
+    if (!name) return false;
+    std::map<std::string, int>::const_iterator found = indexByName.find(name);
+    if (found == indexByName.end()) return false;
+    attribute = attributes[found->second];
+    return true;
+}
+
+bool ParticlesSimpleInterleave::attributeInfo(const int index, ParticleAttribute& attribute) const
+{
+    if (index < 0 || index >= numAttributes()) return false;
+    attribute = attributes[index];
+    return true;
+}
+
+const ParticlesSimpleInterleave::IndexedStrTable* ParticlesSimpleInterleave::table(
+    const ParticleAttribute& attribute) const
+{
+    if (attribute.index < 0 || attribute.index >= numAttributes()) return nullptr;
+    return &stringTables[attribute.index];
+}
+
+const std::vector<std::string>& ParticlesSimpleInterleave::indexedStrs(const ParticleAttribute& attribute) const
+{
+    const IndexedStrTable* strings = table(attribute);
+    return strings ? strings->entries : noStrings();
+}
+
+int ParticlesSimpleInterleave::lookupIndexedStr(const ParticleAttribute& attribute, const char* str) const
+{
+    const IndexedStrTable* strings = table(attribute);
+    if (!strings || !str) return -1;
+    std::map<std::string, int>::const_iterator found = strings->indexOf.find(str);
+    return found == strings->indexOf.end() ? -1 : found->second;
+}
+
+int ParticlesSimpleInterleave::registerIndexedStr(const ParticleAttribute& attribute, const char* str)
+{
+    IndexedStrTable* strings = const_cast<IndexedStrTable*>(table(attribute));
+    if (!strings || !str) return -1;
+    std::map<std::string, int>::const_iterator found = strings->indexOf.find(str);
+    if (found != strings->indexOf.end()) return found->second;
+    const int index = static_cast<int>(strings->entries.size());
+    strings->entries.push_back(str);
+    strings->indexOf[str] = index;
+    return index;
+}
+
+// This container has no spatial index and no bulk copies.
+void ParticlesSimpleInterleave::dataAsFloat(const ParticleAttribute&, const int, const ParticleIndex*, const bool,
+                                            float*) const
+{
+}
+
+void ParticlesSimpleInterleave::dataInternalMultiple(const ParticleAttribute&, const int, const ParticleIndex*,
+                                                     const bool, char*) const
+{
+}
+
+void ParticlesSimpleInterleave::sort() {}
+
+void ParticlesSimpleInterleave::findPoints(const float[3], const float[3], std::vector<ParticleIndex>&) const {}
+
+float ParticlesSimpleInterleave::findNPoints(const float[3], int, const float, std::vector<ParticleIndex>&,
+                                             std::vector<float>&) const
+{
+    return 0.0f;
+}
+
+int ParticlesSimpleInterleave::findNPoints(const float[3], int, const float, ParticleIndex*, float*, float*) const
+{
+    return 0;
+}
+
+void* ParticlesSimpleInterleave::dataInternal(const ParticleAttribute& attribute,
+                                              const ParticleIndex particleIndex) const
+{
+    if (attribute.index < 0 || attribute.index >= numAttributes() || !block) return nullptr;
+    return block + particleIndex * static_cast<size_t>(recordSize) + offsets[attribute.index];
+}
+
+ParticleAttribute ParticlesSimpleInterleave::addAttribute(const char* name, ParticleAttributeType type,
+                                                          const int count)
+{
+    if (!name) return ParticleAttribute();
+    if (indexByName.find(name) != indexByName.end()) {
+        std::cerr << "Sprinx: addAttribute failed because attr '" << name << "'" << " already exists" << std::endl;
+        return ParticleAttribute();
+    }
+    const long long newRecordSize = recordSize + static_cast<long long>(componentSize(type)) * count;
+    char* newBlock = nullptr;
+    if (count < 0 || newRecordSize > INT_MAX ||
+        !growBlock(newBlock, 0, static_cast<size_t>(newRecordSize) * static_cast<size_t>(capacity))) {
+        std::cerr << "Sprinx: addAttribute failed because attr '" << name << "'" << " cannot be allocated" << std::endl;
+        return ParticleAttribute();
+    }
+    const size_t oldRecord = static_cast<size_t>(recordSize);
+    if (oldRecord > 0 && newBlock) {
+        const size_t newRecord = static_cast<size_t>(newRecordSize);
+        for (size_t p = 0; p < static_cast<size_t>(this->count); ++p)
+            std::memcpy(newBlock + p * newRecord, block + p * oldRecord, oldRecord);
+    }
+    std::free(block);
+    block = newBlock;
+
+    ParticleAttribute attribute;
+    attribute.type = type;
+    attribute.count = count;
+    attribute.name = name;
+    attribute.index = numAttributes();
+    attributes.push_back(attribute);
+    indexByName[attribute.name] = attribute.index;
+    offsets.push_back(static_cast<uint64_t>(recordSize));
+    recordSize = static_cast<int>(newRecordSize);
+    stringTables.push_back(IndexedStrTable());
+    return attribute;
+}
+
+bool ParticlesSimpleInterleave::grow(long long newCapacity)
+{
+    if (newCapacity <= capacity) return true;
+    if (newCapacity > maxParticles) return false;
+    const size_t record = static_cast<size_t>(recordSize);
+    if (record > 0 &&
+        !growBlock(block, record * static_cast<size_t>(capacity), record * static_cast<size_t>(newCapacity)))
+        return false;
+    capacity = static_cast<int>(newCapacity);
+    return true;
+}
+
+ParticleIndex ParticlesSimpleInterleave::addParticle()
+{
+    if (count == capacity) {
+        long long newCapacity = std::max(3LL * capacity / 2, static_cast<long long>(capacity));
+        newCapacity = std::min(std::max(newCapacity, 10LL), maxParticles);
+        if (count >= maxParticles || !grow(newCapacity)) {
+            std::cerr << "Sprinx: addParticle failed because " << static_cast<long long>(count) + 1
+                      << " particles cannot be allocated" << std::endl;
+            return static_cast<ParticleIndex>(count);
+        }
+    }
+    return static_cast<ParticleIndex>(count++);
+}
+
+ParticlesSimpleInterleave::iterator ParticlesSimpleInterleave::addParticles(const int n)
+{
+    if (n <= 0) return setupIterator();
+    const long long wanted = static_cast<long long>(count) + n;
+    if (wanted > capacity) {
+        long long newCapacity = capacity;
+        while (newCapacity < wanted) newCapacity = std::max(3 * newCapacity / 2, 10LL);
+        // Geometric growth may overshoot the limit that the particles themselves still fit under.
+        if (wanted <= maxParticles) newCapacity = std::min(newCapacity, maxParticles);
+        if (!grow(newCapacity)) {
+            std::cerr << "Sprinx: addParticles failed because " << wanted << " particles cannot be allocated"
+                      << std::endl;
+            return iterator();
+        }
+    }
+    count = static_cast<int>(wanted);
+    return setupIterator();
+}
+
+ParticlesSimpleInterleave::iterator ParticlesSimpleInterleave::setupIterator()
+{
+    if (count == 0) return iterator();
+    return iterator(this, 0, static_cast<ParticleIndex>(count) - 1);
+}
+
+ParticlesSimpleInterleave::const_iterator ParticlesSimpleInterleave::setupConstIterator() const
+{
+    if (count == 0) return const_iterator();
+    return const_iterator(this, 0, static_cast<ParticleIndex>(count) - 1);
+}
+
+void ParticlesSimpleInterleave::setupIteratorNextBlock(ParticleIterator<true>& iterator) const
+{
+    iterator = ParticleIterator<true>();
+}
+
+void ParticlesSimpleInterleave::setupIteratorNextBlock(ParticleIterator<false>& iterator)
+{
+    iterator = ParticleIterator<false>();
+}
+
+void ParticlesSimpleInterleave::setupAccessor(ParticleIterator<true>&, ParticleAccessor& accessor) const
+{
+    if (accessor.index < 0 || accessor.index >= numAttributes()) return;
+    accessor.stride = recordSize;
+    accessor.base = block ? block + offsets[accessor.index] : nullptr;
+}
+
+void ParticlesSimpleInterleave::setupAccessor(ParticleIterator<false>&, ParticleAccessor& accessor)
+{
+    if (accessor.index < 0 || accessor.index >= numAttributes()) return;
+    accessor.stride = recordSize;
+    accessor.base = block ? block + offsets[accessor.index] : nullptr;
+}
+
+} // namespace Sprinx
