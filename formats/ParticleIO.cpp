@@ -13,6 +13,9 @@ const std::map<std::string, ReaderFunction>& readers()
 {
     // A function-local static is built once, safely against concurrent first calls.
     static const std::map<std::string, ReaderFunction> table = {
+        {"pda", readPDA},
+        {"mc", readMC},
+        {"pdc", readPDC},
     };
     return table;
 }
@@ -20,6 +23,8 @@ const std::map<std::string, ReaderFunction>& readers()
 const std::map<std::string, WriterFunction>& writers()
 {
     static const std::map<std::string, WriterFunction> table = {
+        {"pda", writePDA},
+        {"pdc", writePDC},
     };
     return table;
 }

@@ -1,0 +1,198 @@
+// Maya's text particle file: a keyword header naming every attribute and giving it a type
+// word, the particle count, then every particle's values separated by white space.
+//
+//   ATTRIBUTES
+//    position id
+//   TYPES
+//    V I
+//   NUMBER_OF_PARTICLES: 2
+//   BEGIN DATA
+//   0 1 2 7
+//   ...
+//
+// Line breaks mean nothing to the reader. The type words carry no component count: "V" is
+// three values per particle, any other word one.
+#include "ByteIO.h"
+#include "FloatBits.h"
+#include "ParticleHeaders.h"
+#include "Readers.h"
+#include "TextIO.h"
+
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+namespace Sprinx {
+
+namespace {
+
+struct PdaColumn
+{
+    ParticleAttribute attribute;
+    int count;
+    bool keep; // false for a refused duplicate, whose values are read and dropped
+};
+
+// The type word of an attribute the format can hold, or null.
+const char* typeWord(const ParticleAttribute& attribute)
+{
+    if (attribute.name.empty() || attribute.name == "TYPES") return nullptr;
+    for (char c : attribute.name)
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') return nullptr;
+    if (attribute.type == VECTOR && attribute.count == 3) return "V";
+    if (attribute.type == FLOAT && attribute.count == 1) return "R";
+    if ((attribute.type == INT || attribute.type == INDEXEDSTR) && attribute.count == 1) return "I";
+    return nullptr;
+}
+
+} // namespace
+
+ParticlesDataMutable* readPDA(const char* filename, const bool headersOnly)
+{
+    std::unique_ptr<std::istream> input = openInput(filename);
+    if (!*input) {
+        std::cerr << "Sprinx: Can't open particle data file: " << filename << std::endl;
+        return nullptr;
+    }
+    TextReader in(*input, filename);
+    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+
+    // A header that is not one gives null without a message, as it always has.
+    std::string_view word;
+    if (!in.word(word) || word != "ATTRIBUTES") return nullptr;
+    std::vector<std::string> names;
+    for (;;) {
+        if (!in.word(word)) return nullptr;
+        if (word == "TYPES") break;
+        names.emplace_back(word);
+    }
+    std::vector<PdaColumn> columns;
+    bool counted = false; // "NUMBER_OF_PARTICLES:" came before every name had its type
+    for (const std::string& name : names) {
+        if (!in.word(word)) return nullptr;
+        if (word == "NUMBER_OF_PARTICLES:") {
+            counted = true;
+            break;
+        }
+        const bool vector = word == "V";
+        const ParticleAttribute attribute = particles->addAttribute(name.c_str(), vector ? VECTOR : FLOAT, vector ? 3 : 1);
+        columns.push_back(PdaColumn{attribute, vector ? 3 : 1, !isRefused(attribute)});
+    }
+    while (!counted) {
+        if (!in.word(word)) return nullptr;
+        counted = word == "NUMBER_OF_PARTICLES:";
+    }
+
+    int64_t count = 0;
+    const TextReader::Result result = in.number(count);
+    if (result == TextReader::NotANumber && headersOnly) return particles.keep();
+    if (result != TextReader::Read) return nullptr;
+    if (!in.fits(count, 0, "particle count")) return nullptr;
+    if (count > INT_MAX) {
+        in.fail("particle count " + std::to_string(count) + " is more than file " + in.name() + " can hold");
+        return nullptr;
+    }
+    uint64_t components = 0;
+    for (const PdaColumn& column : columns) components += static_cast<uint64_t>(column.count);
+    // Every value takes a character and a separator, but the last one may end the file.
+    if (!headersOnly && components > 0 && !in.fits(count, 2 * components, "particle count", 1)) return nullptr;
+    particles->addParticles(static_cast<int>(count));
+    if (particles->numParticles() != count) return nullptr; // the container has said why
+    if (headersOnly) return particles.keep();
+
+    if (!in.word(word) || word != "BEGIN") return nullptr;
+    if (!in.word(word) || word != "DATA") return nullptr;
+    if (columns.empty()) return particles.keep();
+
+    ParticlesDataMutable::iterator it = particles->setupIterator();
+    std::vector<ParticleAccessor> accessors;
+    accessors.reserve(columns.size()); // attached accessors must not move
+    for (const PdaColumn& column : columns) {
+        accessors.emplace_back(column.attribute);
+        if (column.keep) it.attachAccessor(accessors.back());
+    }
+    for (; it.isValid(); ++it) {
+        for (size_t c = 0; c < columns.size(); ++c) {
+            float* values = columns[c].keep ? accessors[c].valuesAt<float>(it) : nullptr;
+            for (int component = 0; component < columns[c].count; ++component) {
+                float value;
+                const TextReader::Result read = in.number(value);
+                if (read != TextReader::Read) {
+                    if (read == TextReader::End)
+                        in.failTruncated();
+                    else
+                        in.fail("Not a number '" + std::string(in.lastWord()) + "' in file " + in.name());
+                    return nullptr;
+                }
+                if (values) std::memcpy(values + component, &value, sizeof value);
+            }
+        }
+    }
+    if (!in.ok()) return nullptr;
+    return particles.keep();
+}
+
+bool writePDA(const char* filename, const ParticlesData& particles, const bool compressed)
+{
+    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
+    if (!*output) return finishOutput(output, filename);
+
+    std::vector<ParticleAttribute> attributes;
+    std::vector<const char*> words;
+    for (int index = 0; index < particles.numAttributes(); ++index) {
+        ParticleAttribute attribute;
+        particles.attributeInfo(index, attribute);
+        const char* word = typeWord(attribute);
+        if (!word) {
+            // Written, it would shift every later name, type and value against the header.
+            std::cerr << "Sprinx: pda cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
+                      << " " << attribute.count << "); not written to " << filename << std::endl;
+            continue;
+        }
+        attributes.push_back(attribute);
+        words.push_back(word);
+    }
+    {
+        TextWriter out(*output);
+        out.text("ATTRIBUTES\n");
+        for (const ParticleAttribute& attribute : attributes) out.put(' ').text(attribute.name);
+        out.text("\nTYPES\n");
+        for (const char* word : words) out.put(' ').text(word);
+        out.text("\nNUMBER_OF_PARTICLES: ").integer(particles.numParticles()).text("\nBEGIN DATA\n");
+
+        ParticlesData::const_iterator it = particles.setupConstIterator();
+        std::vector<ParticleAccessor> accessors;
+        accessors.reserve(attributes.size()); // attached accessors must not move
+        for (const ParticleAttribute& attribute : attributes) {
+            accessors.emplace_back(attribute);
+            it.attachAccessor(accessors.back());
+        }
+        for (; it.isValid(); ++it) {
+            for (const ParticleAccessor& accessor : accessors) {
+                const char* value = accessor.valuesAt<char>(it);
+                for (int component = 0; component < accessor.count; ++component) {
+                    uint32_t bits;
+                    std::memcpy(&bits, value + 4 * component, 4);
+                    if (accessor.type == VECTOR || accessor.type == FLOAT) {
+                        // Widened on the bits, so a denormals-are-zero host writes what is stored.
+                        const uint64_t wide = widenFloatBits(bits);
+                        double number;
+                        std::memcpy(&number, &wide, sizeof number);
+                        out.number(number);
+                    } else {
+                        int32_t number;
+                        std::memcpy(&number, &bits, sizeof number);
+                        out.integer(number);
+                    }
+                    out.put(' ');
+                }
+            }
+            out.put('\n');
+        }
+        out.flush();
+    }
+    return finishOutput(output, filename);
+}
+
+} // namespace Sprinx

@@ -1,0 +1,216 @@
+// Maya's binary particle cache: a big-endian header, then one record per attribute holding
+// every particle's values as big-endian doubles (one or three per particle).
+//
+//   "PDC " | version | byte order | spare | spare | particle count | attribute count   (int32 BE)
+//   per attribute: name length | name | type code (3: one double, 5: three) | values
+//
+// Integer attributes travel as the float that has their bits, widened to a double; the nodes
+// read those four bytes back as an integer, so the widening must be exact bit for bit.
+#include "ByteIO.h"
+#include "FloatBits.h"
+#include "ParticleHeaders.h"
+#include "Readers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+namespace Sprinx {
+
+namespace {
+
+const char pdcMagic[4] = {'P', 'D', 'C', ' '};
+const int32_t pdcMagicNumber = 541279312; // "PDC " as a little-endian int32
+const size_t valuesPerChunk = 8192;       // 64 KiB of doubles
+
+struct PdcHeader
+{
+    int32_t version = 1;
+    int32_t byteOrder = 1;
+    int32_t particles = 0;
+    int32_t attributes = 0;
+
+    // After the magic; version, byte order and the spare words are not checked.
+    bool read(ByteReader& in)
+    {
+        int32_t spare[2];
+        return in.readBE(version) && in.readBE(byteOrder) && in.readBE(spare[0]) && in.readBE(spare[1]) &&
+               in.readBE(particles) && in.readBE(attributes);
+    }
+    void write(ByteWriter& out) const
+    {
+        out.write(pdcMagic, 4);
+        out.writeBE(version);
+        out.writeBE(byteOrder);
+        out.writeBE(int32_t(0));
+        out.writeBE(int32_t(0));
+        out.writeBE(particles);
+        out.writeBE(attributes);
+    }
+};
+
+struct PdcType
+{
+    int32_t code;
+    ParticleAttributeType type;
+    int count;
+};
+const PdcType pdcTypes[] = {{3, FLOAT, 1}, {5, VECTOR, 3}};
+
+const PdcType* typeOfCode(int32_t code)
+{
+    for (const PdcType& type : pdcTypes)
+        if (type.code == code) return &type;
+    return nullptr;
+}
+
+bool readName(ByteReader& in, std::string& name)
+{
+    int32_t length;
+    return in.readBE(length) && in.readString(name, length, "attribute name length");
+}
+
+// Reads count values per particle into the attribute, or drops them when there is none
+// (a refused duplicate). Doubles are narrowed to floats on their bits.
+bool readValues(ByteReader& in, ParticlesDataMutable& particles, const ParticleAttribute& attribute,
+                int64_t particleCount, int count, bool keep)
+{
+    std::vector<uint64_t> chunk(valuesPerChunk);
+    ParticlesDataMutable::iterator it;
+    ParticleAccessor accessor(attribute);
+    if (keep) {
+        it = particles.setupIterator();
+        it.attachAccessor(accessor);
+    }
+    uint64_t left = static_cast<uint64_t>(particleCount) * static_cast<uint64_t>(count);
+    int component = 0;
+    while (left > 0) {
+        const size_t step = static_cast<size_t>(std::min<uint64_t>(left, valuesPerChunk));
+        if (!in.read(chunk.data(), step * 8)) return false;
+        left -= step;
+        if (!keep) continue;
+        bigEndianBlock(chunk.data(), 8, step);
+        for (size_t i = 0; i < step; ++i) {
+            const uint32_t bits = narrowDoubleBits(chunk[i]);
+            std::memcpy(accessor.valuesAt<char>(it) + component * 4, &bits, 4);
+            if (++component == count) {
+                component = 0;
+                ++it;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+ParticlesDataMutable* readPDC(const char* filename, const bool headersOnly)
+{
+    std::unique_ptr<std::istream> input = openInput(filename);
+    if (!*input) {
+        std::cerr << "Sprinx: Unable to open file " << filename << std::endl;
+        return nullptr;
+    }
+    ByteReader in(*input, filename);
+
+    unsigned char magic[4];
+    if (!in.read(magic, 4)) return nullptr;
+    const int32_t magicNumber = static_cast<int32_t>(uint32_t(magic[0]) | uint32_t(magic[1]) << 8 |
+                                                     uint32_t(magic[2]) << 16 | uint32_t(magic[3]) << 24);
+    if (magicNumber != pdcMagicNumber) {
+        std::cerr << "Sprinx: Magic number '" << magicNumber << "' of '" << filename << "' doesn't match pdc magic '"
+                  << pdcMagicNumber << "'" << std::endl;
+        return nullptr;
+    }
+    PdcHeader header;
+    if (!header.read(in)) return nullptr;
+
+    // Every record holds at least its name length, its type code and one double per particle.
+    if (!in.fits(header.particles, 0, "particle count")) return nullptr;
+    if (header.attributes < 0) {
+        in.fits(header.attributes, 0, "attribute count");
+        return nullptr;
+    }
+    if (header.attributes > 0 &&
+        (!in.fits(header.attributes, 8, "attribute count") ||
+         !in.fits(header.particles, 8 * static_cast<uint64_t>(header.attributes), "particle count")))
+        return nullptr;
+
+    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    particles->addParticles(header.particles);
+    if (particles->numParticles() != header.particles) return nullptr; // the container has said why
+
+    for (int32_t record = 0; record < header.attributes; ++record) {
+        std::string name;
+        int32_t code;
+        if (!readName(in, name) || !in.readBE(code)) return nullptr;
+        const PdcType* type = typeOfCode(code);
+        if (!type) {
+            in.fail("Unknown type code " + std::to_string(code) + " of attribute '" + name + "' in file " + filename);
+            return nullptr;
+        }
+        if (!in.fits(header.particles, 8 * static_cast<uint64_t>(type->count), "particle count")) return nullptr;
+        const ParticleAttribute attribute = particles->addAttribute(name.c_str(), type->type, type->count);
+        if (headersOnly) {
+            if (!in.skip(static_cast<uint64_t>(header.particles) * type->count * 8)) return nullptr;
+            continue;
+        }
+        if (!readValues(in, *particles.get(), attribute, header.particles, type->count, !isRefused(attribute)))
+            return nullptr;
+    }
+    return particles.keep();
+}
+
+bool writePDC(const char* filename, const ParticlesData& particles, const bool compressed)
+{
+    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
+    if (!*output) {
+        // No colon after the library's name: the message has always read this way.
+        std::cerr << "Sprinx Unable to open file " << filename << std::endl;
+        return false;
+    }
+    {
+        ByteWriter out(*output);
+        PdcHeader header;
+        header.particles = particles.numParticles();
+        header.attributes = particles.numAttributes();
+        header.write(out);
+
+        std::vector<uint64_t> chunk(valuesPerChunk);
+        for (int index = 0; index < header.attributes; ++index) {
+            ParticleAttribute attribute;
+            particles.attributeInfo(index, attribute);
+            const int32_t code = attribute.type == VECTOR ? 5 : 3;
+            const int count = attribute.type == VECTOR ? 3 : 1;
+            // Components the attribute lacks (a short vector, a NONE attribute) are written as zero.
+            const int held = componentSize(attribute.type) ? std::max(0, std::min(count, attribute.count)) : 0;
+            out.writeBE(static_cast<int32_t>(attribute.name.size()));
+            out.write(attribute.name.data(), attribute.name.size());
+            out.writeBE(code);
+
+            ParticlesData::const_iterator it = particles.setupConstIterator();
+            ParticleAccessor accessor(attribute);
+            it.attachAccessor(accessor);
+            size_t used = 0;
+            for (; it.isValid(); ++it) {
+                const char* value = accessor.valuesAt<char>(it);
+                for (int component = 0; component < count; ++component) {
+                    uint32_t bits = 0;
+                    if (component < held) std::memcpy(&bits, value + component * 4, 4);
+                    chunk[used++] = widenFloatBits(bits);
+                }
+                if (used + 3 > valuesPerChunk) {
+                    bigEndianBlock(chunk.data(), 8, used);
+                    out.write(chunk.data(), used * 8);
+                    used = 0;
+                }
+            }
+            bigEndianBlock(chunk.data(), 8, used);
+            out.write(chunk.data(), used * 8);
+        }
+    }
+    return finishOutput(output, filename);
+}
+
+} // namespace Sprinx

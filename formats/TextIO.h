@@ -1,0 +1,133 @@
+// The one word and line reader and the one number formatter of the text formats.
+// Numbers are written and parsed as the classic locale has them, whatever locale the host
+// has made global (some write decimal commas); input and output move in blocks.
+#ifndef SPRINX_TEXTIO_H
+#define SPRINX_TEXTIO_H
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace Sprinx {
+
+// Room any number takes from the formatters below.
+const size_t maxNumberChars = 32;
+
+// General notation with six significant digits, as a stream writes a number by default
+// (0.1, 2.5e+07, 100000, 1e+06). Returns the end of the text written at out.
+char* formatNumber(char* out, double value);
+// General notation with the given number of significant digits.
+char* formatNumber(char* out, double value, int precision);
+char* formatInteger(char* out, int64_t value);
+
+// The whole text must be the number; a leading '+' is taken as a stream would take it.
+bool parseFloat(std::string_view text, float& value);
+bool parseDouble(std::string_view text, double& value);
+bool parseInteger(std::string_view text, int64_t& value);
+
+class TextReader
+{
+public:
+    // Words and lines longer than maxToken bytes fail the reader instead of growing its buffer.
+    TextReader(std::istream& in, const char* filename, size_t maxToken = 1 << 20);
+
+    const std::string& name() const { return filename; }
+    // False once a read has failed through fail(), an overlong word or a broken stream.
+    bool ok() const { return good; }
+
+    // The next run of characters other than white space. False at the end of the input.
+    // The text stays valid until the next call on the reader.
+    bool word(std::string_view& text);
+    // The next line without its line break (and without a '\r' before it). False at the end.
+    bool line(std::string_view& text);
+    // True when nothing but white space is left.
+    bool atEnd();
+
+    enum Result { Read, End, NotANumber };
+    // The next word as a number; the word is kept for the caller's message when it is not one.
+    Result number(float& value);
+    Result number(double& value);
+    Result number(int64_t& value);
+    std::string_view lastWord() const { return last; }
+
+    // Upper bound on the bytes still to come, the buffered ones included.
+    uint64_t maxBytesLeft();
+    // True when count records of at least recordBytes each (less `slack` bytes in all) can
+    // still be in the input. Otherwise reports as the byte reader does and fails the reader.
+    bool fits(int64_t count, uint64_t recordBytes, const char* what, uint64_t slack = 0);
+
+    // Writes "Sprinx: <message>" once (later failures stay quiet) and fails the reader.
+    void fail(const std::string& message);
+    // The standard truncation failure.
+    void failTruncated();
+
+private:
+    bool fill();
+    bool skipSpace();
+
+    std::istream& in;
+    std::string filename;
+    size_t maxToken;
+    std::unique_ptr<char[]> buffer;
+    size_t capacity;
+    size_t begin = 0;
+    size_t end = 0;
+    bool exhausted = false;
+    bool good = true;
+    bool reported = false;
+    std::string_view last;
+};
+
+// Buffered text output: text goes into a block that is handed to the stream in one call.
+class TextWriter
+{
+public:
+    explicit TextWriter(std::ostream& out);
+    ~TextWriter() { flush(); }
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+
+    TextWriter& text(std::string_view text);
+    TextWriter& put(char c)
+    {
+        if (used == capacity) drain();
+        buffer[used++] = c;
+        return *this;
+    }
+    // A number in the stream's default notation (formatNumber).
+    TextWriter& number(double value)
+    {
+        if (capacity - used < maxNumberChars) drain();
+        used = static_cast<size_t>(formatNumber(buffer.get() + used, value) - buffer.get());
+        return *this;
+    }
+    TextWriter& number(double value, int precision)
+    {
+        if (capacity - used < maxNumberChars) drain();
+        used = static_cast<size_t>(formatNumber(buffer.get() + used, value, precision) - buffer.get());
+        return *this;
+    }
+    TextWriter& integer(int64_t value)
+    {
+        if (capacity - used < maxNumberChars) drain();
+        used = static_cast<size_t>(formatInteger(buffer.get() + used, value) - buffer.get());
+        return *this;
+    }
+    // Hands the buffered text to the stream; false when the stream has failed.
+    bool flush();
+
+private:
+    void drain();
+
+    static const size_t capacity = 1 << 16;
+    std::ostream& out;
+    std::unique_ptr<char[]> buffer;
+    size_t used = 0;
+};
+
+} // namespace Sprinx
+
+#endif
