@@ -1,0 +1,306 @@
+#include "sprinxExport.h"
+
+#include "Sprinx.h"
+
+#include <maya/MAnimControl.h>
+#include <maya/MArgDatabase.h>
+#include <maya/MDoubleArray.h>
+#include <maya/MFn.h>
+#include <maya/MFnParticleSystem.h>
+#include <maya/MGlobal.h>
+#include <maya/MIntArray.h>
+#include <maya/MObject.h>
+#include <maya/MSelectionList.h>
+#include <maya/MString.h>
+#include <maya/MStringArray.h>
+#include <maya/MTime.h>
+#include <maya/MVectorArray.h>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kHelp = "-h";
+const char* const kPath = "-p";
+const char* const kAttribute = "-atr";
+const char* const kFlip = "-flp";
+const char* const kFormat = "-f";
+const char* const kMinFrame = "-mnf";
+const char* const kMaxFrame = "-mxf";
+const char* const kFilePrefix = "-fp";
+
+// The value an absent frame bound takes.
+const int kNoFrame = -123456;
+
+bool acceptedFormat(const MString& format)
+{
+    static const char* const formats[] = {"pda", "pdb", "pdc", "prt", "bin", "bgeo", "geo",
+                                          "ptc", "mc",  "rib", "pts", "xyz", "pcd"};
+    for (const char* name : formats)
+        if (format == name) return true;
+    return false;
+}
+
+std::string outputName(const std::string& dir, const std::string& prefix, long long frame, const std::string& format)
+{
+    char frameText[32];
+    if (format == "pdc")
+        std::snprintf(frameText, sizeof frameText, "%lld", frame * 250);
+    else
+        std::snprintf(frameText, sizeof frameText, "%04lld", frame);
+    return dir + "/" + prefix + "." + frameText + "." + format;
+}
+
+// Copies one Maya array into a new attribute of the container, one value per particle.
+template <class Store>
+void fillAttribute(Sprinx::ParticlesDataMutable& particles, const Sprinx::ParticleAttribute& attribute, Store store)
+{
+    Sprinx::ParticlesDataMutable::iterator it = particles.setupIterator();
+    Sprinx::ParticleAccessor accessor(attribute);
+    it.attachAccessor(accessor);
+    for (unsigned int k = 0; it.isValid(); ++it, ++k) store(accessor, it, k);
+}
+
+// An array shorter than the particle count would be read past its end.
+bool longEnough(unsigned int length, int count, const MString& channel)
+{
+    if (length >= static_cast<unsigned int>(count)) return true;
+    MGlobal::displayWarning(MString("SprinxExport-> skipping ") + channel +
+                            ": it holds fewer values than the object has particles");
+    return false;
+}
+
+void exportChannel(MFnParticleSystem& part, Sprinx::ParticlesDataMutable& particles, const MString& channel,
+                   int count, bool pdc, bool flip)
+{
+    if (part.isPerParticleIntAttribute(channel) || channel == "id" || channel == "particleId") {
+        MIntArray values;
+        if (channel == "id" || channel == "particleId")
+            part.particleIds(values);
+        else
+            part.getPerParticleAttribute(channel, values);
+        if (!longEnough(values.length(), count, channel)) return;
+        const bool isId = channel == "id" || channel == "particleId";
+        const MString name = isId ? MString(pdc ? "particleId" : "id") : channel;
+        Sprinx::ParticleAttribute attribute = particles.addAttribute(name.asChar(), Sprinx::INT, 1);
+        if (attribute.type == Sprinx::NONE) return;
+        fillAttribute(particles, attribute,
+                      [&](const Sprinx::ParticleAccessor& a, const Sprinx::ParticlesDataMutable::iterator& it,
+                          unsigned int k) { *a.valuesAt<int>(it) = values[k]; });
+        return;
+    }
+    if (part.isPerParticleDoubleAttribute(channel)) {
+        MDoubleArray values;
+        MString name = channel;
+        if (channel == "radius" || channel == "radiusPP") {
+            part.radius(values);
+            name = "radiusPP";
+        } else if (channel == "age") {
+            part.age(values);
+        } else if (channel == "opacity" || channel == "opacityPP") {
+            part.opacity(values);
+            name = "opacityPP";
+        } else {
+            part.getPerParticleAttribute(channel, values);
+        }
+        if (!longEnough(values.length(), count, channel)) return;
+        Sprinx::ParticleAttribute attribute = particles.addAttribute(name.asChar(), Sprinx::FLOAT, 1);
+        if (attribute.type == Sprinx::NONE) return;
+        fillAttribute(particles, attribute,
+                      [&](const Sprinx::ParticleAccessor& a, const Sprinx::ParticlesDataMutable::iterator& it,
+                          unsigned int k) { *a.valuesAt<float>(it) = static_cast<float>(values[k]); });
+        return;
+    }
+    if (part.isPerParticleVectorAttribute(channel)) {
+        MVectorArray values;
+        if (channel == "position")
+            part.position(values);
+        else if (channel == "velocity")
+            part.velocity(values);
+        else if (channel == "acceleration")
+            part.acceleration(values);
+        else if (channel == "rgbPP")
+            part.rgb(values);
+        else if (channel == "incandescencePP")
+            part.emission(values);
+        else
+            part.getPerParticleAttribute(channel, values);
+        if (!longEnough(values.length(), count, channel)) return;
+        const bool turn = flip && (channel == "position" || channel == "velocity" || channel == "acceleration");
+        Sprinx::ParticleAttribute attribute = particles.addAttribute(channel.asChar(), Sprinx::VECTOR, 3);
+        if (attribute.type == Sprinx::NONE) return;
+        fillAttribute(particles, attribute,
+                      [&](const Sprinx::ParticleAccessor& a, const Sprinx::ParticlesDataMutable::iterator& it,
+                          unsigned int k) {
+                          const MVector& v = values[k];
+                          float* out = a.valuesAt<float>(it);
+                          out[0] = static_cast<float>(v.x);
+                          out[1] = static_cast<float>(turn ? -v.z : v.y);
+                          out[2] = static_cast<float>(turn ? v.y : v.z);
+                      });
+    }
+}
+
+} // namespace
+
+SprinxExport::~SprinxExport() {}
+
+void* SprinxExport::creator() { return new SprinxExport; }
+
+MSyntax SprinxExport::createSyntax()
+{
+    MSyntax syntax;
+    syntax.addFlag(kHelp, "-help");
+    syntax.addFlag(kPath, "-path", MSyntax::kString);
+    syntax.addFlag(kAttribute, "-attribute", MSyntax::kString);
+    syntax.makeFlagMultiUse(kAttribute);
+    syntax.addFlag(kFlip, "-flip");
+    syntax.addFlag(kFormat, "-format", MSyntax::kString);
+    syntax.addFlag(kMinFrame, "-minFrame", MSyntax::kLong);
+    syntax.addFlag(kMaxFrame, "-maxFrame", MSyntax::kLong);
+    syntax.addFlag(kFilePrefix, "-filePrefix", MSyntax::kString);
+    syntax.addArg(MSyntax::kString);
+    syntax.enableQuery(false);
+    syntax.enableEdit(false);
+    return syntax;
+}
+
+void SprinxExport::printUsage()
+{
+    MString usage;
+    usage += "\n-----------------------------------------------------------------------------\n";
+    usage += "\tsprinxExport [Options]  node \n";
+    usage += "\n";
+    usage += "\t[Options]\n";
+    usage += "\t\t-mnf/minFrame <int> \n";
+    usage += "\t\t-mxf/maxFrame <int> \n";
+    usage += "\t\t-f/format <string> (format is one of: pda,pdb,pdc,prt,bin,bgeo,geo,ptc,mc,pts,xyz,pcd,rib,ass)\n";
+    usage += "\t\t-atr/attribute (multi use)  <PP attribute name>\n";
+    usage += "\t\t     (position/velocity/id) are always exported \n";
+    usage += "\t\t-p/path\t <directory file path> \n";
+    usage += "\t\t-fp/filePrefix <fileNamePrefix>  \n";
+    usage += "\t\t-flp/flip  (flip y->z axis to go to Z up packages) \n";
+    usage += "\n";
+    usage += "\tExample:\n";
+    usage += "\n";
+    usage += "sprinxExport  -mnf 1 -mxf 10 -f prt -atr position -atr rgbPP -at opacityPP -fp \"SmokeShapepart1of20\" -p "
+             "\"/file/path/to/output/directory\"  particleShape1 \n\n";
+    MGlobal::displayInfo(usage);
+}
+
+MStatus SprinxExport::doIt(const MArgList& args)
+{
+    MStatus status;
+    MArgDatabase argData(syntax(), args, &status);
+    if (!status) return status;
+
+    if (argData.isFlagSet(kHelp)) {
+        printUsage();
+        return MS::kFailure;
+    }
+    if (args.length() < 3) {
+        MGlobal::displayError("SprinxExport-> need the EXPORT PATH and a PARTICLESHAPE's NAME, and at least one "
+                              "ATTRIBUTE's NAME you want to export.");
+        printUsage();
+        return MS::kFailure;
+    }
+
+    MString path;
+    if (argData.isFlagSet(kPath)) argData.getFlagArgument(kPath, 0, path);
+    MString format;
+    if (argData.isFlagSet(kFormat)) argData.getFlagArgument(kFormat, 0, format);
+    MString prefix;
+    if (argData.isFlagSet(kFilePrefix)) argData.getFlagArgument(kFilePrefix, 0, prefix);
+
+    format = format.toLowerCase();
+    if (!acceptedFormat(format)) {
+        MGlobal::displayError("SprinxExport-> format is one of: pda,pdb,pdc,prt,bin,bgeo,geo,ptc,mc,rib,ass");
+        return MS::kFailure;
+    }
+    const bool pdc = format == "pdc";
+
+    int minFrame = kNoFrame;
+    int maxFrame = kNoFrame;
+    const bool hasMin = argData.isFlagSet(kMinFrame);
+    const bool hasMax = argData.isFlagSet(kMaxFrame);
+    if (hasMin) argData.getFlagArgument(kMinFrame, 0, minFrame);
+    if (hasMax) argData.getFlagArgument(kMaxFrame, 0, maxFrame);
+    const bool flip = argData.isFlagSet(kFlip);
+
+    MString objectName;
+    argData.getCommandArgument(0, objectName);
+    MSelectionList list;
+    list.add(objectName);
+    MObject node;
+    list.getDependNode(0, node);
+    if (node.apiType() != MFn::kParticle && node.apiType() != MFn::kNParticle) {
+        MGlobal::displayError("SprinxExport-> can't find your PARTICLESHAPE.");
+        return MS::kFailure;
+    }
+    if (prefix.length() == 0) prefix = objectName;
+
+    std::vector<MString> channels;
+    channels.push_back("id");
+    channels.push_back("position");
+    bool haveVelocity = false;
+    const unsigned int uses = argData.numberOfFlagUses(kAttribute);
+    for (unsigned int i = 0; i < uses; ++i) {
+        MArgList use;
+        status = argData.getFlagArgumentList(kAttribute, i, use);
+        if (!status) return status;
+        MString name = use.asString(0, &status);
+        if (!status) return status;
+        if (name == "position" || name == "worldPosition" || name == "id" || name == "particleId") continue;
+        if (name == "velocity" || name == "worldVelocity") {
+            if (!haveVelocity) channels.push_back("velocity");
+            haveVelocity = true;
+            continue;
+        }
+        channels.push_back(name);
+    }
+
+    // With one bound only, the range is not a range: walking it would rewrite the current
+    // frame's file up to a hundred thousand times (or not at all).
+    long long first = minFrame;
+    long long last = maxFrame;
+    if (hasMin != hasMax) {
+        MGlobal::displayWarning("SprinxExport-> only one of -minFrame and -maxFrame given: exporting the current "
+                                "frame");
+        first = last = 0;
+    }
+    const bool ranged = hasMin && hasMax && first < last;
+
+    const std::string dir = path.asChar();
+    MFnParticleSystem part(node);
+    for (long long i = first; i <= last; ++i) {
+        long long frame = i;
+        if (ranged)
+            MGlobal::viewFrame(MTime(static_cast<double>(i), MTime::kFilm));
+        else
+            frame = static_cast<long long>(MAnimControl::currentTime().as(MTime::kFilm));
+
+        const std::string fileName = outputName(dir, prefix.asChar(), frame, format.asChar());
+        MGlobal::displayInfo(MString("SprinxExport-> exporting: ") + fileName.c_str());
+
+        const int count = static_cast<int>(part.count());
+        Sprinx::ParticlesDataMutable* particles = Sprinx::createInterleave();
+        if (count <= 0) {
+            particles->release();
+            continue;
+        }
+        particles->addParticles(count);
+        for (const MString& channel : channels) exportChannel(part, *particles, channel, count, pdc, flip);
+
+        struct stat info;
+        if (stat(dir.c_str(), &info) != 0) mkdir(dir.c_str(), 0755);
+        Sprinx::write(fileName.c_str(), *particles, false);
+        particles->release();
+    }
+    return MS::kSuccess;
+}
