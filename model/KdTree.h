@@ -190,10 +190,10 @@ public:
                       float maxRadius) const
     {
         if (n < 0) n = 0;
-        // Never more than the tree holds, so a huge n costs no memory.
-        if (n > size()) n = size();
-        result.resize(static_cast<size_t>(n));
-        distanceSquared.resize(static_cast<size_t>(n));
+        // No query finds more points than the tree holds, so a huge n costs no memory.
+        const size_t room = static_cast<size_t>(std::min(n, size()));
+        result.resize(room);
+        distanceSquared.resize(room);
         float finalRadius2 = maxRadius * maxRadius;
         const int found = findNPoints(result.data(), distanceSquared.data(), &finalRadius2, center, n, maxRadius);
         result.resize(static_cast<size_t>(found));
