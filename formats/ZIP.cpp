@@ -831,12 +831,15 @@ bool ZipFileReader::Find_And_Read_Central_Header()
         report("ZIP: multi disk zip files are not supported");
         return false;
     }
-    if (found >= 20 && get32(end - 20) == zip64LocatorSignature) {
+    const uint32_t directorySize = get32(end + 12);
+    const uint32_t directoryOffset = get32(end + 16);
+    // Streaming writers add zip64 end records to small archives too; only the values that the
+    // plain record leaves saturated must be taken from them.
+    const bool saturated = entries == 0xFFFF || directorySize == zipLimit || directoryOffset == zipLimit;
+    if (saturated && found >= 20 && get32(end - 20) == zip64LocatorSignature) {
         report("ZIP: zip64 archives are not supported");
         return false;
     }
-    const uint32_t directorySize = get32(end + 12);
-    const uint32_t directoryOffset = get32(end + 16);
     if (uint64_t(directoryOffset) + directorySize > uint64_t(endPosition) ||
         uint64_t(entries) * centralHeaderSize > directorySize) {
         report("ZIP: central directory does not fit in the file");
