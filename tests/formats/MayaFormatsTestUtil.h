@@ -1,0 +1,138 @@
+// Shared pieces of the pdc, pda and mc tests.
+#ifndef SPRINX_MAYAFORMATSTESTUTIL_H
+#define SPRINX_MAYAFORMATSTESTUTIL_H
+
+#include "Readers.h"
+#include "Sprinx.h"
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace mayatest {
+
+struct Releaser
+{
+    void operator()(Sprinx::ParticlesDataMutable* particles) const
+    {
+        if (particles) particles->release();
+    }
+};
+typedef std::unique_ptr<Sprinx::ParticlesDataMutable, Releaser> Particles;
+
+inline uint32_t bitsOf(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+inline uint32_t bitsOf(int32_t value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+// The component's four bytes, whatever the attribute's type.
+inline uint32_t componentBits(const Sprinx::ParticlesData& particles, const char* name, Sprinx::ParticleIndex index,
+                              int component)
+{
+    Sprinx::ParticleAttribute attribute;
+    if (!particles.attributeInfo(name, attribute)) {
+        ADD_FAILURE() << "no attribute " << name;
+        return 0;
+    }
+    uint32_t bits;
+    std::memcpy(&bits, static_cast<const char*>(particles.dataInternal(attribute, index)) + 4 * component, 4);
+    return bits;
+}
+
+inline float componentFloat(const Sprinx::ParticlesData& particles, const char* name, Sprinx::ParticleIndex index,
+                            int component)
+{
+    const uint32_t bits = componentBits(particles, name, index, component);
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+inline void expectAttribute(const Sprinx::ParticlesInfo& particles, int index, const std::string& name,
+                            Sprinx::ParticleAttributeType type, int count)
+{
+    Sprinx::ParticleAttribute attribute;
+    ASSERT_TRUE(particles.attributeInfo(index, attribute)) << "attribute " << index;
+    EXPECT_EQ(attribute.name, name);
+    EXPECT_EQ(attribute.type, type) << name;
+    EXPECT_EQ(attribute.count, count) << name;
+}
+
+// The particles of the "basic" fixtures (make_maya_fixtures.py, BASIC).
+const float basicPosition[4][3] = {{0, 0, 0}, {1.5f, -2.25f, 3.125f}, {0.1f, 0.001f, 25000000.0f}, {-7, 1e-05f, 123456.7f}};
+const float basicVelocity[4][3] = {
+    {1, 2, 3}, {-0.5f, 0.25f, 0}, {100, 1000000, -3.5e-08f}, {static_cast<float>(2.0 / 3.0), 1e+20f, 6}};
+const int32_t basicId[4] = {1, 42, 2139095041, -4194305};
+const float basicRadius[4] = {0.5f, 0.1f, 1e-07f, 65504.0f};
+
+inline void fillBasic(Sprinx::ParticlesDataMutable& particles)
+{
+    using namespace Sprinx;
+    const ParticleAttribute position = particles.addAttribute("position", VECTOR, 3);
+    const ParticleAttribute velocity = particles.addAttribute("velocity", VECTOR, 3);
+    const ParticleAttribute id = particles.addAttribute("id", INT, 1);
+    const ParticleAttribute radius = particles.addAttribute("radius", FLOAT, 1);
+    particles.addParticles(4);
+    for (int p = 0; p < 4; ++p) {
+        std::memcpy(particles.mutableValuesOf<float>(position, p), basicPosition[p], 12);
+        std::memcpy(particles.mutableValuesOf<float>(velocity, p), basicVelocity[p], 12);
+        *particles.mutableValuesOf<int32_t>(id, p) = basicId[p];
+        *particles.mutableValuesOf<float>(radius, p) = basicRadius[p];
+    }
+}
+
+// A failed read or write says so in one library line; a compressed stream may add its own.
+inline void expectFailureLines(const std::string& err, const std::string& context)
+{
+    std::istringstream lines(err);
+    std::string line;
+    int sprinxLines = 0;
+    int all = 0;
+    while (std::getline(lines, line)) {
+        ++all;
+        const bool library = line.rfind("Sprinx: ", 0) == 0 || line.rfind("Sprinx Unable", 0) == 0;
+        sprinxLines += library;
+        EXPECT_TRUE(library || line.rfind("gzip", 0) == 0 || line.rfind("libz", 0) == 0)
+            << context << ": unexpected line '" << line << "'";
+    }
+    EXPECT_GE(all, 1) << context << ": no message";
+    EXPECT_LE(sprinxLines, 1) << context << ": " << err;
+}
+
+// Runs a reader with standard error captured.
+inline Particles readCapturing(Sprinx::ReaderFunction reader, const std::string& path, bool headersOnly,
+                               std::string& err)
+{
+    testing::internal::CaptureStderr();
+    Particles particles(reader(path.c_str(), headersOnly));
+    err = testing::internal::GetCapturedStderr();
+    return particles;
+}
+
+inline bool writeCapturing(Sprinx::WriterFunction writer, const std::string& path,
+                           const Sprinx::ParticlesData& particles, bool compressed, std::string& err)
+{
+    testing::internal::CaptureStderr();
+    const bool written = writer(path.c_str(), particles, compressed);
+    err = testing::internal::GetCapturedStderr();
+    return written;
+}
+
+} // namespace mayatest
+
+#endif

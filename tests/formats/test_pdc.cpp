@@ -1,0 +1,346 @@
+#include "FloatBits.h"
+#include "MayaFormatsTestUtil.h"
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <xmmintrin.h>
+
+using namespace Sprinx;
+using namespace mayatest;
+using testutil::fixture;
+
+namespace {
+
+Particles readQuietly(const std::string& path, bool headersOnly = false)
+{
+    std::string err;
+    Particles particles = readCapturing(readPDC, path, headersOnly, err);
+    EXPECT_EQ(err, "") << path;
+    return particles;
+}
+
+// Sets flush-to-zero and denormals-are-zero for the scope, then restores the mode.
+class FlushToZero
+{
+public:
+    FlushToZero() : saved(_mm_getcsr()) { _mm_setcsr(saved | 0x8040); }
+    ~FlushToZero() { _mm_setcsr(saved); }
+
+private:
+    unsigned saved;
+};
+
+void expectBasic(const ParticlesData& particles, const std::string& context)
+{
+    SCOPED_TRACE(context);
+    ASSERT_EQ(particles.numParticles(), 4);
+    ASSERT_EQ(particles.numAttributes(), 4);
+    expectAttribute(particles, 0, "position", VECTOR, 3);
+    expectAttribute(particles, 1, "velocity", VECTOR, 3);
+    expectAttribute(particles, 2, "id", FLOAT, 1); // pdc has no integers: the id's bits come back as a float
+    expectAttribute(particles, 3, "radius", FLOAT, 1);
+    for (int p = 0; p < 4; ++p) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(componentBits(particles, "position", p, c), bitsOf(basicPosition[p][c])) << p << " " << c;
+            EXPECT_EQ(componentBits(particles, "velocity", p, c), bitsOf(basicVelocity[p][c])) << p << " " << c;
+        }
+        EXPECT_EQ(componentBits(particles, "id", p, 0), bitsOf(basicId[p])) << p;
+        EXPECT_EQ(componentBits(particles, "radius", p, 0), bitsOf(basicRadius[p])) << p;
+    }
+}
+
+TEST(PdcFormat, GoldenFilesReadToExactValues)
+{
+    for (const char* name : {"pdc/basic.pdc", "pdc/basic.pdc.gz"}) {
+        Particles particles = readQuietly(fixture(name));
+        ASSERT_TRUE(particles) << name;
+        expectBasic(*particles, name);
+    }
+}
+
+TEST(PdcFormat, WriterOutputIsTheGoldenFile)
+{
+    testutil::TempDir dir;
+    const std::string golden = testutil::readFile(fixture("pdc/basic.pdc"));
+    for (bool interleaved : {false, true}) {
+        Particles particles(interleaved ? createInterleave() : create());
+        fillBasic(*particles);
+        const std::string plain = dir.file("plain.pdc");
+        const std::string packed = dir.file("packed.pdc"); // compressed under a plain name
+        ASSERT_TRUE(writePDC(plain.c_str(), *particles, false));
+        ASSERT_TRUE(writePDC(packed.c_str(), *particles, true));
+        EXPECT_TRUE(testutil::readFile(plain) == golden) << "interleaved " << interleaved;
+        EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
+        EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("pdc/basic.pdc") + "'"), 0);
+        Particles back = readQuietly(packed);
+        ASSERT_TRUE(back);
+        expectBasic(*back, "compressed");
+    }
+}
+
+TEST(PdcFormat, RoundTripThroughDispatchPlainAndCompressed)
+{
+    testutil::TempDir dir;
+    Particles particles(create());
+    fillBasic(*particles);
+    for (const char* name : {"frame.0001.pdc", "frame.0001.pdc.gz"}) {
+        const std::string path = dir.file(name);
+        write(path.c_str(), *particles);
+        Particles back(read(path.c_str()));
+        ASSERT_TRUE(back) << name;
+        expectBasic(*back, name);
+        Particles headers(readHeaders(path.c_str()));
+        ASSERT_TRUE(headers) << name;
+        EXPECT_EQ(headers->numParticles(), 4);
+        EXPECT_EQ(headers->numAttributes(), 4);
+    }
+    EXPECT_EQ(testutil::run("gzip -t '" + dir.file("frame.0001.pdc.gz") + "'"), 0);
+}
+
+// Integer ids ride in the bits of floats: denormal, NaN and infinity patterns included.
+TEST(PdcFormat, IdsSurviveFlushToZeroAndDenormalsAreZero)
+{
+    const int32_t ids[] = {0, 1, 2, 42, 0x7FFFFF, 0x800000, 2139095040, 2139095041, 2143289343, 2143289344,
+                           INT32_MAX, -1, -4194305, -8388607, INT32_MIN, static_cast<int32_t>(0x80000001u)};
+    const int n = static_cast<int>(sizeof ids / sizeof ids[0]);
+    testutil::TempDir dir;
+    const unsigned before = _mm_getcsr();
+    {
+        FlushToZero mode;
+        for (bool compressed : {false, true}) {
+            Particles particles(create());
+            const ParticleAttribute id = particles->addAttribute("id", INT, 1);
+            particles->addParticles(n);
+            for (int p = 0; p < n; ++p) *particles->mutableValuesOf<int32_t>(id, p) = ids[p];
+            const std::string path = dir.file(compressed ? "ids.pdc.gz" : "ids.pdc");
+            ASSERT_TRUE(writePDC(path.c_str(), *particles, compressed));
+            Particles back = readQuietly(path);
+            ASSERT_TRUE(back);
+            for (int p = 0; p < n; ++p) EXPECT_EQ(componentBits(*back, "id", p, 0), bitsOf(ids[p])) << ids[p];
+        }
+        Particles golden = readQuietly(fixture("pdc/basic.pdc"));
+        ASSERT_TRUE(golden);
+        expectBasic(*golden, "golden under flush-to-zero");
+    }
+    EXPECT_EQ(_mm_getcsr(), before);
+}
+
+TEST(PdcFormat, BitConversionsAgreeWithTheHardwareInDefaultMode)
+{
+    // Every 4099th pattern, every denormal below 2^12 and the edges: widening is exact and
+    // keeps NaN payloads, narrowing it back gives the same bits.
+    std::vector<uint32_t> patterns;
+    for (uint64_t f = 0; f <= 0xFFFFFFFFu; f += 4099) patterns.push_back(static_cast<uint32_t>(f));
+    for (uint32_t f = 0; f < 4096; ++f) patterns.push_back(f), patterns.push_back(f | 0x80000000u);
+    for (uint32_t f : {0x007FFFFFu, 0x00800000u, 0x7F7FFFFFu, 0x7F800000u, 0x7F800001u, 0x7FBFFFFFu, 0x7FC00000u,
+                       0xFFFFFFFFu})
+        patterns.push_back(f);
+    for (uint32_t f : patterns) {
+        const uint64_t wide = widenFloatBits(f);
+        float value;
+        std::memcpy(&value, &f, 4);
+        if (!std::isnan(value)) {
+            const double hardware = value;
+            uint64_t hardwareBits;
+            std::memcpy(&hardwareBits, &hardware, 8);
+            ASSERT_EQ(wide, hardwareBits) << std::hex << f;
+        }
+        ASSERT_EQ(narrowDoubleBits(wide), f) << std::hex << f;
+    }
+    // Doubles that are not floats round to nearest, ties to even, as the hardware does.
+    std::mt19937_64 random(7);
+    std::vector<uint64_t> doubles;
+    for (int i = 0; i < 200000; ++i) {
+        // Exponents around the float's range, where rounding, denormals and overflow happen.
+        const uint64_t exponent = 1023 - 160 + random() % 300;
+        doubles.push_back((random() & 0x800FFFFFFFFFFFFFull) | exponent << 52);
+    }
+    for (uint64_t d : {0x3FF0000010000000ull, 0x3FF0000030000000ull, 0x47EFFFFFF0000000ull, 0x47EFFFFFEFFFFFFFull,
+                       0x36A0000000000000ull, 0x3690000000000001ull, 0x0000000000000001ull, 0x7FEFFFFFFFFFFFFFull})
+        doubles.push_back(d);
+    for (uint64_t d : doubles) {
+        double value;
+        std::memcpy(&value, &d, 8);
+        ASSERT_EQ(narrowDoubleBits(d), bitsOf(static_cast<float>(value))) << std::hex << d;
+    }
+    // NaN doubles stay NaN floats, with the payload's upper bits.
+    EXPECT_EQ(narrowDoubleBits(0x7FF0000000000001ull), 0x7FC00000u);
+    EXPECT_EQ(narrowDoubleBits(0xFFF8000020000000ull), 0xFFC00001u);
+}
+
+TEST(PdcFormat, EdgeFiles)
+{
+    {
+        Particles p = readQuietly(fixture("pdc/zero-attributes.pdc"));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->numParticles(), 5);
+        EXPECT_EQ(p->numAttributes(), 0);
+    }
+    {
+        Particles p = readQuietly(fixture("pdc/zero-particles.pdc"));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->numParticles(), 0);
+        ASSERT_EQ(p->numAttributes(), 2);
+        expectAttribute(*p, 0, "position", VECTOR, 3);
+        expectAttribute(*p, 1, "radius", FLOAT, 1);
+    }
+    {
+        Particles p = readQuietly(fixture("pdc/empty-name.pdc"));
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numAttributes(), 1);
+        expectAttribute(*p, 0, "", FLOAT, 1);
+        EXPECT_EQ(componentFloat(*p, "", 0, 0), 2.0f);
+    }
+    {
+        // Version, byte order and the spare words mean nothing: the data is big-endian.
+        Particles p = readQuietly(fixture("pdc/byte-order-2.pdc"));
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numParticles(), 2);
+        EXPECT_EQ(componentFloat(*p, "radius", 0, 0), 1.0f);
+        EXPECT_EQ(componentFloat(*p, "radius", 1, 0), 2.0f);
+    }
+    {
+        const double written[] = {0.1, 1e-40, 1e-50, 1e39, -0.0, 3.4028235677973366e38, 1.0 + std::ldexp(1.0, -24),
+                                  -1.5 * std::ldexp(1.0, -149)};
+        Particles p = readQuietly(fixture("pdc/maya-doubles.pdc"));
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numParticles(), 8);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(componentBits(*p, "mass", i, 0), bitsOf(static_cast<float>(written[i]))) << written[i];
+    }
+}
+
+TEST(PdcFormat, RepeatedNameIsDroppedAndTheNextRecordReadsRight)
+{
+    std::string err;
+    Particles p = readCapturing(readPDC, fixture("pdc/duplicate-name.pdc"), false, err);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(err, "Sprinx: addAttribute failed because attr 'radius' already exists\n");
+    ASSERT_EQ(p->numAttributes(), 2);
+    EXPECT_EQ(componentFloat(*p, "radius", 0, 0), 1.0f);
+    EXPECT_EQ(componentFloat(*p, "radius", 1, 0), 2.0f);
+    EXPECT_EQ(componentFloat(*p, "mass", 0, 0), 5.0f);
+    EXPECT_EQ(componentFloat(*p, "mass", 1, 0), 6.0f);
+}
+
+TEST(PdcFormat, HeadersOnlySkipsValuesPlainAndCompressed)
+{
+    for (const char* name : {"pdc/basic.pdc", "pdc/basic.pdc.gz"}) {
+        Particles p = readQuietly(fixture(name), true);
+        ASSERT_TRUE(p) << name;
+        EXPECT_EQ(p->numParticles(), 4);
+        ASSERT_EQ(p->numAttributes(), 4);
+        expectAttribute(*p, 0, "position", VECTOR, 3);
+        expectAttribute(*p, 1, "velocity", VECTOR, 3);
+        expectAttribute(*p, 2, "id", FLOAT, 1);
+        expectAttribute(*p, 3, "radius", FLOAT, 1);
+        ParticleAttribute radius;
+        ASSERT_TRUE(p->attributeInfo("radius", radius));
+        EXPECT_EQ(p->dataInternal(radius, 0), nullptr);
+    }
+}
+
+TEST(PdcFormat, HostileFilesFailWithOneMessage)
+{
+    struct Case
+    {
+        const char* file;
+        const char* message; // start of the expected line
+    };
+    const Case cases[] = {
+        {"bad-magic.pdc", "Sprinx: Magic number '542196816' of '"},
+        {"truncated-header.pdc", "Sprinx: Unexpected end of file "},
+        {"truncated-values.pdc", "Sprinx: particle count 4 is more than file "},
+        {"negative-particles.pdc", "Sprinx: Negative particle count -1 in file "},
+        {"huge-particles.pdc", "Sprinx: particle count 2000000000 is more than file "},
+        {"negative-attributes.pdc", "Sprinx: Negative attribute count -3 in file "},
+        {"huge-attributes.pdc", "Sprinx: attribute count 2000000000 is more than file "},
+        {"negative-name-length.pdc", "Sprinx: Negative attribute name length -5 in file "},
+        {"name-past-end.pdc", "Sprinx: attribute name length 1000 is more than file "},
+        {"bad-type.pdc", "Sprinx: Unknown type code 4 of attribute 'radius' in file "},
+        {"missing.pdc", "Sprinx: Unable to open file "},
+    };
+    for (const Case& c : cases) {
+        for (bool headersOnly : {false, true}) {
+            std::string err;
+            Particles p = readCapturing(readPDC, fixture(std::string("pdc/") + c.file), headersOnly, err);
+            EXPECT_FALSE(p) << c.file;
+            EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.file << ": " << err;
+            expectFailureLines(err, c.file);
+        }
+    }
+}
+
+TEST(PdcFormat, EveryTruncationFailsPlainAndCompressed)
+{
+    testutil::TempDir dir;
+    const std::string path = dir.file("cut.pdc");
+    for (const char* name : {"pdc/basic.pdc", "pdc/basic.pdc.gz"}) {
+        const std::string bytes = testutil::readFile(fixture(name));
+        const bool compressed = std::string(name).find(".gz") != std::string::npos;
+        for (size_t length = 0; length < bytes.size(); ++length) {
+            testutil::writeFile(path, bytes.substr(0, length));
+            for (bool headersOnly : {false, true}) {
+                std::string err;
+                Particles p = readCapturing(readPDC, path, headersOnly, err);
+                const std::string context = std::string(name) + " cut at " + std::to_string(length);
+                if (compressed && p) {
+                    // The gzip trailer is never read, and the last deflate bytes may end no data:
+                    // such a file still delivers everything.
+                    EXPECT_GE(length, bytes.size() - 10) << context;
+                    if (!headersOnly) expectBasic(*p, context);
+                    continue;
+                }
+                EXPECT_FALSE(p) << context;
+                expectFailureLines(err, context);
+            }
+        }
+    }
+}
+
+TEST(PdcFormat, WriterFillsWhatAnAttributeLacks)
+{
+    // A short vector and a NONE attribute still give records of the size the header states.
+    Particles particles(create());
+    const ParticleAttribute pair = particles->addAttribute("pair", VECTOR, 2);
+    particles->addAttribute("nothing", NONE, 1);
+    const ParticleAttribute triple = particles->addAttribute("triple", FLOAT, 3);
+    particles->addParticles(2);
+    for (int p = 0; p < 2; ++p) {
+        float* two = particles->mutableValuesOf<float>(pair, p);
+        two[0] = 1.0f + p, two[1] = 2.0f + p;
+        float* three = particles->mutableValuesOf<float>(triple, p);
+        three[0] = 7.0f + p, three[1] = 8, three[2] = 9;
+    }
+    testutil::TempDir dir;
+    const std::string path = dir.file("odd.pdc");
+    ASSERT_TRUE(writePDC(path.c_str(), *particles, false));
+    EXPECT_EQ(testutil::readFile(path).size(), 28u + (8 + 4 + 2 * 24) + (8 + 7 + 2 * 8) + (8 + 6 + 2 * 8));
+    Particles back = readQuietly(path);
+    ASSERT_TRUE(back);
+    expectAttribute(*back, 0, "pair", VECTOR, 3);
+    expectAttribute(*back, 1, "nothing", FLOAT, 1);
+    expectAttribute(*back, 2, "triple", FLOAT, 1);
+    EXPECT_EQ(componentFloat(*back, "pair", 1, 0), 2.0f);
+    EXPECT_EQ(componentFloat(*back, "pair", 1, 1), 3.0f);
+    EXPECT_EQ(componentFloat(*back, "pair", 1, 2), 0.0f);
+    EXPECT_EQ(componentFloat(*back, "nothing", 1, 0), 0.0f);
+    EXPECT_EQ(componentFloat(*back, "triple", 1, 0), 8.0f);
+}
+
+TEST(PdcFormat, WriterReportsFailedStreams)
+{
+    Particles particles(create());
+    fillBasic(*particles);
+    for (bool compressed : {false, true}) {
+        std::string err;
+        EXPECT_FALSE(writeCapturing(writePDC, "/nonexistent-dir/x.pdc", *particles, compressed, err));
+        EXPECT_EQ(err, "Sprinx Unable to open file /nonexistent-dir/x.pdc\n");
+        EXPECT_FALSE(writeCapturing(writePDC, "/dev/full", *particles, compressed, err)) << compressed;
+        EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
+        expectFailureLines(err, "/dev/full");
+    }
+}
+
+} // namespace
