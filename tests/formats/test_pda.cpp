@@ -1,0 +1,414 @@
+#include "MayaFormatsTestUtil.h"
+#include "TextIO.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <locale>
+#include <random>
+
+using namespace Sprinx;
+using namespace mayatest;
+using testutil::fixture;
+
+namespace {
+
+Particles readQuietly(const std::string& path, bool headersOnly = false)
+{
+    std::string err;
+    Particles particles = readCapturing(readPDA, path, headersOnly, err);
+    EXPECT_EQ(err, "") << path;
+    return particles;
+}
+
+// What a value becomes after "%g" and back.
+float throughText(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return std::strtof(text, nullptr);
+}
+
+void expectBasic(const ParticlesData& particles, const std::string& context)
+{
+    SCOPED_TRACE(context);
+    ASSERT_EQ(particles.numParticles(), 4);
+    ASSERT_EQ(particles.numAttributes(), 4);
+    expectAttribute(particles, 0, "position", VECTOR, 3);
+    expectAttribute(particles, 1, "velocity", VECTOR, 3);
+    expectAttribute(particles, 2, "id", FLOAT, 1);
+    expectAttribute(particles, 3, "radius", FLOAT, 1);
+    for (int p = 0; p < 4; ++p) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(componentFloat(particles, "position", p, c), throughText(basicPosition[p][c])) << p << " " << c;
+            EXPECT_EQ(componentFloat(particles, "velocity", p, c), throughText(basicVelocity[p][c])) << p << " " << c;
+        }
+        EXPECT_EQ(componentFloat(particles, "id", p, 0), static_cast<float>(basicId[p])) << p;
+        EXPECT_EQ(componentFloat(particles, "radius", p, 0), throughText(basicRadius[p])) << p;
+    }
+}
+
+// A numeric facet that writes decimal commas, as some hosts' locales do.
+struct CommaDecimal : std::numpunct<char>
+{
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+class CommaLocale
+{
+public:
+    CommaLocale() : saved(std::locale::global(std::locale(std::locale::classic(), new CommaDecimal))) {}
+    ~CommaLocale() { std::locale::global(saved); }
+
+private:
+    std::locale saved;
+};
+
+TEST(PdaFormat, GoldenFilesReadToTheirValues)
+{
+    for (const char* name : {"pda/basic.pda", "pda/basic.pda.gz"}) {
+        Particles particles = readQuietly(fixture(name));
+        ASSERT_TRUE(particles) << name;
+        expectBasic(*particles, name);
+    }
+}
+
+TEST(PdaFormat, WriterOutputIsTheGoldenFileWhateverTheGlobalLocale)
+{
+    testutil::TempDir dir;
+    const std::string golden = testutil::readFile(fixture("pda/basic.pda"));
+    for (bool comma : {false, true}) {
+        std::unique_ptr<CommaLocale> locale(comma ? new CommaLocale : nullptr);
+        if (comma) {
+            std::ostringstream check; // the facet is in force for new streams
+            check << 1.5;
+            ASSERT_EQ(check.str(), "1,5");
+        }
+        for (bool interleaved : {false, true}) {
+            SCOPED_TRACE(std::string(comma ? "comma locale" : "classic") + (interleaved ? ", interleaved" : ""));
+            Particles particles(interleaved ? createInterleave() : create());
+            fillBasic(*particles);
+            const std::string plain = dir.file("plain.pda");
+            const std::string packed = dir.file("packed.pda");
+            ASSERT_TRUE(writePDA(plain.c_str(), *particles, false));
+            ASSERT_TRUE(writePDA(packed.c_str(), *particles, true));
+            EXPECT_EQ(testutil::readFile(plain), golden);
+            EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
+            EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("pda/basic.pda") + "'"), 0);
+            Particles back = readQuietly(packed);
+            ASSERT_TRUE(back);
+            expectBasic(*back, "read back");
+        }
+    }
+}
+
+TEST(PdaFormat, RoundTripThroughDispatchPlainAndCompressed)
+{
+    testutil::TempDir dir;
+    Particles particles(create());
+    fillBasic(*particles);
+    for (const char* name : {"frame.1.pda", "frame.1.pda.gz"}) {
+        const std::string path = dir.file(name);
+        write(path.c_str(), *particles);
+        Particles back(read(path.c_str()));
+        ASSERT_TRUE(back) << name;
+        expectBasic(*back, name);
+    }
+    EXPECT_EQ(testutil::run("gzip -t '" + dir.file("frame.1.pda.gz") + "'"), 0);
+}
+
+TEST(PdaFormat, HeaderVariants)
+{
+    {
+        Particles p = readQuietly(fixture("pda/one-line.pda"));
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numParticles(), 2);
+        expectAttribute(*p, 0, "position", VECTOR, 3);
+        expectAttribute(*p, 1, "id", FLOAT, 1);
+        EXPECT_EQ(componentFloat(*p, "position", 1, 2), 7.0f);
+        EXPECT_EQ(componentFloat(*p, "id", 1, 0), 8.0f);
+    }
+    {
+        Particles p = readQuietly(fixture("pda/no-attributes.pda"));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->numParticles(), 3);
+        EXPECT_EQ(p->numAttributes(), 0);
+    }
+    {
+        Particles p = readQuietly(fixture("pda/surplus-types.pda"));
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numAttributes(), 1);
+        expectAttribute(*p, 0, "a", FLOAT, 1);
+        EXPECT_EQ(componentFloat(*p, "a", 1, 0), 2.0f);
+    }
+    {
+        // "NUMBER_OF_PARTICLES:" ends the typing: b and c get no attribute.
+        Particles p = readQuietly(fixture("pda/missing-types.pda"));
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numAttributes(), 1);
+        expectAttribute(*p, 0, "a", VECTOR, 3);
+        EXPECT_EQ(componentFloat(*p, "a", 0, 2), 3.0f);
+    }
+    {
+        Particles p = readQuietly(fixture("pda/type-words.pda"));
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numAttributes(), 3);
+        for (int i = 0; i < 3; ++i) expectAttribute(*p, i, std::string(1, "rix"[i]), FLOAT, 1);
+        EXPECT_EQ(componentFloat(*p, "x", 0, 0), -3.0f);
+    }
+    {
+        Particles p = readQuietly(fixture("pda/zero-count.pda"));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->numParticles(), 0);
+        EXPECT_EQ(p->numAttributes(), 1);
+    }
+    {
+        // The refused second "a" has its value read and dropped; b reads from the right place.
+        std::string err;
+        Particles p = readCapturing(readPDA, fixture("pda/duplicate-name.pda"), false, err);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(err, "Sprinx: addAttribute failed because attr 'a' already exists\n");
+        ASSERT_EQ(p->numAttributes(), 2);
+        EXPECT_EQ(componentFloat(*p, "a", 1, 0), 5.0f);
+        EXPECT_EQ(componentFloat(*p, "b", 0, 0), 4.0f);
+        EXPECT_EQ(componentFloat(*p, "b", 1, 0), 8.0f);
+    }
+}
+
+TEST(PdaFormat, HeadersOnly)
+{
+    for (const char* name : {"pda/basic.pda", "pda/basic.pda.gz", "pda/no-begin.pda"}) {
+        Particles p = readQuietly(fixture(name), true);
+        ASSERT_TRUE(p) << name;
+        ParticleAttribute first;
+        ASSERT_TRUE(p->attributeInfo(0, first));
+        EXPECT_EQ(p->dataInternal(first, 0), nullptr);
+    }
+    Particles p = readQuietly(fixture("pda/basic.pda"), true);
+    EXPECT_EQ(p->numParticles(), 4);
+    EXPECT_EQ(p->numAttributes(), 4);
+    expectAttribute(*p, 0, "position", VECTOR, 3);
+}
+
+TEST(PdaFormat, BadFiles)
+{
+    struct Case
+    {
+        const char* file;
+        const char* message; // null: a header that is not one fails without a word
+    };
+    const Case cases[] = {
+        {"bad-first-word.pda", nullptr},
+        {"no-begin.pda", nullptr},
+        {"truncated-values.pda", "Sprinx: Unexpected end of file "},
+        {"not-a-number.pda", "Sprinx: Not a number '1,5' in file "},
+        {"negative-count.pda", "Sprinx: Negative particle count -4 in file "},
+        {"huge-count.pda", "Sprinx: particle count 2000000000 is more than file "},
+        {"count-past-int.pda", "Sprinx: particle count 4294967295 is more than file "},
+        {"missing.pda", "Sprinx: Can't open particle data file: "},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        Particles p = readCapturing(readPDA, fixture(std::string("pda/") + c.file), false, err);
+        EXPECT_FALSE(p) << c.file;
+        if (!c.message) {
+            EXPECT_EQ(err, "") << c.file;
+            continue;
+        }
+        EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.file << ": " << err;
+        expectFailureLines(err, c.file);
+    }
+}
+
+TEST(PdaFormat, EveryTruncationBeforeTheLastValueFails)
+{
+    testutil::TempDir dir;
+    const std::string path = dir.file("cut.pda");
+    const std::string bytes = testutil::readFile(fixture("pda/basic.pda"));
+    const size_t lastValue = bytes.rfind(' ', bytes.size() - 3) + 1; // a cut inside it is still a number
+    const size_t dataStart = bytes.find("DATA\n") + 4;
+    for (size_t length = 0; length < lastValue; ++length) {
+        testutil::writeFile(path, bytes.substr(0, length));
+        std::string err;
+        Particles p = readCapturing(readPDA, path, false, err);
+        const std::string context = "cut at " + std::to_string(length);
+        EXPECT_FALSE(p) << context;
+        if (length > dataStart) expectFailureLines(err, context);
+    }
+    // Compressed and cut short inside the values.
+    const std::string packed = testutil::readFile(fixture("pda/basic.pda.gz"));
+    testutil::writeFile(path, packed.substr(0, packed.size() / 2));
+    std::string err;
+    EXPECT_FALSE(readCapturing(readPDA, path, false, err));
+    expectFailureLines(err, "compressed, cut");
+}
+
+TEST(PdaFormat, WriterSkipsWhatThePdaFormatCannotHold)
+{
+    Particles particles(create());
+    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
+    particles->addAttribute("nothing", NONE, 1);
+    particles->addAttribute("triple", FLOAT, 3);
+    particles->addAttribute("pair", VECTOR, 2);
+    particles->addAttribute("ints", INT, 2);
+    particles->addAttribute("two words", FLOAT, 1);
+    const ParticleAttribute label = particles->addAttribute("label", INDEXEDSTR, 1);
+    particles->addParticles(2);
+    for (int p = 0; p < 2; ++p) {
+        float* v = particles->mutableValuesOf<float>(position, p);
+        v[0] = 1.0f + p, v[1] = 2, v[2] = 3;
+        *particles->mutableValuesOf<int32_t>(label, p) = particles->registerIndexedStr(label, p ? "b" : "a");
+    }
+    testutil::TempDir dir;
+    const std::string path = dir.file("odd.pda");
+    std::string err;
+    ASSERT_TRUE(writeCapturing(writePDA, path, *particles, false, err));
+    EXPECT_EQ(err,
+              "Sprinx: pda cannot hold attribute 'nothing' (NONE 1); not written to " + path + "\n" +
+                  "Sprinx: pda cannot hold attribute 'triple' (FLOAT 3); not written to " + path + "\n" +
+                  "Sprinx: pda cannot hold attribute 'pair' (VECTOR 2); not written to " + path + "\n" +
+                  "Sprinx: pda cannot hold attribute 'ints' (INT 2); not written to " + path + "\n" +
+                  "Sprinx: pda cannot hold attribute 'two words' (FLOAT 1); not written to " + path + "\n");
+    EXPECT_EQ(testutil::readFile(path), "ATTRIBUTES\n position label\nTYPES\n V I\nNUMBER_OF_PARTICLES: 2\n"
+                                        "BEGIN DATA\n1 2 3 0 \n2 2 3 1 \n");
+}
+
+TEST(PdaFormat, WriterReportsFailedStreams)
+{
+    Particles particles(create());
+    fillBasic(*particles);
+    for (bool compressed : {false, true}) {
+        for (const char* path : {"/nonexistent-dir/x.pda", "/dev/full"}) {
+            std::string err;
+            EXPECT_FALSE(writeCapturing(writePDA, path, *particles, compressed, err)) << path;
+            EXPECT_EQ(err, std::string("Sprinx: Error writing file ") + path + "\n");
+        }
+    }
+}
+
+TEST(TextNumbers, FormatLikeTheStreamDefault)
+{
+    std::vector<double> values = {0.0, -0.0, 0.1, 1.0, -1.5, 25000000.0, 100000.0, 1000000.0, 123456.7, 0.0001,
+                                  0.00001, 1e-300, 1e300, 5e-324, 3.4028234663852886e38, 0.3333333333,
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, 8);
+        if (!std::isnan(value)) values.push_back(value);
+        values.push_back(static_cast<float>(std::ldexp(static_cast<double>(random() % 100000), int(random() % 60) - 30)));
+    }
+    CommaLocale comma; // neither the global locale nor the C locale changes a digit
+    for (double value : values) {
+        char ours[maxNumberChars + 1];
+        *formatNumber(ours, value) = 0;
+        char theirs[64];
+        std::snprintf(theirs, sizeof theirs, "%g", value);
+        ASSERT_STREQ(ours, theirs);
+        *formatNumber(ours, value, 9) = 0;
+        std::snprintf(theirs, sizeof theirs, "%.9g", value);
+        ASSERT_STREQ(ours, theirs);
+    }
+    char text[maxNumberChars + 1];
+    *formatInteger(text, INT64_MIN) = 0;
+    EXPECT_STREQ(text, "-9223372036854775808");
+}
+
+TEST(TextNumbers, ParseAsAStreamTakesAWholeWord)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        float value;
+    };
+    const Case cases[] = {
+        {"1.5", true, 1.5f},   {"+2", true, 2.0f},     {"-0.25", true, -0.25f}, {"1e3", true, 1000.0f},
+        {"1E-2", true, 0.01f}, {"1e-50", true, 0.0f},  {"-1e-50", true, -0.0f}, {"1e-40", true, 1e-40f},
+        {"1e39", false, 0},    {"-1e400", false, 0},   {"1,5", false, 0},       {"1.5x", false, 0},
+        {"", false, 0},        {"-", false, 0},        {"+-1", false, 0},       {"0x10", false, 0},
+        {".5", true, 0.5f},    {"5.", true, 5.0f},
+    };
+    for (const Case& c : cases) {
+        float value = 123;
+        EXPECT_EQ(parseFloat(c.text, value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(bitsOf(value), bitsOf(c.value)) << c.text;
+        }
+    }
+    int64_t integer = 0;
+    EXPECT_TRUE(parseInteger("+42", integer));
+    EXPECT_EQ(integer, 42);
+    EXPECT_TRUE(parseInteger("-9223372036854775808", integer));
+    EXPECT_FALSE(parseInteger("9223372036854775808", integer));
+    EXPECT_FALSE(parseInteger("4.5", integer));
+    double wide = 0;
+    EXPECT_TRUE(parseDouble("1e-400", wide));
+    EXPECT_EQ(wide, 0.0);
+    EXPECT_FALSE(parseDouble("1e400", wide));
+}
+
+TEST(TextReaderTest, WordsAndLinesAcrossBlocks)
+{
+    // Words and lines that straddle the reader's 64 KiB blocks come out whole.
+    std::string text;
+    std::vector<std::string> words;
+    for (int i = 0; text.size() < 300000; ++i) {
+        words.push_back(std::string(static_cast<size_t>(1 + i % 37), static_cast<char>('a' + i % 26)) +
+                        std::to_string(i));
+        text += words.back() + (i % 5 == 0 ? "\r\n" : i % 3 ? " \t" : "\n");
+    }
+    {
+        std::istringstream in(text);
+        TextReader reader(in, "words");
+        std::string_view word;
+        for (const std::string& expected : words) {
+            ASSERT_TRUE(reader.word(word));
+            ASSERT_EQ(word, expected);
+        }
+        EXPECT_FALSE(reader.word(word));
+        EXPECT_TRUE(reader.atEnd());
+        EXPECT_TRUE(reader.ok());
+    }
+    {
+        std::istringstream in(text);
+        TextReader reader(in, "lines");
+        std::istringstream expectedLines(text);
+        std::string expected;
+        std::string_view line;
+        while (std::getline(expectedLines, expected)) {
+            if (!expected.empty() && expected.back() == '\r') expected.pop_back();
+            ASSERT_TRUE(reader.line(line));
+            ASSERT_EQ(line, expected);
+        }
+        EXPECT_FALSE(reader.line(line));
+    }
+    {
+        std::istringstream in("last line without break");
+        TextReader reader(in, "tail");
+        std::string_view line;
+        ASSERT_TRUE(reader.line(line));
+        EXPECT_EQ(line, "last line without break");
+        EXPECT_FALSE(reader.line(line));
+    }
+}
+
+TEST(TextReaderTest, OverlongWordFailsOnce)
+{
+    std::istringstream in("short " + std::string(5000, 'x') + " after");
+    TextReader reader(in, "long.txt", 1000);
+    std::string_view word;
+    ASSERT_TRUE(reader.word(word));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reader.word(word));
+    EXPECT_FALSE(reader.word(word));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sprinx: Word or line longer than 1000 bytes in file long.txt\n");
+    EXPECT_FALSE(reader.ok());
+}
+
+} // namespace
