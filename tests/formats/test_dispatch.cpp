@@ -92,3 +92,70 @@ TEST(Dispatch, TablesHoldOnlyExactLowerCaseKeys)
 }
 
 } // namespace
+
+namespace {
+
+Sprinx::ParticlesDataMutable* twoParticles()
+{
+    Sprinx::ParticlesDataMutable* particles = Sprinx::create();
+    Sprinx::ParticleAttribute position = particles->addAttribute("position", Sprinx::VECTOR, 3);
+    particles->addParticles(2);
+    for (int p = 0; p < 2; ++p)
+        for (int k = 0; k < 3; ++k) particles->mutableValuesOf<float>(position, p)[k] = float(p * 3 + k);
+    return particles;
+}
+
+bool isGzip(const std::string& path)
+{
+    const std::string bytes = testutil::readFile(path);
+    return bytes.size() >= 2 && bytes[0] == '\x1f' && bytes[1] == '\x8b';
+}
+
+void expectTwoParticles(const std::string& path)
+{
+    Sprinx::ParticlesDataMutable* read = Sprinx::read(path.c_str());
+    ASSERT_NE(read, nullptr) << path;
+    EXPECT_EQ(read->numParticles(), 2);
+    Sprinx::ParticleAttribute position;
+    ASSERT_TRUE(read->attributeInfo("position", position));
+    EXPECT_EQ(read->valuesOf<float>(position, 1)[2], 5.0f);
+    read->release();
+}
+
+TEST(Dispatch, CompressionFollowsTheNameAndReadingFollowsTheContent)
+{
+    testutil::TempDir dir;
+    Sprinx::ParticlesDataMutable* particles = twoParticles();
+
+    const std::string gz = dir.file("frame.0001.pdc.gz");
+    Sprinx::write(gz.c_str(), *particles);
+    EXPECT_TRUE(isGzip(gz));
+    EXPECT_EQ(testutil::run("gzip -t '" + gz + "'"), 0);
+    expectTwoParticles(gz);
+
+    const std::string plain = dir.file("frame.0001.pdc");
+    Sprinx::write(plain.c_str(), *particles);
+    EXPECT_FALSE(isGzip(plain));
+    expectTwoParticles(plain);
+
+    // A compressed file under a plain name is recognised by its content.
+    const std::string forced = dir.file("forced.pdc");
+    Sprinx::write(forced.c_str(), *particles, true);
+    EXPECT_TRUE(isGzip(forced));
+    expectTwoParticles(forced);
+
+    // Directory names with dots do not hide the file's own extension.
+    ASSERT_EQ(testutil::run("mkdir '" + dir.file("cache.v2") + "'"), 0);
+    const std::string nested = dir.file("cache.v2/frame.pdc");
+    Sprinx::write(nested.c_str(), *particles);
+    expectTwoParticles(nested);
+
+    Sprinx::ParticlesDataMutable* headers = Sprinx::readHeaders(gz.c_str());
+    ASSERT_NE(headers, nullptr);
+    EXPECT_EQ(headers->numParticles(), 2);
+    EXPECT_EQ(headers->numAttributes(), 1);
+    headers->release();
+    particles->release();
+}
+
+} // namespace
