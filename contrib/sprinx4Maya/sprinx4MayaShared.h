@@ -1,0 +1,53 @@
+// Helpers shared by the sprinx4Maya nodes and commands: cache file names, the format list,
+// the logo icon and the value noise behind the emitter's jitter.
+#ifndef SPRINX4MAYA_SHARED_H
+#define SPRINX4MAYA_SHARED_H
+
+#include <maya/MString.h>
+#include <maya/MStringArray.h>
+#include <maya/MVector.h>
+
+#include <map>
+
+namespace sprinx4Maya {
+
+// Cache files
+
+bool sprinxCacheExists(const char* path);
+
+// Splits a sample file name into base name, frame separator, extension separator, extension,
+// padding mask and frame digits (always six elements, in that order).
+MStringArray sprinxGetBaseFileName(MString sampleFileName);
+
+// Fills the cacheFormat table: index -> extension. Only the read list (write == false) exists.
+void buildSupportedExtensionList(std::map<short, MString>& formatExtMap, bool write);
+
+MString setExt(short extEnum);
+
+// Builds this frame's cache path and the render path with "<frame>" in place of the number.
+// A path that would exceed 511 bytes comes back empty.
+void updateFileName(MString cachePrefix, MString cacheDir, bool staticCache, int cacheOffset,
+                    short cacheFormat, int integerTime, int& cachePadding, MString& formatExt,
+                    MString& framePath, MString& renderPath);
+
+// Logo icon, in the plane y = 0 within +-2.5 * size on x and z. Needs a current GL context
+// and must be called outside glBegin/glEnd; sets no GL state.
+void drawSprinxLogo(float size);
+
+// Value noise
+
+extern const int permtable[256];
+constexpr int kTableMask = 255;
+extern float valueTable1[256];
+extern float valueTable2[256];
+extern float valueTable3[256];
+extern int isInitialized;
+
+void initTable(long seed);
+float spline(float x, float k0, float k1, float k2, float k3);
+float noiseAtValue(float x);
+MVector jitterPoint(int id, float freq, float offset, float jitterMag);
+
+} // namespace sprinx4Maya
+
+#endif
