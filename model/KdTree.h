@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -51,25 +52,29 @@ public:
         float radiusSquared;
     };
 
-    // A point with the index it was given under, as the build moves it around.
+    // A point's ordering keys with the index it was given under, as the build moves it around.
     struct Entry
     {
-        float p[k];
+        uint32_t key[k];
         uint32_t id;
     };
 
-    // Orders entries by one axis; NaN comes after every number, which keeps the order strict
-    // and weak, and puts NaN coordinates only ever on the right of a number.
+    // Orders entries by one axis. The keys order floats as numbers do, with NaN after every
+    // number, so NaN coordinates only ever lie on the right of a number.
     struct ComparePointsById
     {
         int axis;
         explicit ComparePointsById(int axis) : axis(axis) {}
-        bool operator()(const Entry& a, const Entry& b) const
-        {
-            const float x = a.p[axis], y = b.p[axis];
-            return x < y || (x == x && y != y);
-        }
+        bool operator()(const Entry& a, const Entry& b) const { return a.key[axis] < b.key[axis]; }
     };
+
+    static uint32_t orderKey(float value)
+    {
+        if (value != value) return 0xffffffffu;
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    }
 
     KdTree() : built(false) {}
 
@@ -106,14 +111,16 @@ public:
         if (n <= 1) return;
         std::vector<Entry> entries(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
-            for (int axis = 0; axis < k; ++axis) entries[i].p[axis] = points[i].p[axis];
+            for (int axis = 0; axis < k; ++axis) entries[i].key[axis] = orderKey(points[i].p[axis]);
             entries[i].id = static_cast<uint32_t>(i);
         }
         buildSubtree(entries.data(), n, 0);
+        std::vector<Point> reordered(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
-            for (int axis = 0; axis < k; ++axis) points[i].p[axis] = entries[i].p[axis];
+            reordered[i] = points[entries[i].id];
             order[i] = entries[i].id;
         }
+        points.swap(reordered);
     }
 
     // Appends the tree position of every point inside the closed box, in preorder.
@@ -221,13 +228,28 @@ private:
         while (s > 1) {
             int left, right;
             split(s, left, right);
-            std::nth_element(entries, entries + left, entries + s, ComparePointsById(axis));
+            if (s <= 16) {
+                // A full sort is a selection too, and cheaper for a few entries.
+                insertionSort(entries, s, axis);
+            } else {
+                std::nth_element(entries, entries + left, entries + s, ComparePointsById(axis));
+            }
             std::swap(entries[0], entries[left]);
             const int next = axis + 1 == k ? 0 : axis + 1;
             if (left > 1) buildSubtree(entries + 1, left, next);
             entries += left + 1;
             s = right;
             axis = next;
+        }
+    }
+
+    static void insertionSort(Entry* entries, int s, int axis)
+    {
+        for (int i = 1; i < s; ++i) {
+            const Entry moving = entries[i];
+            int j = i;
+            for (; j > 0 && moving.key[axis] < entries[j - 1].key[axis]; --j) entries[j] = entries[j - 1];
+            entries[j] = moving;
         }
     }
 
