@@ -1,0 +1,228 @@
+#ifndef SPRINX_TEST_HOST_H
+#define SPRINX_TEST_HOST_H
+
+// The test side of the Maya stand-in: the scene, the MEL the plug-in asks for, the idle
+// queue, the message log and the current time. Tests reset it, build a scene, run a
+// command or a node and read the logs back. The plug-in's own sources never include it.
+
+#include <maya/MArgList.h>
+#include <maya/MFn.h>
+#include <maya/MObject.h>
+#include <maya/MPoint.h>
+#include <maya/MStatus.h>
+#include <maya/MTime.h>
+#include <maya/MTypeId.h>
+#include <maya/MTypes.h>
+#include <maya/MVector.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class MPointArray;
+class MVectorArray;
+
+namespace standin {
+
+class ObjectImpl {
+public:
+  virtual ~ObjectImpl() = default;
+  virtual MFn::Type apiType() const = 0;
+  // False once the host has deleted the thing or been reset; MObject::isNull then holds.
+  virtual bool isAlive() const { return true; }
+};
+
+// Named per-particle arrays of one particle shape, all of count() elements.
+class ParticleArrays {
+public:
+  enum class Kind { Vector, Double, Int };
+  struct Array {
+    Kind kind = Kind::Double;
+    std::vector<MVector> vectors;
+    std::vector<double> doubles;
+    std::vector<int> ints;
+    MVector vectorDefault;
+    double doubleDefault = 0.0;
+    int intDefault = 0;
+    size_t size() const;
+    void resize(size_t n);
+  };
+
+  ParticleArrays();
+
+  unsigned int count() const { return count_; }
+  bool has(const std::string& name) const { return arrays_.count(name) != 0; }
+  bool has(const std::string& name, Kind kind) const;
+  const Array* find(const std::string& name) const;
+  Array* find(const std::string& name);
+  const std::map<std::string, Array>& arrays() const { return arrays_; }
+  std::vector<std::string> names() const;
+
+  // Fails when the name is taken; the new array holds count() default values.
+  MStatus addAttribute(const std::string& name, Kind kind);
+  MStatus addVectorAttribute(const std::string& name, const MVector& def = MVector());
+  MStatus addDoubleAttribute(const std::string& name, double def = 0.0);
+  MStatus addIntAttribute(const std::string& name, int def = 0);
+  bool removeAttribute(const std::string& name);
+
+  // Direct access for tests; throws std::out_of_range for a missing name or another kind.
+  std::vector<MVector>& vectors(const std::string& name);
+  std::vector<double>& doubles(const std::string& name);
+  std::vector<int>& ints(const std::string& name);
+
+  // Test side: grows (new particles get fresh ids and defaults) or shrinks every array.
+  void resize(unsigned int n);
+  // Test side: resize to the points and set their positions (and velocities when given).
+  void setParticles(const std::vector<MVector>& positions, const std::vector<MVector>& velocities = {});
+
+  // What the function set does.
+  MStatus setVectors(const std::string& name, const std::vector<MVector>& values);
+  MStatus setDoubles(const std::string& name, const std::vector<double>& values);
+  MStatus setInts(const std::string& name, const std::vector<int>& values);
+  void setCount(unsigned int n);
+  MStatus emit(const std::vector<MPoint>& points, const std::vector<MVector>& velocities);
+  void saveInitialState();
+
+  // Call records, for tests.
+  std::vector<unsigned int> setCountCalls;
+  unsigned int emitCalls = 0;
+  unsigned int initialStateSaves = 0;
+  std::map<std::string, Array> initialState;
+  int nextId = 0;
+
+private:
+  std::map<std::string, Array> arrays_;
+  unsigned int count_ = 0;
+};
+
+class Node : public ObjectImpl {
+public:
+  Node(const std::string& name, const std::string& typeName, MFn::Type type);
+  MFn::Type apiType() const override { return type; }
+  bool isAlive() const override { return alive; }
+  std::string fullPathName() const;
+  bool isParticleShape() const { return particles != nullptr; }
+
+  std::string name;
+  std::string typeName;
+  MFn::Type type;
+  MTypeId typeId;
+  bool alive = true;
+  bool isDag = false;
+  Node* parent = nullptr;  // the scene owns every node; links are cleared on deletion
+  std::vector<Node*> children;
+  std::unique_ptr<ParticleArrays> particles;
+};
+
+}  // namespace standin
+
+class SprinxTestHost {
+public:
+  // ---- everything back to an empty scene: nodes, logs, idle queue, selection, time 0 in
+  // film units, the time range 1 to 24, the default MEL handlers, no time hook.
+  static void reset();
+
+  // ---- scene
+  // A dependency node; with a parent (or of type kTransform) a DAG node.
+  static standin::Node* createNode(const std::string& name, const std::string& typeName,
+                                   MFn::Type type = MFn::kDependencyNode, standin::Node* parent = nullptr);
+  // A transform and a particle (or nParticle) shape below it, named as the host names them:
+  // "particle1" gets "particleShape1", "foo" gets "fooShape"; a taken name gets the next free
+  // number. Returns the shape, which holds the built-in arrays: position, velocity,
+  // acceleration (vectors), particleId, mass, lifespanPP, age (doubles). count particles.
+  static standin::Node* createParticle(const std::string& transformName, unsigned int count = 0,
+                                       bool nParticle = false);
+  // By name or DAG path; null when absent.
+  static standin::Node* findNode(const std::string& nameOrPath);
+  // The particle arrays of a shape, or of the particle shape below a transform; null otherwise.
+  static standin::ParticleArrays* particles(const std::string& nameOrPath);
+  static MObject object(standin::Node* node);
+  static bool deleteNode(const std::string& nameOrPath);
+  static std::vector<standin::Node*> nodes();
+  static std::string uniqueName(const std::string& wanted);
+  static void select(const std::vector<std::string>& names);
+  static std::vector<MObject> selection();
+  static void setSelection(const std::vector<MObject>& objects);
+
+  // ---- time (the current time; MAnimControl and MGlobal::viewFrame move it)
+  static void setTime(double valueInUiUnit);
+  static void setTime(const MTime& time);
+  static MTime time();
+  static void setTimeRange(const MTime& min, const MTime& max);
+  static MTime minTime();
+  static MTime maxTime();
+  // Called after every move of the current time, to give the scene the new frame's state.
+  static void onTimeChange(std::function<void(const MTime&)> hook);
+  // The times given to MGlobal::viewFrame, in order.
+  static const std::vector<MTime>& viewedFrames();
+  // Internal: moves the time, records viewFrame calls and runs the hook.
+  static void moveTime(const MTime& time, bool fromViewFrame);
+
+  // ---- MEL
+  struct MelResult {
+    enum Kind { kNone, kInt, kDouble, kString };
+    Kind kind = kNone;
+    bool isArray = false;
+    std::vector<std::string> values;
+    void clear() { *this = MelResult(); }
+    void setString(const std::string& v) { kind = kString; isArray = false; values = {v}; }
+    void setStrings(const std::vector<std::string>& v) { kind = kString; isArray = true; values = v; }
+    void setInt(int v);
+    void setDouble(double v);
+  };
+  // Gets the words of one statement (the command name first, quotes removed).
+  using MelHandler = std::function<MStatus(const std::vector<std::string>& words, MelResult& result)>;
+  struct MelCall {
+    std::string command;  // the text as handed over
+    bool fromIdle = false;
+    bool displayEnabled = false;
+    bool undoEnabled = false;
+    MStatus status;
+  };
+  // Handlers are keyed by a statement's first word; an empty handler removes one. Defaults:
+  // "particle" (-n/-name, -p/-position x y z, repeated; creates a particle object, result
+  // {transform, shape}), "spxEmAddPPAttr" (name, vectorArray|doubleArray, object: adds the
+  // attribute and its name+"0" companion; present already: no change), "source", "refreshAE"
+  // and "removeMultiInstance" (do nothing, succeed). A statement without a handler fails.
+  static void setMelHandler(const std::string& firstWord, MelHandler handler);
+  // Runs a command text (statements split at ';' outside quotes) and logs it.
+  static MStatus runMel(const std::string& command, MelResult* result = nullptr, bool displayEnabled = false,
+                        bool undoEnabled = false, bool fromIdle = false);
+  static const std::vector<MelCall>& melLog();
+  static std::vector<std::string> melCommands();
+  static void clearMelLog();
+  static void queueIdle(const std::string& command);
+  static const std::vector<std::string>& idleQueue();
+  // Runs the queued commands in order, including those queued meanwhile; returns how many ran.
+  static size_t runIdle();
+
+  // ---- messages (MGlobal::display*, MPxCommand::display*, parser errors)
+  enum class MessageKind { Info, Warning, Error };
+  struct Message {
+    MessageKind kind;
+    std::string text;
+  };
+  static void addMessage(MessageKind kind, const std::string& text);
+  static const std::vector<Message>& messages();
+  static std::vector<std::string> messages(MessageKind kind);
+  static bool hasMessage(MessageKind kind, const std::string& text);
+  static void clearMessages();
+  // Also print messages to standard error as they arrive (off after reset).
+  static void setEcho(bool echo);
+
+  // ---- commands
+  // Splits a command line into words as MEL does: blanks separate, double quotes group
+  // (backslash escapes inside them), the quotes themselves are dropped.
+  static std::vector<std::string> words(const std::string& line);
+  static MArgList args(const std::string& line);
+  // Makes the command, gives it its syntax, runs doIt with the words, deletes it.
+  static MStatus runCommand(MCreatorFunction creator, MCreateSyntaxFunction syntax, const MArgList& args);
+  static MStatus runCommand(MCreatorFunction creator, MCreateSyntaxFunction syntax, const std::string& line);
+  // The result the last command set (MPxCommand::setResult and appendToResult).
+  static const MelResult& commandResult();
+  static MelResult& currentResult();
+};
+
+#endif

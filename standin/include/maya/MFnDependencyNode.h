@@ -1,0 +1,34 @@
+#ifndef MAYA_MFNDEPENDENCYNODE_H
+#define MAYA_MFNDEPENDENCYNODE_H
+
+#include <maya/MFnBase.h>
+#include <maya/MObject.h>
+#include <maya/MStatus.h>
+#include <maya/MString.h>
+#include <maya/MTypeId.h>
+
+namespace standin {
+class Node;
+}
+
+class MFnDependencyNode : public MFnBase {
+public:
+  enum MAttrClass { kLocalDynamicAttr = 1, kNormalAttr, kExtensionAttr, kInvalidAttr };
+
+  MFnDependencyNode() = default;
+  MFnDependencyNode(const MObject& object, MStatus* status = nullptr);
+  MFn::Type type() const override { return MFn::kDependencyNode; }
+
+  MString name(MStatus* status = nullptr) const;
+  MString setName(const MString& name, bool createNamespace = false, MStatus* status = nullptr);
+  MString typeName(MStatus* status = nullptr) const;
+  MTypeId typeId(MStatus* status = nullptr) const;
+  bool hasAttribute(const MString& name, MStatus* status = nullptr) const;
+  bool isFromReferencedFile(MStatus* status = nullptr) const;
+
+protected:
+  bool accepts(const MObject& object) const override;
+  standin::Node* node() const;
+};
+
+#endif
