@@ -1,6 +1,8 @@
 // The headers-only container: counts and attributes, no values.
 #include "ParticleHeaders.h"
 
+#include <climits>
+
 namespace Sprinx {
 
 ParticleHeaders::ParticleHeaders() : count(0) {}
@@ -79,11 +81,17 @@ ParticleAttribute ParticleHeaders::addAttribute(const char* name, ParticleAttrib
     return attribute;
 }
 
-ParticleIndex ParticleHeaders::addParticle() { return static_cast<ParticleIndex>(count++); }
+// The count never passes INT_MAX; a declaration that would is dropped, and the reader's own
+// check of the count reports it.
+ParticleIndex ParticleHeaders::addParticle()
+{
+    if (count == INT_MAX) return static_cast<ParticleIndex>(count);
+    return static_cast<ParticleIndex>(count++);
+}
 
 ParticleHeaders::iterator ParticleHeaders::addParticles(const int n)
 {
-    if (n > 0) count += n;
+    if (n > 0 && n <= INT_MAX - count) count += n;
     return iterator();
 }
 

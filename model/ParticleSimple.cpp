@@ -17,6 +17,14 @@ const std::vector<std::string>& noStrings()
     return empty;
 }
 
+// Four bytes per component; a NONE attribute may declare more components than that can
+// express, and has no storage to step through anyway.
+int accessorStride(int components)
+{
+    const long long stride = 4LL * components;
+    return stride <= INT_MAX ? static_cast<int>(stride) : 0;
+}
+
 } // namespace
 
 ParticlesDataMutable* create() { return new ParticlesSimple(); }
@@ -224,14 +232,14 @@ void ParticlesSimple::setupIteratorNextBlock(ParticleIterator<false>& iterator) 
 void ParticlesSimple::setupAccessor(ParticleIterator<true>&, ParticleAccessor& accessor) const
 {
     if (accessor.index < 0 || accessor.index >= numAttributes()) return;
-    accessor.stride = 4 * accessor.count;
+    accessor.stride = accessorStride(accessor.count);
     accessor.base = columns[accessor.index];
 }
 
 void ParticlesSimple::setupAccessor(ParticleIterator<false>&, ParticleAccessor& accessor)
 {
     if (accessor.index < 0 || accessor.index >= numAttributes()) return;
-    accessor.stride = 4 * accessor.count;
+    accessor.stride = accessorStride(accessor.count);
     accessor.base = columns[accessor.index];
 }
 

@@ -243,8 +243,13 @@ TEST_P(FullContainer, FailedAllocationLeavesTheContainerAsItWas)
         EXPECT_EQ(refused.name, "");
         EXPECT_EQ(many->numAttributes(), 0);
     }
-    ParticleAttribute none = many->addAttribute("nothing", NONE, 3);
+    // NONE takes no bytes, whatever its count.
+    ParticleAttribute none = many->addAttribute("nothing", NONE, INT_MAX);
     EXPECT_EQ(none.index, 0);
+    ParticlesDataMutable::iterator it = many->setupIterator();
+    ParticleAccessor accessor(none);
+    it.attachAccessor(accessor);
+    EXPECT_EQ(accessor.base, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Model, FullContainer,
@@ -531,6 +536,12 @@ TEST(ParticleHeaders, KeepsDuplicatesAndStoresNoValues)
     EXPECT_EQ(headers->numParticles(), 100);
     headers->addParticles(-7);
     EXPECT_EQ(headers->addParticle(), 100u);
+    // Declarations past INT_MAX particles are dropped instead of wrapping the count.
+    headers->addParticles(INT_MAX);
+    EXPECT_EQ(headers->numParticles(), 101);
+    headers->addParticles(INT_MAX - 101);
+    EXPECT_EQ(headers->addParticle(), static_cast<ParticleIndex>(INT_MAX));
+    EXPECT_EQ(headers->numParticles(), INT_MAX);
     expectEnd(headers->setupIterator());
     expectEnd(headers->setupConstIterator());
     EXPECT_EQ(headers->dataInternal(first, 0), nullptr);
