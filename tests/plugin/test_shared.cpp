@@ -1,10 +1,13 @@
 // Cache file naming, the format list and the existence test.
 #include "sprinx4MayaShared.h"
 
+#include "Sprinx.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -29,6 +32,52 @@ Paths paths(const std::string& prefix, const std::string& dir, bool staticCache,
     p.frame = str(frame);
     p.render = str(render);
     return p;
+}
+
+void be32(std::string& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
+}
+
+void channel(std::string& out, const std::string& name, const char* tag, uint32_t count, const std::string& data)
+{
+    std::string padded = name + '\0';
+    padded.resize((padded.size() + 3) / 4 * 4, '\0');
+    out += "CHNM";
+    be32(out, static_cast<uint32_t>(name.size() + 1));
+    out += padded;
+    out += "SIZE";
+    be32(out, 4);
+    be32(out, count);
+    out += tag;
+    be32(out, static_cast<uint32_t>(data.size()));
+    out += data;
+}
+
+// A one-frame channel file of two particles with ids 5, 6 and positions (1,2,3), (4,5,6).
+std::string twoParticleMc()
+{
+    std::string ids, positions;
+    for (double id : {5.0, 6.0}) {
+        uint64_t bits;
+        std::memcpy(&bits, &id, 8);
+        be32(ids, static_cast<uint32_t>(bits >> 32));
+        be32(ids, static_cast<uint32_t>(bits));
+    }
+    for (float v : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f}) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        be32(positions, bits);
+    }
+    std::string group = "MYCH";
+    channel(group, "particleShape1_id", "DBLA", 2, ids);
+    channel(group, "particleShape1_position", "FVCA", 2, positions);
+    std::string file = "FOR4";
+    be32(file, 40);
+    file += std::string(40, '\0');
+    file += "FOR4";
+    be32(file, static_cast<uint32_t>(group.size()));
+    return file + group;
 }
 
 constexpr short BGEO = 0, GEO = 1, PDB = 3, PDC = 4, MC = 5, PCD = 11;
@@ -158,10 +207,18 @@ TEST(SharedNaming, McPathNamesTheOneFrameFile)
         EXPECT_EQ(p.ext, "mc");
     }
 
+    // The composed name is the file the mc reader takes.
     testutil::TempDir dir;
-    testutil::writeFile(dir.file("particleShape1Frame8.mc"), "FOR4");
+    testutil::writeFile(dir.file("particleShape1Frame8.mc"), twoParticleMc());
     Paths p = paths("particleShape1Frame1.mc", dir.path() + "/", false, 0, MC, 8);
-    EXPECT_TRUE(sprinxCacheExists(p.frame.c_str())) << p.frame;
+    ASSERT_TRUE(sprinxCacheExists(p.frame.c_str())) << p.frame;
+    Sprinx::ParticlesDataMutable* particles = Sprinx::read(p.frame.c_str());
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(particles->numParticles(), 2);
+    Sprinx::ParticleAttribute position;
+    ASSERT_TRUE(particles->attributeInfo("position", position));
+    EXPECT_EQ(particles->valuesOf<float>(position, 1)[2], 6.0f);
+    particles->release();
 }
 
 TEST(SharedNaming, UserTextIsNeverAFormat)
