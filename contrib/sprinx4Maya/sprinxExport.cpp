@@ -281,7 +281,7 @@ MStatus SprinxExport::doIt(const MArgList& args)
     for (long long i = first; i <= last; ++i) {
         long long frame = i;
         if (ranged)
-            MGlobal::viewFrame(MTime(static_cast<double>(i), MTime::kFilm));
+            MGlobal::viewFrame(static_cast<double>(i));
         else
             frame = static_cast<long long>(MAnimControl::currentTime().as(MTime::kFilm));
 

@@ -168,7 +168,10 @@ MStatus SprinxImport::doIt(const MArgList& args)
         return MS::kFailure;
     }
     const int count = particles->numParticles();
-    MGlobal::displayInfo(MString("SprinxImport-> LOADED: ") + count + " particles");
+    MString loaded("SprinxImport-> LOADED: ");
+    loaded += count;
+    loaded += " particles";
+    MGlobal::displayInfo(loaded);
 
     Sprinx::ParticleAttribute position;
     if (!findVectorAttribute(*particles, {"position", "Position"}, position)) {
