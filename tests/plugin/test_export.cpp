@@ -88,6 +88,10 @@ TEST_F(ExportTest, OtherFormatsUseFourDigitFramesPrefixAndLowerCase)
     ASSERT_TRUE(last);
     EXPECT_EQ(valuesOf(*last, "position", 2), (std::vector<float>{12.0f, 20.0f, -2.0f}));
     EXPECT_EQ(valuesOf(*last, "id", 1), (std::vector<float>{static_cast<float>(shape->particles->doubles("particleId")[1])}));
+
+    // User text is never a format; the range above left the time at frame 10.
+    ASSERT_TRUE(runExport("-p " + dir.path() + " -f pdc -fp \"a%s%n%d\" particleShape1"));
+    EXPECT_TRUE(exists(out("a%s%n%d.2500.pdc")));
 }
 
 TEST_F(ExportTest, ChannelsFollowTheMappingAndOrder)
