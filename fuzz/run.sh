@@ -14,7 +14,7 @@ for corpus in fuzz/corpus/*/; do
   work=$(mktemp -d)
   cp -r "$corpus". "$work/"
   echo "fuzzing $ext for ${seconds}s"
-  if ! (cd "$work" && "$OLDPWD/$dir/fuzz_$ext" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  if ! (cd "$work" && "$OLDPWD/$dir/fuzz/fuzz_$ext" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
           -max_len=65536 -print_final_stats=0 "$work" >"$work/log" 2>&1); then
     echo "fuzz_$ext failed:"; tail -60 "$work/log"; status=1
   else
