@@ -10,6 +10,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 namespace Sprinx {
 
 namespace {
@@ -20,6 +24,7 @@ const size_t outputSize = 128 * 1024;
 const size_t putback = 4;
 // zlib's counts are 32-bit.
 const size_t maxChunk = size_t(1) << 30;
+const size_t compressPiece = 64 * 1024;
 // Deflate expands at most 1032-fold; the constant covers a match still being copied.
 const uint64_t deflateRatio = 1032;
 const uint64_t deflateSlack = 8192;
@@ -54,8 +59,67 @@ void put32(unsigned char*& p, uint32_t v)
     for (int i = 0; i < 4; ++i) *p++ = uint8_t(v >> (8 * i));
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SPRINX_CLMUL_CRC 1
+// CRC-32 by carry-less multiplication: the bytes are folded 64 at a time into 128 bits, which a
+// Barrett reduction turns into the CRC. Works on the raw register (no pre- and post-inversion);
+// n is a multiple of 16 and at least 64. Several times faster than the table-driven CRC, which
+// otherwise costs about a tenth of the time spent reading a gzip file.
+#define SPRINX_CLMUL __attribute__((target("pclmul,sse4.1")))
+SPRINX_CLMUL inline __m128i load(const unsigned char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+SPRINX_CLMUL inline __m128i fold(__m128i x, __m128i k, __m128i next)
+{
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+
+SPRINX_CLMUL uint32_t crcFold(uint32_t crc, const unsigned char* p, size_t n)
+{
+    const __m128i k2k1 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
+    const __m128i k4k3 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
+    const __m128i k5 = _mm_set_epi64x(0, 0x163cd6124);
+    const __m128i poly = _mm_set_epi64x(0x1F7011641, 0x1DB710641);  // u' and P'
+    const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
+    __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(int(crc)));
+    __m128i x2 = load(p + 16), x3 = load(p + 32), x4 = load(p + 48);
+    p += 64;
+    n -= 64;
+    for (; n >= 64; n -= 64, p += 64) {
+        x1 = fold(x1, k2k1, load(p));
+        x2 = fold(x2, k2k1, load(p + 16));
+        x3 = fold(x3, k2k1, load(p + 32));
+        x4 = fold(x4, k2k1, load(p + 48));
+    }
+    x1 = fold(x1, k4k3, x2);
+    x1 = fold(x1, k4k3, x3);
+    x1 = fold(x1, k4k3, x4);
+    for (; n >= 16; n -= 16, p += 16) x1 = fold(x1, k4k3, load(p));
+    // 128 to 64 bits, then 64 to 32, then the reduction.
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(k4k3, x1, 0x01), _mm_srli_si128(x1, 8));
+    __m128i x2r = _mm_srli_si128(x1, 4);
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask32), k5, 0x00), x2r);
+    const __m128i keep = x1;
+    x1 = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), poly, 0x10);
+    x1 = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), poly, 0x00);
+    return uint32_t(_mm_extract_epi32(_mm_xor_si128(x1, keep), 1));
+}
+
+bool haveClmul()
+{
+    static const bool have = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return have;
+}
+#endif
+
 uint32_t crcOf(uint32_t crc, const char* data, size_t n)
 {
+#ifdef SPRINX_CLMUL_CRC
+    if (n >= 64 && haveClmul()) {
+        const size_t folded = n & ~size_t(15);
+        crc = ~crcFold(~crc, reinterpret_cast<const unsigned char*>(data), folded);
+        data += folded;
+        n -= folded;
+    }
+#endif
     while (n > 0) {
         const size_t chunk = std::min(n, maxChunk);
         crc = uint32_t(crc32(crc, reinterpret_cast<const Bytef*>(data), uInt(chunk)));
@@ -578,10 +642,10 @@ bool ZipStreambufCompress::compress(const char* data, size_t n, int flush)
         failWith("ZIP: member is too large for a zip archive");
         return false;
     }
-    crc = crcOf(crc, data, n);
     uncompressed += n;
     do {
-        const size_t chunk = std::min(n, maxChunk);
+        // Small pieces keep the CRC pass from pushing the deflater's tables out of the cache.
+        const size_t chunk = std::min(n, compressPiece);
         const bool last = chunk == n;
         const int mode = last ? flush : Z_NO_FLUSH;
         strm.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
@@ -598,6 +662,7 @@ bool ZipStreambufCompress::compress(const char* data, size_t n, int flush)
             if (mode == Z_FINISH ? ret == Z_STREAM_END : (strm.avail_in == 0 && strm.avail_out > 0)) break;
             if (ret == Z_BUF_ERROR) break;  // no progress possible: all input taken, no output due
         }
+        crc = crcOf(crc, data, chunk);
         data += chunk;
         n -= chunk;
     } while (n > 0);
