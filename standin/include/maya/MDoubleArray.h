@@ -9,7 +9,7 @@ public:
   using standin::ValueArray<double>::ValueArray;
   MDoubleArray() = default;
   MStatus copy(const MDoubleArray& source) {
-    v_ = source.v_;
+    *p_ = *source.p_;
     return MS::kSuccess;
   }
 };

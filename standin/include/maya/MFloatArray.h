@@ -9,7 +9,7 @@ public:
   using standin::ValueArray<float>::ValueArray;
   MFloatArray() = default;
   MStatus copy(const MFloatArray& source) {
-    v_ = source.v_;
+    *p_ = *source.p_;
     return MS::kSuccess;
   }
 };

@@ -9,7 +9,7 @@ public:
   using standin::ValueArray<int>::ValueArray;
   MIntArray() = default;
   MStatus copy(const MIntArray& source) {
-    v_ = source.v_;
+    *p_ = *source.p_;
     return MS::kSuccess;
   }
 };

@@ -9,7 +9,7 @@ public:
   using standin::ValueArray<MPoint>::ValueArray;
   MPointArray() = default;
   MStatus copy(const MPointArray& source) {
-    v_ = source.v_;
+    *p_ = *source.p_;
     return MS::kSuccess;
   }
   MStatus append(double x, double y, double z, double w = 1.0) {

@@ -9,7 +9,7 @@ public:
   using standin::ValueArray<unsigned int>::ValueArray;
   MUintArray() = default;
   MStatus copy(const MUintArray& source) {
-    v_ = source.v_;
+    *p_ = *source.p_;
     return MS::kSuccess;
   }
 };

@@ -9,7 +9,7 @@ public:
   using standin::ValueArray<MVector>::ValueArray;
   MVectorArray() = default;
   MStatus copy(const MVectorArray& source) {
-    v_ = source.v_;
+    *p_ = *source.p_;
     return MS::kSuccess;
   }
   MStatus append(double x, double y, double z) { return standin::ValueArray<MVector>::append(MVector(x, y, z)); }

@@ -1,10 +1,13 @@
 #ifndef MAYA_STANDINARRAY_H
 #define MAYA_STANDINARRAY_H
 
-// Shared body of the stand-in's value arrays (MIntArray, MDoubleArray, ...).
+// Shared body of the stand-in's value arrays (MIntArray, MDoubleArray, ...). Copies are deep;
+// an array that a data object hands out (MFnArrayAttrsData::vectorArray and the like) shares
+// that object's storage, as in the host, so that filling it fills the data.
 
 #include <maya/MStatus.h>
 
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -13,54 +16,64 @@ namespace standin {
 template <class T>
 class ValueArray {
 public:
-  ValueArray() = default;
-  ValueArray(unsigned int length, const T& initial = T()) : v_(length, initial) {}
-  ValueArray(const T* values, unsigned int count) : v_(values, values + count) {}
+  ValueArray() : p_(std::make_shared<std::vector<T>>()) {}
+  ValueArray(unsigned int length, const T& initial = T()) : p_(std::make_shared<std::vector<T>>(length, initial)) {}
+  ValueArray(const T* values, unsigned int count) : p_(std::make_shared<std::vector<T>>(values, values + count)) {}
+  ValueArray(const ValueArray& o) : p_(std::make_shared<std::vector<T>>(*o.p_)) {}
+  ValueArray& operator=(const ValueArray& o) {
+    if (this != &o) *p_ = *o.p_;
+    return *this;
+  }
+  ~ValueArray() = default;
 
-  unsigned int length() const { return static_cast<unsigned int>(v_.size()); }
+  unsigned int length() const { return static_cast<unsigned int>(p_->size()); }
   MStatus setLength(unsigned int length) {
-    v_.resize(length);
+    p_->resize(length);
     return MS::kSuccess;
   }
   MStatus append(const T& element) {
-    v_.push_back(element);
+    p_->push_back(element);
     return MS::kSuccess;
   }
   MStatus insert(const T& element, unsigned int index) {
-    if (index > v_.size()) return MS::kFailure;
-    v_.insert(v_.begin() + index, element);
+    if (index > p_->size()) return MS::kFailure;
+    p_->insert(p_->begin() + index, element);
     return MS::kSuccess;
   }
   MStatus remove(unsigned int index) {
-    if (index >= v_.size()) return MS::kFailure;
-    v_.erase(v_.begin() + index);
+    if (index >= p_->size()) return MS::kFailure;
+    p_->erase(p_->begin() + index);
     return MS::kSuccess;
   }
   MStatus set(const T& element, unsigned int index) {
-    if (index >= v_.size()) return MS::kFailure;
-    v_[index] = element;
+    if (index >= p_->size()) return MS::kFailure;
+    (*p_)[index] = element;
     return MS::kSuccess;
   }
   MStatus clear() {
-    v_.clear();
+    p_->clear();
     return MS::kSuccess;
   }
   MStatus get(T* out) const {
-    for (size_t i = 0; i < v_.size(); ++i) out[i] = v_[i];
+    for (size_t i = 0; i < p_->size(); ++i) out[i] = (*p_)[i];
     return MS::kSuccess;
   }
   void setSizeIncrement(unsigned int) {}
   unsigned int sizeIncrement() const { return 1; }
 
   // Checked here so that a test sees an index past the end as an exception.
-  T& operator[](unsigned int index) { return v_.at(index); }
-  const T& operator[](unsigned int index) const { return v_.at(index); }
+  T& operator[](unsigned int index) { return p_->at(index); }
+  const T& operator[](unsigned int index) const { return p_->at(index); }
 
-  const std::vector<T>& values() const { return v_; }
-  std::vector<T>& values() { return v_; }
+  const std::vector<T>& values() const { return *p_; }
+  std::vector<T>& values() { return *p_; }
+
+  // An array over shared storage (see above); the int only tells this constructor apart.
+  ValueArray(const std::shared_ptr<std::vector<T>>& storage, int) : p_(storage) {}
+  const std::shared_ptr<std::vector<T>>& storage() const { return p_; }
 
 protected:
-  std::vector<T> v_;
+  std::shared_ptr<std::vector<T>> p_;
 };
 
 template <class T>
