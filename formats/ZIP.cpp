@@ -424,14 +424,17 @@ bool ZipStreambufDecompress::endOfMember()
 
 size_t ZipStreambufDecompress::decodeStored(char* target, size_t capacity)
 {
-    const size_t want = size_t(std::min<uint64_t>(capacity, expectedSize - produced));
+    // Never past the member's compressed size, whatever its uncompressed size says.
+    const size_t want = size_t(std::min<uint64_t>(std::min<uint64_t>(capacity, expectedSize - produced), compressedLeft));
     if (want == 0) {
-        state = State::Done;
+        if (produced < expectedSize) stopWith("ZIP: unexpected end of member data");
+        else state = State::Done;
         return 0;
     }
     istream.read(target, std::streamsize(want));
     const size_t got = size_t(istream.gcount());
     produced += got;
+    compressedLeft -= got;
     if (got < want) stopWith("ZIP: unexpected end of member data");
     return got;
 }
@@ -525,7 +528,7 @@ uint64_t ZipStreambufDecompress::maxBytesLeft() const
     switch (state) {
     case State::Failed:
     case State::Done: return buffered;
-    case State::Stored: return buffered + (expectedSize - produced);
+    case State::Stored: return buffered + std::min(expectedSize - produced, compressedLeft);
     case State::Inflating: break;
     }
     if (compressedLeft == UINT64_MAX) return UINT64_MAX;
@@ -853,6 +856,7 @@ ZipFileReader::~ZipFileReader() {}
 
 bool ZipFileReader::Find_And_Read_Central_Header()
 {
+    filenameToHeader.clear();
     istream.clear();
     istream.seekg(0, std::ios::end);
     const std::streamoff length = istream.tellg();

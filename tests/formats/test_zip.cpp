@@ -214,6 +214,7 @@ TEST(ZipFileReader, BadArchivesAndMembersAreRefusedWithOneMessage)
          "ZIP: got unrecognized compressed data (Supported deflate/uncompressed)\n"},
         {"bad-local-signature.zip", "", {"a.txt"}, "Did not find local header signature\n"},
         {"short-compressed-size.zip", "", {"a.txt"}, "ZIP: unexpected end of member data\n"},
+        {"stored-short-compressed-size.zip", "", {"a.txt"}, "ZIP: unexpected end of member data\n"},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
