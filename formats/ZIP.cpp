@@ -439,6 +439,9 @@ size_t ZipStreambufDecompress::decodeStored(char* target, size_t capacity)
     return got;
 }
 
+// Decoded bytes go out one byte late: the last byte of the data is handed over only once the
+// end of the data has been seen and checked, so a reader that takes exactly the bytes it needs
+// still comes short when the data turns out bad.
 size_t ZipStreambufDecompress::decode(char* target, size_t capacity)
 {
     if (!pendingError.empty()) {
@@ -449,10 +452,16 @@ size_t ZipStreambufDecompress::decode(char* target, size_t capacity)
     size_t delivered = 0;
     if (state == State::Stored) {
         delivered = decodeStored(target, capacity);
-    } else if (state == State::Inflating) {
-        strm.next_out = reinterpret_cast<Bytef*>(target);
-        strm.avail_out = uInt(capacity);
-        char* mark = target;  // start of the bytes not yet in the CRC
+    } else if (state == State::Inflating && capacity >= 2) {
+        size_t start = 0;
+        if (hasCarry) {
+            target[0] = carry;
+            hasCarry = false;
+            start = 1;
+        }
+        strm.next_out = reinterpret_cast<Bytef*>(target + start);
+        strm.avail_out = uInt(capacity - start);
+        char* mark = target + start;  // start of the bytes not yet in the CRC
         while (strm.avail_out > 0) {
             if (strm.avail_in == 0 && !refill()) {
                 stopWith(zipMember ? "ZIP: unexpected end of member data" : "gzip: unexpected end of compressed data");
@@ -478,6 +487,12 @@ size_t ZipStreambufDecompress::decode(char* target, size_t capacity)
             if (!zipMember) crc = crcOf(crc, mark, size_t(end - mark));
         }
         delivered = size_t(end - target);
+        if (delivered > 0 && state == State::Inflating) {
+            carry = target[--delivered];
+            hasCarry = true;
+        } else if (delivered > 0 && !pendingError.empty()) {
+            --delivered;  // bad data: its last byte is never handed over
+        }
     }
     if (delivered == 0 && !pendingError.empty()) fail(pendingError);
     return delivered;
@@ -532,9 +547,10 @@ uint64_t ZipStreambufDecompress::maxBytesLeft() const
     case State::Inflating: break;
     }
     if (compressedLeft == UINT64_MAX) return UINT64_MAX;
+    const uint64_t held = buffered + (hasCarry ? 1 : 0);
     const uint64_t compressedBytes = compressedLeft + strm.avail_in;
-    if (compressedBytes > (UINT64_MAX - deflateSlack - buffered) / deflateRatio) return UINT64_MAX;
-    return buffered + compressedBytes * deflateRatio + deflateSlack;
+    if (compressedBytes > (UINT64_MAX - deflateSlack - held) / deflateRatio) return UINT64_MAX;
+    return held + compressedBytes * deflateRatio + deflateSlack;
 }
 
 ZIP_FILE_ISTREAM::ZIP_FILE_ISTREAM(std::istream& istream, bool zipMember, const ZipFileHeader* member,

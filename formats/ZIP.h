@@ -115,6 +115,8 @@ private:
     bool ownsStream;
     bool inflating = false;                // inflateInit succeeded and inflateEnd is due
     bool sizeKnown = false;                // expectedSize holds (zip members)
+    bool hasCarry = false;                 // a decoded byte held back until more is known
+    char carry = 0;
     State state = State::Done;
     std::string pendingError;              // failure to report once the bytes before it are read
     std::ios* owner = nullptr;

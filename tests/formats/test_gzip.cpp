@@ -144,6 +144,12 @@ TEST(GzipIn, ReadsOptionalFieldsConcatenatedMembersAndEmptyStreams)
         {"empty.gz", ""},
     };
     for (const auto& c : cases) {
+        std::unique_ptr<std::istream> in(Gzip_In(fixture(std::string("gzip/") + c.file), std::ios::in | std::ios::binary));
+        std::string exact(c.expected.size(), '\0');
+        in->read(&exact[0], std::streamsize(exact.size()));
+        EXPECT_TRUE(*in) << c.file;
+        EXPECT_EQ(exact, c.expected) << c.file;
+
         Read r = readAll(fixture(std::string("gzip/") + c.file));
         EXPECT_TRUE(r.opened) << c.file;
         EXPECT_FALSE(r.bad) << c.file;
@@ -159,7 +165,7 @@ TEST(GzipIn, BrokenFilesDeliverWhatDecodesThenFailWithOneMessage)
     {
         const char* file;
         const char* message;
-        bool wholeText;  // every byte decoded before the fault showed
+        bool wholeText;  // every byte but the last decoded before the fault showed
     } cases[] = {
         {"bad-crc.gz", "gzip: CRC-32 in trailer does not match the data\n", true},
         {"bad-size.gz", "gzip: size in trailer does not match the data\n", true},
@@ -169,12 +175,21 @@ TEST(GzipIn, BrokenFilesDeliverWhatDecodesThenFailWithOneMessage)
         {"short-header.gz", "gzip: got to end of file after only reading gzip header\n", false},
     };
     for (const auto& c : cases) {
+        // A reader taking exactly the bytes that it expects still comes short.
+        testing::internal::CaptureStderr();
+        std::unique_ptr<std::istream> in(Gzip_In(fixture(std::string("gzip/") + c.file), std::ios::in | std::ios::binary));
+        std::string exact(text.size(), '\0');
+        in->read(&exact[0], std::streamsize(exact.size()));
+        EXPECT_TRUE(in->bad()) << c.file;
+        EXPECT_LT(size_t(in->gcount()), text.size()) << c.file;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.file;
+
         for (size_t chunk : {size_t(100), size_t(1) << 20}) {
             Read r = readAll(fixture(std::string("gzip/") + c.file), chunk);
             EXPECT_TRUE(r.bad) << c.file;
             EXPECT_EQ(r.errors, c.message) << c.file;
             EXPECT_EQ(text.compare(0, r.data.size(), r.data), 0) << c.file << ": not a prefix";
-            if (c.wholeText) EXPECT_EQ(r.data, text) << c.file;
+            if (c.wholeText) EXPECT_EQ(r.data.size() + 1, text.size()) << c.file;
             else EXPECT_LT(r.data.size(), text.size()) << c.file;
         }
     }
