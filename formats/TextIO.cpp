@@ -8,6 +8,9 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Sprinx {
 
@@ -15,7 +18,35 @@ namespace {
 
 const size_t initialCapacity = 1 << 16;
 
-inline bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+struct SpaceTable
+{
+    bool space[256] = {};
+    constexpr SpaceTable() { space[' '] = space['\n'] = space['\t'] = space['\r'] = space['\v'] = space['\f'] = true; }
+};
+constexpr SpaceTable spaces;
+
+inline bool isSpace(char c) { return spaces.space[static_cast<unsigned char>(c)]; }
+
+// The first white space character in [from, to), or to; sixteen bytes a step where it can.
+inline size_t findSpace(const char* data, size_t from, size_t to)
+{
+#ifdef __SSE2__
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i belowTab = _mm_set1_epi8('\t' - 1);
+    const __m128i aboveReturn = _mm_set1_epi8('\r' + 1);
+    for (; from + 16 <= to; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+        // ' ' and '\t' to '\r'; bytes past 0x7f compare as negative and match neither.
+        const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, blank),
+                                           _mm_and_si128(_mm_cmpgt_epi8(bytes, belowTab),
+                                                         _mm_cmplt_epi8(bytes, aboveReturn)));
+        const int mask = _mm_movemask_epi8(found);
+        if (mask) return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (from < to && !isSpace(data[from])) ++from;
+    return from;
+}
 
 // A leading '+' is part of a number for a stream; from_chars takes none.
 inline bool dropPlus(const char*& first, const char* last)
@@ -42,12 +73,127 @@ bool underflows(std::string_view text)
     return e != last && e + 1 != last && e[1] == '-';
 }
 
+// Powers of ten that are exact as doubles (and, up to 1e10, as floats).
+const double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+const float exactFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// Six significant digits in general notation for the common magnitudes, without the general
+// formatter's cost. Null when the value is outside them or too close to a rounding tie to
+// decide in double arithmetic; the caller then formats it the exact way.
+char* formatSixDigits(char* out, double value)
+{
+    if (!std::isfinite(value)) return nullptr;
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0) {
+        if (std::signbit(value)) *out++ = '-';
+        *out++ = '0';
+        return out;
+    }
+    if (magnitude < 1e-5 || magnitude >= 1e15) return nullptr;
+    // The binary exponent puts the decimal one within one of the truth; the loop settles it.
+    uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binary = static_cast<int>(bits >> 52) - 1023;
+    int exponent = (binary * 1233) >> 12; // floor(binary * log10(2)) for these magnitudes
+    if (exponent + 1 <= 22 && exponent + 1 >= 0 && magnitude >= exactPowers[exponent + 1]) ++exponent;
+    uint32_t digits = 0;
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == 3 || exponent < -5 || exponent > 14) return nullptr;
+        // One correctly rounded operation with an exact power: off by at most 2^-53 relative.
+        const double scaled =
+            exponent <= 5 ? magnitude * exactPowers[5 - exponent] : magnitude / exactPowers[exponent - 5];
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (std::fabs(fraction - 0.5) < 1e-7) return nullptr;
+        digits = static_cast<uint32_t>(whole) + (fraction > 0.5 ? 1 : 0);
+        if (digits >= 1000000)
+            ++exponent;
+        else if (digits < 100000)
+            --exponent;
+        else
+            break;
+    }
+    char text[6];
+    for (int i = 5; i >= 0; --i, digits /= 10) text[i] = static_cast<char>('0' + digits % 10);
+    int kept = 6;
+    while (kept > 1 && text[kept - 1] == '0') --kept;
+    if (value < 0) *out++ = '-';
+    if (exponent >= -4 && exponent < 6) {
+        if (exponent >= 0) {
+            for (int i = 0; i <= exponent; ++i) *out++ = text[i];
+            if (kept > exponent + 1) {
+                *out++ = '.';
+                for (int i = exponent + 1; i < kept; ++i) *out++ = text[i];
+            }
+        } else {
+            *out++ = '0';
+            *out++ = '.';
+            for (int i = -1; i > exponent; --i) *out++ = '0';
+            for (int i = 0; i < kept; ++i) *out++ = text[i];
+        }
+        return out;
+    }
+    *out++ = text[0];
+    if (kept > 1) {
+        *out++ = '.';
+        for (int i = 1; i < kept; ++i) *out++ = text[i];
+    }
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    const int shown = exponent < 0 ? -exponent : exponent;
+    *out++ = static_cast<char>('0' + shown / 10);
+    *out++ = static_cast<char>('0' + shown % 10);
+    return out;
+}
+
+// Decimal digits and exponent of a plain number ("-12.5e3"); false for anything else, and for
+// more digits than fit, so that the exact parser takes over.
+bool splitDecimal(const char* first, const char* last, bool& negative, uint64_t& mantissa, int& exponent)
+{
+    negative = first != last && *first == '-';
+    if (negative) ++first;
+    mantissa = 0;
+    exponent = 0;
+    int digits = 0;
+    bool any = false;
+    for (; first != last && *first >= '0' && *first <= '9'; ++first, any = true) {
+        if (digits == 19) return false;
+        mantissa = mantissa * 10 + static_cast<unsigned>(*first - '0');
+        digits += mantissa != 0;
+    }
+    if (first != last && *first == '.') {
+        for (++first; first != last && *first >= '0' && *first <= '9'; ++first, any = true) {
+            if (digits == 19) return false;
+            mantissa = mantissa * 10 + static_cast<unsigned>(*first - '0');
+            digits += mantissa != 0;
+            --exponent;
+        }
+    }
+    if (!any) return false;
+    if (first != last && (*first == 'e' || *first == 'E')) {
+        ++first;
+        const bool minus = first != last && *first == '-';
+        if (first != last && (*first == '-' || *first == '+')) ++first;
+        if (first == last) return false;
+        int shown = 0;
+        for (; first != last && *first >= '0' && *first <= '9'; ++first) {
+            if (shown > 1000) return false;
+            shown = shown * 10 + (*first - '0');
+        }
+        exponent += minus ? -shown : shown;
+    }
+    return first == last;
+}
+
 } // namespace
 
 char* formatNumber(char* out, double value) { return formatNumber(out, value, 6); }
 
 char* formatNumber(char* out, double value, int precision)
 {
+    if (precision == 6)
+        if (char* end = formatSixDigits(out, value)) return end;
     return std::to_chars(out, out + maxNumberChars, value, std::chars_format::general, precision).ptr;
 }
 
@@ -58,6 +204,18 @@ bool parseFloat(std::string_view text, float& value)
     const char* first = text.data();
     const char* last = first + text.size();
     if (!dropPlus(first, last)) return false;
+    // Exact integers and powers of ten as floats: one correctly rounded operation gives the
+    // nearest float, and the result is never a denormal.
+    bool negative;
+    uint64_t mantissa;
+    int exponent;
+    if (splitDecimal(first, last, negative, mantissa, exponent) && mantissa <= (1u << 24) && exponent >= -10 &&
+        exponent <= 10) {
+        float parsed = static_cast<float>(mantissa);
+        parsed = exponent < 0 ? parsed / exactFloatPowers[-exponent] : parsed * exactFloatPowers[exponent];
+        value = negative ? -parsed : parsed;
+        return true;
+    }
     float parsed = 0;
     const std::from_chars_result result = std::from_chars(first, last, parsed);
     if (result.ptr != last) return false;
@@ -76,6 +234,16 @@ bool parseDouble(std::string_view text, double& value)
     const char* first = text.data();
     const char* last = first + text.size();
     if (!dropPlus(first, last)) return false;
+    bool negative;
+    uint64_t mantissa;
+    int exponent;
+    if (splitDecimal(first, last, negative, mantissa, exponent) && mantissa <= (uint64_t(1) << 53) &&
+        exponent >= -22 && exponent <= 22) {
+        double parsed = static_cast<double>(mantissa);
+        parsed = exponent < 0 ? parsed / exactPowers[-exponent] : parsed * exactPowers[exponent];
+        value = negative ? -parsed : parsed;
+        return true;
+    }
     double parsed = 0;
     const std::from_chars_result result = std::from_chars(first, last, parsed);
     if (result.ptr != last) return false;
@@ -163,7 +331,7 @@ bool TextReader::word(std::string_view& text)
     if (!good || !skipSpace()) return false;
     size_t scanned = begin;
     for (;;) {
-        while (scanned < end && !isSpace(buffer[scanned])) ++scanned;
+        scanned = findSpace(buffer.get(), scanned, end);
         if (scanned < end) break;
         const size_t offset = scanned - begin;
         if (!fill()) {

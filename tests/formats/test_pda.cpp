@@ -294,8 +294,17 @@ TEST(TextNumbers, FormatLikeTheStreamDefault)
 {
     std::vector<double> values = {0.0, -0.0, 0.1, 1.0, -1.5, 25000000.0, 100000.0, 1000000.0, 123456.7, 0.0001,
                                   0.00001, 1e-300, 1e300, 5e-324, 3.4028234663852886e38, 0.3333333333,
-                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                  100000.5, 100001.5, 999999.5, 9999995.0, 0.1234565, 1e-5, 9.999995e-6, 1e15,
+                                  999999999999999.0, 0.00001234565, 123456.5};
     std::mt19937_64 random(11);
+    // Floats of every common magnitude, where the fast path works.
+    for (int i = 0; i < 300000; ++i) {
+        const uint32_t bits = static_cast<uint32_t>((random() & 0x807FFFFFu) | ((100 + random() % 70) << 23));
+        float value;
+        std::memcpy(&value, &bits, 4);
+        values.push_back(value);
+    }
     for (int i = 0; i < 20000; ++i) {
         uint64_t bits = random();
         double value;
@@ -332,7 +341,10 @@ TEST(TextNumbers, ParseAsAStreamTakesAWholeWord)
         {"1E-2", true, 0.01f}, {"1e-50", true, 0.0f},  {"-1e-50", true, -0.0f}, {"1e-40", true, 1e-40f},
         {"1e39", false, 0},    {"-1e400", false, 0},   {"1,5", false, 0},       {"1.5x", false, 0},
         {"", false, 0},        {"-", false, 0},        {"+-1", false, 0},       {"0x10", false, 0},
-        {".5", true, 0.5f},    {"5.", true, 5.0f},
+        {".5", true, 0.5f},    {"5.", true, 5.0f},     {"1e", false, 0},        {"1e+", false, 0},
+        {".", false, 0},       {"-.5", true, -0.5f},   {"16777217", true, 16777216.0f},
+        {"0.1", true, 0.1f},   {"123456.7", true, 123456.7f},                   {"3.4028235e38", true, 3.4028235e38f},
+        {"1.00000005960464477539062501", true, 1.0000001f},
     };
     for (const Case& c : cases) {
         float value = 123;
@@ -351,6 +363,24 @@ TEST(TextNumbers, ParseAsAStreamTakesAWholeWord)
     EXPECT_TRUE(parseDouble("1e-400", wide));
     EXPECT_EQ(wide, 0.0);
     EXPECT_FALSE(parseDouble("1e400", wide));
+    // The shortcuts agree with the exact parser on what the formatter writes.
+    std::mt19937 random(5);
+    for (int i = 0; i < 200000; ++i) {
+        const uint32_t bits = (random() & 0x807FFFFFu) | ((90 + random() % 90) << 23);
+        float original;
+        std::memcpy(&original, &bits, 4);
+        char text[maxNumberChars];
+        for (int precision : {6, 9}) {
+            char* end = formatNumber(text, original, precision);
+            float ours = 0;
+            double oursWide = 0;
+            ASSERT_TRUE(parseFloat(std::string_view(text, static_cast<size_t>(end - text)), ours));
+            ASSERT_TRUE(parseDouble(std::string_view(text, static_cast<size_t>(end - text)), oursWide));
+            *end = 0;
+            ASSERT_EQ(bitsOf(ours), bitsOf(std::strtof(text, nullptr))) << text;
+            ASSERT_EQ(oursWide, std::strtod(text, nullptr)) << text;
+        }
+    }
 }
 
 TEST(TextReaderTest, WordsAndLinesAcrossBlocks)
