@@ -1,6 +1,8 @@
 // The headers-only container: counts and attributes, no values.
 #include "ParticleHeaders.h"
 
+#include "AttributeTable.h"
+
 #include <climits>
 
 namespace Sprinx {
@@ -18,24 +20,17 @@ int ParticleHeaders::numParticles() const { return count; }
 
 bool ParticleHeaders::attributeInfo(const char* name, ParticleAttribute& attribute) const
 {
-    if (!name) return false;
-    std::map<std::string, int>::const_iterator found = indexByName.find(name);
-    if (found == indexByName.end()) return false;
-    attribute = attributes[found->second];
-    return true;
+    return attributeByName(indexByName, attributes, name, attribute);
 }
 
 bool ParticleHeaders::attributeInfo(const int index, ParticleAttribute& attribute) const
 {
-    if (index < 0 || index >= numAttributes()) return false;
-    attribute = attributes[index];
-    return true;
+    return attributeByIndex(attributes, index, attribute);
 }
 
 const std::vector<std::string>& ParticleHeaders::indexedStrs(const ParticleAttribute&) const
 {
-    static const std::vector<std::string> empty;
-    return empty;
+    return noIndexedStrs();
 }
 
 int ParticleHeaders::lookupIndexedStr(const ParticleAttribute&, const char*) const { return -1; }

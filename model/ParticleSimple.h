@@ -4,6 +4,7 @@
 #define SPRINX_PARTICLESIMPLE_H
 
 #include "KdTree.h"
+#include "AttributeTable.h"
 #include "Sprinx.h"
 #include "SprinxMutex.h"
 
@@ -19,11 +20,7 @@ protected:
     virtual ~ParticlesSimple();
 
 public:
-    struct IndexedStrTable
-    {
-        std::map<std::string, int> indexOf;
-        std::vector<std::string> entries;
-    };
+    typedef Sprinx::IndexedStrTable IndexedStrTable;
 
     ParticlesSimple();
     ParticlesSimple(const ParticlesSimple&) = delete;
@@ -66,7 +63,6 @@ public:
 
 private:
     bool grow(long long newCapacity);
-    const IndexedStrTable* table(const ParticleAttribute& attribute) const;
 
     int count;
     int capacity;

@@ -9,16 +9,6 @@
 
 namespace Sprinx {
 
-namespace {
-
-const std::vector<std::string>& noStrings()
-{
-    static const std::vector<std::string> empty;
-    return empty;
-}
-
-} // namespace
-
 ParticlesDataMutable* createInterleave() { return new ParticlesSimpleInterleave(); }
 
 ParticlesSimpleInterleave::ParticlesSimpleInterleave() : count(0), capacity(0), block(nullptr), recordSize(0) {}
@@ -33,51 +23,30 @@ int ParticlesSimpleInterleave::numParticles() const { return count; }
 
 bool ParticlesSimpleInterleave::attributeInfo(const char* name, ParticleAttribute& attribute) const
 {
-    if (!name) return false;
-    std::map<std::string, int>::const_iterator found = indexByName.find(name);
-    if (found == indexByName.end()) return false;
-    attribute = attributes[found->second];
-    return true;
+    return attributeByName(indexByName, attributes, name, attribute);
 }
 
 bool ParticlesSimpleInterleave::attributeInfo(const int index, ParticleAttribute& attribute) const
 {
-    if (index < 0 || index >= numAttributes()) return false;
-    attribute = attributes[index];
-    return true;
-}
-
-const ParticlesSimpleInterleave::IndexedStrTable* ParticlesSimpleInterleave::table(
-    const ParticleAttribute& attribute) const
-{
-    if (attribute.index < 0 || attribute.index >= numAttributes()) return nullptr;
-    return &stringTables[attribute.index];
+    return attributeByIndex(attributes, index, attribute);
 }
 
 const std::vector<std::string>& ParticlesSimpleInterleave::indexedStrs(const ParticleAttribute& attribute) const
 {
-    const IndexedStrTable* strings = table(attribute);
-    return strings ? strings->entries : noStrings();
+    const IndexedStrTable* strings = tableOf(stringTables, attribute);
+    return strings ? strings->entries : noIndexedStrs();
 }
 
 int ParticlesSimpleInterleave::lookupIndexedStr(const ParticleAttribute& attribute, const char* str) const
 {
-    const IndexedStrTable* strings = table(attribute);
-    if (!strings || !str) return -1;
-    std::map<std::string, int>::const_iterator found = strings->indexOf.find(str);
-    return found == strings->indexOf.end() ? -1 : found->second;
+    const IndexedStrTable* strings = tableOf(stringTables, attribute);
+    return strings ? strings->lookup(str) : -1;
 }
 
 int ParticlesSimpleInterleave::registerIndexedStr(const ParticleAttribute& attribute, const char* str)
 {
-    IndexedStrTable* strings = const_cast<IndexedStrTable*>(table(attribute));
-    if (!strings || !str) return -1;
-    std::map<std::string, int>::const_iterator found = strings->indexOf.find(str);
-    if (found != strings->indexOf.end()) return found->second;
-    const int index = static_cast<int>(strings->entries.size());
-    strings->entries.push_back(str);
-    strings->indexOf[str] = index;
-    return index;
+    IndexedStrTable* strings = tableOf(stringTables, attribute);
+    return strings ? strings->add(str) : -1;
 }
 
 // This container has no spatial index and no bulk copies.

@@ -3,6 +3,7 @@
 #ifndef SPRINX_PARTICLESIMPLEINTERLEAVE_H
 #define SPRINX_PARTICLESIMPLEINTERLEAVE_H
 
+#include "AttributeTable.h"
 #include "Sprinx.h"
 
 #include <cstdint>
@@ -18,11 +19,7 @@ protected:
     virtual ~ParticlesSimpleInterleave();
 
 public:
-    struct IndexedStrTable
-    {
-        std::map<std::string, int> indexOf;
-        std::vector<std::string> entries;
-    };
+    typedef Sprinx::IndexedStrTable IndexedStrTable;
 
     ParticlesSimpleInterleave();
     ParticlesSimpleInterleave(const ParticlesSimpleInterleave&) = delete;
@@ -65,7 +62,6 @@ public:
 
 private:
     bool grow(long long newCapacity);
-    const IndexedStrTable* table(const ParticleAttribute& attribute) const;
 
     int count;
     int capacity;
