@@ -228,6 +228,13 @@ TEST(ZipFileReader, BadArchivesAndMembersAreRefusedWithOneMessage)
         EXPECT_EQ(m.errors, c.memberMessage) << c.archive;
         EXPECT_EQ(alpha().compare(0, m.data.size(), m.data), 0) << c.archive;
     }
+    // A member that sends the archive stream past its end does not spoil the next one.
+    ZipFileReader pastEnd(fixture("zip/offset-past-end.zip"));
+    Member b = readMember(pastEnd, "b.txt");
+    EXPECT_TRUE(b.bad);
+    EXPECT_EQ(b.errors, "ZIP: Unexpected end of file in local header\n");
+    EXPECT_EQ(readMember(pastEnd, "a.txt").data, alpha());
+
     // The bad central entry does not spoil the member before it.
     testing::internal::CaptureStderr();
     ZipFileReader reader(fixture("zip/bad-central-signature.zip"));
@@ -253,6 +260,19 @@ TEST(ZipFileReader, MembersBoundTheirBytes)
     const BoundedSource* bound = dynamic_cast<const BoundedSource*>(deflated->rdbuf());
     ASSERT_NE(bound, nullptr);
     EXPECT_GE(bound->maxBytesLeft(), alpha().size());
+}
+
+TEST(ZipFileWriter, WriteFailuresAreNotSuccess)
+{
+    // /dev/full accepts the open and fails every write.
+    ZipFileWriter writer("/dev/full");
+    std::unique_ptr<std::ostream> out(writer.Add_File("a.bin", true));
+    const std::string data = binaryData(1 << 20);
+    out->write(data.data(), std::streamsize(data.size()));
+    EXPECT_FALSE(dynamic_cast<FinishableSink&>(*out).finish());
+    EXPECT_TRUE(out->bad());
+    out.reset();
+    EXPECT_FALSE(writer.Close());
 }
 
 TEST(ZipFiles, UnopenableArchivesThrow)
