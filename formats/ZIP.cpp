@@ -36,6 +36,7 @@ const uint32_t zip64LocatorSignature = 0x07064b50;
 const size_t localHeaderSize = 30;
 const size_t centralHeaderSize = 46;
 const size_t endRecordSize = 22;
+// 32-bit sizes and offsets; the all-ones value means "see the zip64 record", so it is never written.
 const uint64_t zipLimit = 0xFFFFFFFFu;
 const size_t maxMembers = 0xFFFF;
 
@@ -605,7 +606,7 @@ ZipStreambufCompress::ZipStreambufCompress(ZipFileHeader* header, std::ostream& 
     deflating = true;
     if (header) {
         const std::streampos position = ostream.tellp();
-        if (position == std::streampos(-1) || uint64_t(position) > zipLimit) {
+        if (position == std::streampos(-1) || uint64_t(position) >= zipLimit) {
             failWith(position == std::streampos(-1) ? "" : "ZIP: archive is larger than 4 GiB");
             return;
         }
@@ -640,7 +641,7 @@ bool ZipStreambufCompress::writeOut(const char* data, size_t n)
     if (n == 0) return true;
     if (header) {
         compressed += n;
-        if (compressed > zipLimit) {
+        if (compressed >= zipLimit) {
             failWith("ZIP: member is too large for a zip archive");
             return false;
         }
@@ -657,7 +658,7 @@ bool ZipStreambufCompress::writeOut(const char* data, size_t n)
 bool ZipStreambufCompress::compress(const char* data, size_t n, int flush)
 {
     if (!ok) return false;
-    if (header && uncompressed + n > zipLimit) {
+    if (header && uncompressed + n >= zipLimit) {
         failWith("ZIP: member is too large for a zip archive");
         return false;
     }
@@ -836,7 +837,7 @@ bool ZipFileWriter::Close()
         const std::string bytes = entry.str();
         directory.insert(directory.end(), bytes.begin(), bytes.end());
     }
-    if (start == std::streampos(-1) || uint64_t(start) > zipLimit || directory.size() > zipLimit) {
+    if (start == std::streampos(-1) || uint64_t(start) >= zipLimit || directory.size() >= zipLimit) {
         if (start != std::streampos(-1)) report("ZIP: archive is larger than 4 GiB");
         good = false;
     }
