@@ -22,6 +22,7 @@ namespace {
 const size_t inputSize = 128 * 1024;
 const size_t outputSize = 128 * 1024;
 const size_t putback = 4;
+const size_t firstFill = 4096;
 // zlib's counts are 32-bit.
 const size_t maxChunk = size_t(1) << 30;
 const size_t compressPiece = 64 * 1024;
@@ -222,7 +223,7 @@ bool ZipFileHeader::Read(std::istream& istream, bool global)
 ZipStreambufDecompress::ZipStreambufDecompress(std::istream& istream, bool zipMember,
                                                const ZipFileHeader* member, bool ownsStream)
     : istream(istream), in(new unsigned char[inputSize]), out(new char[putback + outputSize]),
-      zipMember(zipMember), ownsStream(ownsStream)
+      fill(firstFill), zipMember(zipMember), ownsStream(ownsStream)
 {
     std::memset(&strm, 0, sizeof(strm));
     setg(out.get() + putback, out.get() + putback, out.get() + putback);
@@ -512,7 +513,9 @@ ZipStreambufDecompress::int_type ZipStreambufDecompress::underflow()
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     keepPutback(gptr(), size_t(gptr() - eback()));
     char* base = out.get() + putback;
-    const size_t n = decode(base, outputSize);
+    // Start small, so that reading only a file's header decodes little more than the header.
+    const size_t n = decode(base, fill);
+    fill = std::min(fill * 2, outputSize);
     setg(eback(), base, base + n);
     return n ? traits_type::to_int_type(*base) : traits_type::eof();
 }

@@ -111,6 +111,7 @@ private:
     uint64_t produced = 0;                 // bytes produced by the current member
     uint64_t expectedSize = 0;             // a zip member's uncompressed size
     uint32_t crc = 0;                      // CRC-32 of the current gzip member so far
+    size_t fill;                           // bytes the next refill of the get area decodes
     bool zipMember;
     bool ownsStream;
     bool inflating = false;                // inflateInit succeeded and inflateEnd is due

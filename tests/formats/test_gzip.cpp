@@ -237,8 +237,8 @@ TEST(GzipIn, PutsBackFourCharactersAfterARefill)
     TempDir dir;
     const std::string data = particleBytes(60000);  // 720,000 bytes: several refills
     ASSERT_TRUE(writeGzip(dir.file("p.gz"), data));
-    for (size_t n : {size_t(1), size_t(4), size_t(5), size_t(131071), size_t(131072), size_t(131073),
-                     size_t(262148), size_t(500001)}) {
+    for (size_t n : {size_t(1), size_t(4), size_t(5), size_t(4096), size_t(4097), size_t(12289), size_t(131071),
+                     size_t(131072), size_t(131073), size_t(262148), size_t(500001)}) {
         for (bool byRead : {true, false}) {
             std::unique_ptr<std::istream> in(Gzip_In(dir.file("p.gz"), std::ios::in | std::ios::binary));
             std::string got(n, '\0');
