@@ -6,6 +6,12 @@
 // command or a node and read the logs back. The plug-in's own sources never include it.
 
 #include <maya/MArgList.h>
+#include <maya/M3dView.h>
+#include <maya/MDoubleArray.h>
+#include <maya/MIntArray.h>
+#include <maya/MMatrix.h>
+#include <maya/MStringArray.h>
+#include <maya/MVectorArray.h>
 #include <maya/MFn.h>
 #include <maya/MObject.h>
 #include <maya/MPoint.h>
@@ -23,6 +29,12 @@
 
 class MPointArray;
 class MVectorArray;
+class MPxNode;
+class MPxSurfaceShapeUI;
+class MPlug;
+class MString;
+class MDrawRequest;
+class MSelectionList;
 
 namespace standin {
 
@@ -97,9 +109,78 @@ private:
   unsigned int count_ = 0;
 };
 
+// One value of an attribute: numbers (up to four components, in internal units: cm,
+// radians, seconds), a string, or a data object.
+struct Value {
+  double n[4] = {0, 0, 0, 0};
+  std::string s;
+  MObject data;
+};
+
+class Attribute : public ObjectImpl {
+public:
+  enum class Kind { Numeric, Typed, Enum, Unit, Message };
+  MFn::Type apiType() const override;
+  std::string name, shortName;
+  Kind kind = Kind::Numeric;
+  int numericType = 0;  // MFnNumericData::Type
+  int dataType = 0;     // MFnData::Type
+  int unitType = 0;     // MFnUnitAttribute::Type
+  int components = 1;
+  Value def;
+  bool readable = true, writable = true, connectable = true, storable = true, cached = true, keyable = false,
+       hidden = false, array = false, usesBuilder = false, channelBox = false, internal = false, usedAsColor = false,
+       indexMatters = true;
+  bool hasMin = false, hasMax = false, hasSoftMin = false, hasSoftMax = false;
+  double min = 0, max = 0, softMin = 0, softMax = 0;
+  std::vector<std::pair<std::string, short>> fields;  // enumeration
+};
+
+// Data objects made by the MFn*Data function sets.
+class DataObject : public ObjectImpl {
+public:
+  MFn::Type apiType() const override { return type; }
+  MFn::Type type = MFn::kData;
+  std::string text;
+  MStringArray strings;
+  std::shared_ptr<std::vector<double>> doubles = std::make_shared<std::vector<double>>();
+  std::shared_ptr<std::vector<int>> ints = std::make_shared<std::vector<int>>();
+  std::shared_ptr<std::vector<MVector>> vectors = std::make_shared<std::vector<MVector>>();
+  std::shared_ptr<std::vector<MPoint>> points = std::make_shared<std::vector<MPoint>>();
+  MMatrix matrix;
+  // Array-attributes data: name to (kind, storage); kind 1 vector, 2 double, 3 int.
+  struct Named {
+    int kind = 0;
+    std::shared_ptr<std::vector<MVector>> vectors;
+    std::shared_ptr<std::vector<double>> doubles;
+    std::shared_ptr<std::vector<int>> ints;
+  };
+  std::map<std::string, Named> named;
+};
+// A deep copy, for values copied across a connection.
+MObject copyData(const MObject& data);
+
+// A registered node type (plug-in types and the host's own: time, particle, nParticle).
+struct TypeInfo {
+  std::string name;
+  MTypeId id;
+  int kind = 0;  // MPxNode::Type
+  MCreatorFunction creator = nullptr;
+  MCreatorFunction uiCreator = nullptr;
+  std::vector<MObject> attributes;
+  std::vector<std::pair<const Attribute*, const Attribute*>> affects;  // (changes, is affected)
+  bool isShape = false;
+};
+
+struct Slot {
+  Value value;
+  bool dirty = false;
+};
+
 class Node : public ObjectImpl {
 public:
   Node(const std::string& name, const std::string& typeName, MFn::Type type);
+  ~Node() override;
   MFn::Type apiType() const override { return type; }
   bool isAlive() const override { return alive; }
   std::string fullPathName() const;
@@ -114,7 +195,43 @@ public:
   Node* parent = nullptr;  // the scene owns every node; links are cleared on deletion
   std::vector<Node*> children;
   std::unique_ptr<ParticleArrays> particles;
+
+  // The dependency graph.
+  TypeInfo* typeInfo = nullptr;
+  MPxNode* user = nullptr;             // the plug-in's node object, owned
+  MPxSurfaceShapeUI* ui = nullptr;     // its draw class, owned, made at the first draw
+  std::vector<MObject> dynamicAttributes;
+  std::map<std::pair<const Attribute*, int>, Slot> slots;  // index -1: not an element
+  void destroyUser();
 };
+
+// The graph operations behind plugs and data blocks.
+const Attribute* attributeOf(const MObject& attribute);
+const Attribute* findAttribute(Node* node, const std::string& name);  // long or short name
+bool hasAttribute(const Node* node, const Attribute* attr);
+// The stored value, made from the default when missing; no evaluation.
+Slot& slot(Node* node, const Attribute* attr, int index);
+bool hasSlot(const Node* node, const Attribute* attr, int index);
+// Evaluates (pulls connections, runs compute on dirty outputs) and returns the value.
+const Value& pull(Node* node, const Attribute* attr, int index);
+// Sets a value from outside compute and marks what depends on it dirty.
+MStatus setValue(Node* node, const Attribute* attr, int index, const Value& value);
+void markDirty(Node* node, const Attribute* attr, int index);
+std::vector<int> elementIndices(const Node* node, const Attribute* attr);
+void removeElement(Node* node, const Attribute* attr, int index);
+MPlug makePlug(Node* node, const Attribute* attr, int index);
+
+struct Connection {
+  Node* srcNode;
+  const Attribute* srcAttr;
+  int srcIndex;
+  Node* dstNode;
+  const Attribute* dstAttr;
+  int dstIndex;
+};
+std::vector<Connection>& connections();
+// Built-in node types of the host, by type name; null for others.
+TypeInfo* builtinType(const std::string& typeName);
 
 }  // namespace standin
 
@@ -211,6 +328,73 @@ public:
   static void clearMessages();
   // Also print messages to standard error as they arrive (off after reset).
   static void setEcho(bool echo);
+
+  // ---- dependency graph
+  // A node of a registered plug-in type (shapes and locators get a transform above them;
+  // the name defaults to the type name and a number). Runs postConstructor. Null when the
+  // type is not registered.
+  static standin::Node* createPluginNode(const std::string& typeName, const std::string& name = "");
+  static MPxNode* userNode(const std::string& name);
+  // "node.attr", "node.attr[3]", short or long attribute names.
+  static MPlug plug(const std::string& plugName);
+  static MStatus connect(const std::string& source, const std::string& destination);
+  static MStatus disconnect(const std::string& source, const std::string& destination);
+  static MStatus setAttr(const std::string& plugName, double value);
+  static MStatus setAttr(const std::string& plugName, const std::string& value);
+  static MStatus setAttr(const std::string& plugName, double a, double b, double c);
+  // Evaluates a plug as a consumer would and reads it.
+  static double getDouble(const std::string& plugName);
+  static std::string getString(const std::string& plugName);
+  static bool isDirty(const std::string& plugName);
+  // World matrix of a DAG node (element 0 of its worldMatrix), e.g. an emitter's position.
+  static void setWorldMatrix(const std::string& nodeName, const MMatrix& matrix);
+  // Runs every callback registered for the scene message.
+  static void sendSceneMessage(int message);
+  static size_t callbackCount();
+
+  // ---- plug-in registration (MFnPlugin)
+  static MObject pluginObject();
+  static bool isNodeTypeRegistered(const std::string& typeName);
+  static bool isCommandRegistered(const std::string& commandName);
+  static std::vector<std::string> registeredNodeTypes();
+  static std::vector<std::string> registeredCommands();
+  // The next registration or deregistration of that name fails.
+  static void failRegistration(const std::string& name);
+  static void failDeregistration(const std::string& name);
+  static standin::TypeInfo* typeInfo(const std::string& typeName);
+  static standin::TypeInfo* typeInfo(const MTypeId& id);
+  // Internal to MFnPlugin.
+  static MStatus registerType(const standin::TypeInfo& info, MStatus (*initialize)());
+  static MStatus deregisterType(const MTypeId& id);
+  static MStatus registerCommand(const std::string& name, MCreatorFunction creator, MCreateSyntaxFunction syntax);
+  static MStatus deregisterCommand(const std::string& name);
+  static standin::TypeInfo* initializingType();
+  // Internal to the message classes.
+  static MCallbackId addSceneCallback(int message, void (*func)(void*), void* clientData);
+  static MCallbackId addConnectionCallback(void (*func)(MPlug&, MPlug&, bool, void*), void* clientData);
+  static bool removeCallback(MCallbackId id);
+
+  // ---- drawing
+  // Makes an offscreen OpenGL context of that size current (RGBA, depth); false without one.
+  static bool makeGLContext(int width, int height);
+  static void destroyGLContext();
+  // RGBA rows, bottom row first.
+  static std::vector<unsigned char> readPixels();
+  // Asks the shape's draw class for requests and draws each; returns how many were queued.
+  static int drawShape(const std::string& shapeName, M3dView::DisplayStyle style = M3dView::kGouraudShaded,
+                       M3dView::DisplayStatus status = M3dView::kDormant,
+                       unsigned int displayObjects = ~0u, std::vector<MDrawRequest>* requests = nullptr);
+  // Calls the draw of an emitter or locator node.
+  static void drawNode(const std::string& nodeName, M3dView::DisplayStyle style = M3dView::kGouraudShaded,
+                       M3dView::DisplayStatus status = M3dView::kDormant);
+  static bool selectShape(const std::string& shapeName, MSelectionList* selection = nullptr);
+  struct DrawnText {
+    std::string text;
+    MPoint position;
+    int justification;
+  };
+  static const std::vector<DrawnText>& drawnTexts();
+  static void addDrawnText(const DrawnText& text);
 
   // ---- commands
   // Splits a command line into words as MEL does: blanks separate, double quotes group

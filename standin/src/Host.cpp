@@ -1,6 +1,7 @@
 #include <SprinxTestHost.h>
 
 #include <maya/MFnDependencyNode.h>
+#include <maya/MPlug.h>
 #include <maya/MPxCommand.h>
 #include <maya/MString.h>
 
@@ -10,6 +11,10 @@
 #include <stdexcept>
 
 void standinResetUnits();
+void standinResetGraph();
+void standinResetDraw();
+void standinTimeChanged(const MTime& time);
+bool standinRunRegisteredCommand(const std::vector<std::string>& words, MStatus& status);
 
 using standin::Node;
 using standin::ParticleArrays;
@@ -299,6 +304,93 @@ MStatus nothingHandler(const std::vector<std::string>&, SprinxTestHost::MelResul
   return MS::kSuccess;
 }
 
+MStatus createNodeHandler(const std::vector<std::string>& w, SprinxTestHost::MelResult& result) {
+  if (w.size() < 2) return MS::kInvalidParameter;
+  std::string type = w[1], name;
+  for (size_t i = 2; i < w.size(); ++i) {
+    if ((w[i] == "-n" || w[i] == "-name") && i + 1 < w.size())
+      name = w[++i];
+    else
+      return MS::kInvalidParameter;
+  }
+  Node* n = SprinxTestHost::createPluginNode(type, name);
+  if (!n && (type == "particle" || type == "nParticle")) {
+    n = SprinxTestHost::createParticle(name.empty() ? "particle1" : name, 0, type == "nParticle");
+  } else if (!n && standin::builtinType(type)) {
+    n = SprinxTestHost::createNode(name.empty() ? type + "1" : name, type,
+                                   type == "transform" ? MFn::kTransform : MFn::kDependencyNode);
+  }
+  if (!n) return MS::kFailure;
+  result.setString(n->name);
+  return MS::kSuccess;
+}
+
+MStatus connectHandler(const std::vector<std::string>& w, SprinxTestHost::MelResult& result) {
+  result.clear();
+  std::vector<std::string> plugs;
+  for (size_t i = 1; i < w.size(); ++i)
+    if (w[i] != "-f" && w[i] != "-force") plugs.push_back(w[i]);
+  if (plugs.size() != 2) return MS::kInvalidParameter;
+  return w[0] == "connectAttr" ? SprinxTestHost::connect(plugs[0], plugs[1])
+                               : SprinxTestHost::disconnect(plugs[0], plugs[1]);
+}
+
+MStatus setAttrHandler(const std::vector<std::string>& w, SprinxTestHost::MelResult& result) {
+  result.clear();
+  std::vector<std::string> rest;
+  bool isString = false;
+  for (size_t i = 1; i < w.size(); ++i) {
+    if (w[i] == "-type" && i + 1 < w.size()) {
+      isString = w[++i] == "string";
+      continue;
+    }
+    rest.push_back(w[i]);
+  }
+  if (rest.size() < 2) return MS::kInvalidParameter;
+  if (isString) return rest.size() == 2 ? SprinxTestHost::setAttr(rest[0], rest[1]) : MStatus(MS::kInvalidParameter);
+  std::vector<double> v;
+  for (size_t i = 1; i < rest.size(); ++i) {
+    MString t(rest[i].c_str());
+    bool b = t == "true" || t == "on";
+    if (!t.isDouble() && !b && t != "false" && t != "off") return MS::kInvalidParameter;
+    v.push_back(t.isDouble() ? t.asDouble() : b ? 1.0 : 0.0);
+  }
+  if (v.size() == 1) return SprinxTestHost::setAttr(rest[0], v[0]);
+  if (v.size() == 3) return SprinxTestHost::setAttr(rest[0], v[0], v[1], v[2]);
+  return MS::kInvalidParameter;
+}
+
+MStatus getAttrHandler(const std::vector<std::string>& w, SprinxTestHost::MelResult& result) {
+  if (w.size() != 2) return MS::kInvalidParameter;
+  MPlug p = SprinxTestHost::plug(w[1]);
+  if (p.isNull()) return MS::kInvalidParameter;
+  MString s;
+  if (p.getValue(s))
+    result.setString(s.asChar());
+  else
+    result.setDouble(p.asDouble());
+  return MS::kSuccess;
+}
+
+// removeMultiInstance [-b true] node.attr[i]
+MStatus removeMultiHandler(const std::vector<std::string>& w, SprinxTestHost::MelResult& result) {
+  result.clear();
+  std::string target;
+  for (size_t i = 1; i < w.size(); ++i) {
+    if ((w[i] == "-b" || w[i] == "-break") && i + 1 < w.size()) {
+      ++i;
+      continue;
+    }
+    target = w[i];
+  }
+  MPlug p = SprinxTestHost::plug(target);
+  if (p.isNull() || p.standinIndex() < 0) return MS::kInvalidParameter;
+  MObject node = p.node();
+  standin::removeElement(dynamic_cast<Node*>(node.standinImpl()), standin::attributeOf(p.attribute()),
+                         p.standinIndex());
+  return MS::kSuccess;
+}
+
 void installDefaultHandlers() {
   State& s = state();
   s.handlers.clear();
@@ -306,7 +398,12 @@ void installDefaultHandlers() {
   s.handlers["spxEmAddPPAttr"] = addPPAttrHandler;
   s.handlers["source"] = nothingHandler;
   s.handlers["refreshAE"] = nothingHandler;
-  s.handlers["removeMultiInstance"] = nothingHandler;
+  s.handlers["removeMultiInstance"] = removeMultiHandler;
+  s.handlers["createNode"] = createNodeHandler;
+  s.handlers["connectAttr"] = connectHandler;
+  s.handlers["disconnectAttr"] = connectHandler;
+  s.handlers["setAttr"] = setAttrHandler;
+  s.handlers["getAttr"] = getAttrHandler;
 }
 
 std::vector<std::string> statements(const std::string& text) {
@@ -349,6 +446,8 @@ void SprinxTestHost::MelResult::setDouble(double v) {
 
 void SprinxTestHost::reset() {
   State& s = host();
+  standinResetGraph();
+  standinResetDraw();
   for (auto& n : s.nodes) n->alive = false;
   s.nodes.clear();
   s.selection.clear();
@@ -364,6 +463,8 @@ void SprinxTestHost::reset() {
   s.commandResult.clear();
   installDefaultHandlers();
   standinResetUnits();
+  Node* time = createNode("time1", "time", MFn::kTime);
+  time->typeInfo = standin::builtinType("time");
 }
 
 // ---- scene
@@ -383,6 +484,7 @@ Node* SprinxTestHost::createNode(const std::string& name, const std::string& typ
   State& s = host();
   auto n = std::make_shared<Node>(uniqueName(name), typeName, type);
   n->isDag = parent != nullptr || type == MFn::kTransform;
+  n->typeInfo = standin::builtinType(typeName);
   if (parent) {
     n->parent = parent;
     parent->children.push_back(n.get());
@@ -437,6 +539,12 @@ bool SprinxTestHost::deleteNode(const std::string& nameOrPath) {
   Node* n = findNode(nameOrPath);
   if (!n) return false;
   killTree(n);
+  for (Node* d : nodes())
+    if (!d->alive) d->destroyUser();
+  auto& c = standin::connections();
+  c.erase(std::remove_if(c.begin(), c.end(),
+                         [](const standin::Connection& k) { return !k.srcNode->alive || !k.dstNode->alive; }),
+          c.end());
   if (n->parent) {
     auto& c = n->parent->children;
     c.erase(std::remove(c.begin(), c.end(), n), c.end());
@@ -484,6 +592,7 @@ const std::vector<MTime>& SprinxTestHost::viewedFrames() { return host().viewed;
 void SprinxTestHost::moveTime(const MTime& time, bool fromViewFrame) {
   State& s = host();
   s.time = time;
+  standinTimeChanged(time);
   if (fromViewFrame) s.viewed.push_back(time);
   if (s.timeHook) s.timeHook(time);
 }
@@ -514,8 +623,10 @@ MStatus SprinxTestHost::runMel(const std::string& command, MelResult* result, bo
     if (w.empty()) continue;
     auto it = s.handlers.find(w[0]);
     if (it == s.handlers.end()) {
-      status = MS::kFailure;
-      break;
+      if (!standinRunRegisteredCommand(w, status)) status = MS::kFailure;
+      last = s.commandResult;
+      if (!status) break;
+      continue;
     }
     last.clear();
     MelHandler handler = it->second;  // a handler may replace itself

@@ -132,7 +132,7 @@ MTypeId MFnDependencyNode::typeId(MStatus* status) const {
 bool MFnDependencyNode::hasAttribute(const MString& name, MStatus* status) const {
   Node* n = node();
   if (status) *status = n ? MS::kSuccess : MS::kFailure;
-  return n && n->particles && n->particles->has(name.asChar());
+  return n && ((n->particles && n->particles->has(name.asChar())) || standin::findAttribute(n, name.asChar()));
 }
 
 bool MFnDependencyNode::isFromReferencedFile(MStatus* status) const {

@@ -3,6 +3,7 @@
 
 #include <maya/MFnBase.h>
 #include <maya/MObject.h>
+#include <maya/MPlug.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 #include <maya/MTypeId.h>
@@ -10,6 +11,7 @@
 namespace standin {
 class Node;
 }
+class MPxNode;
 
 class MFnDependencyNode : public MFnBase {
 public:
@@ -25,6 +27,17 @@ public:
   MTypeId typeId(MStatus* status = nullptr) const;
   bool hasAttribute(const MString& name, MStatus* status = nullptr) const;
   bool isFromReferencedFile(MStatus* status = nullptr) const;
+
+  MPlug findPlug(const MString& attributeName, bool wantNetworkedPlug, MStatus* status = nullptr) const;
+  MPlug findPlug(const MString& attributeName, MStatus* status = nullptr) const;
+  MPlug findPlug(const MObject& attribute, bool wantNetworkedPlug, MStatus* status = nullptr) const;
+  MPlug findPlug(const MObject& attribute, MStatus* status = nullptr) const;
+  MObject attribute(const MString& attributeName, MStatus* status = nullptr) const;
+  unsigned int attributeCount(MStatus* status = nullptr) const;
+  MObject attribute(unsigned int index, MStatus* status = nullptr) const;
+  MStatus addAttribute(const MObject& attribute, MAttrClass type = kLocalDynamicAttr);
+  MStatus removeAttribute(const MObject& attribute, MAttrClass type = kLocalDynamicAttr);
+  MPxNode* userNode(MStatus* status = nullptr) const;
 
 protected:
   bool accepts(const MObject& object) const override;

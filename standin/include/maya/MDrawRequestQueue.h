@@ -1,0 +1,23 @@
+#ifndef MAYA_MDRAWREQUESTQUEUE_H
+#define MAYA_MDRAWREQUESTQUEUE_H
+
+#include <maya/MDrawRequest.h>
+
+#include <deque>
+
+class MDrawRequestQueue {
+public:
+  bool isEmpty() const { return q_.empty(); }
+  void add(MDrawRequest& request) { q_.push_back(request); }
+  MDrawRequest remove() {
+    MDrawRequest r = q_.front();
+    q_.pop_front();
+    return r;
+  }
+  size_t standinSize() const { return q_.size(); }
+
+private:
+  std::deque<MDrawRequest> q_;
+};
+
+#endif

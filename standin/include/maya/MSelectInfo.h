@@ -1,0 +1,40 @@
+#ifndef MAYA_MSELECTINFO_H
+#define MAYA_MSELECTINFO_H
+
+#include <maya/M3dView.h>
+#include <maya/MDagPath.h>
+#include <maya/MPoint.h>
+#include <maya/MPointArray.h>
+#include <maya/MSelectionList.h>
+#include <maya/MSelectionMask.h>
+
+class MSelectInfo {
+public:
+  MSelectInfo() = default;
+  MSelectInfo(const M3dView& view, const MDagPath& path, bool singleSelection = true)
+      : view_(view), path_(path), single_(singleSelection) {}
+
+  M3dView view() { return view_; }
+  MDagPath selectPath() const { return path_; }
+  bool singleSelection() const { return single_; }
+  bool selectClosest() const { return single_; }
+  bool selectable(MSelectionMask& mask) const { (void)mask; return true; }
+  bool isRay() const { return false; }
+  void addSelection(const MSelectionList& item, const MPoint& point, MSelectionList& list, MPointArray& points,
+                    const MSelectionMask& mask, bool isComponent) {
+    (void)mask, (void)isComponent;
+    for (unsigned int i = 0; i < item.length(); ++i) {
+      MObject o;
+      item.getDependNode(i, o);
+      list.add(o);
+      points.append(point);
+    }
+  }
+
+private:
+  M3dView view_;
+  MDagPath path_;
+  bool single_ = true;
+};
+
+#endif
