@@ -1,0 +1,321 @@
+#include <maya/MArgDatabase.h>
+#include <maya/MArrayDataHandle.h>
+#include <maya/MDGMessage.h>
+#include <maya/MDataBlock.h>
+#include <maya/MFnArrayAttrsData.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnEnumAttribute.h>
+#include <maya/MFnNumericAttribute.h>
+#include <maya/MFnParticleSystem.h>
+#include <maya/MFnPlugin.h>
+#include <maya/MFnStringData.h>
+#include <maya/MFnTypedAttribute.h>
+#include <maya/MFnUnitAttribute.h>
+#include <maya/MGlobal.h>
+#include <maya/MPlugArray.h>
+#include <maya/MPxCommand.h>
+#include <maya/MPxEmitterNode.h>
+#include <maya/MPxNode.h>
+#include <maya/MSceneMessage.h>
+#include <maya/MSelectionList.h>
+
+#include <SprinxTestHost.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A node whose output is twice its input plus its frame, counting its evaluations.
+class Doubler : public MPxNode {
+public:
+  static MObject aInput, aTime, aName, aMode, aOutput, aLabels;
+  static int computes;
+  static MTypeId id;
+  static void* creator() { return new Doubler; }
+  static MStatus initialize() {
+    MFnNumericAttribute n;
+    MFnUnitAttribute u;
+    MFnTypedAttribute t;
+    MFnEnumAttribute e;
+    aInput = n.create("input", "in", MFnNumericData::kDouble, 1.5);
+    n.setKeyable(true);
+    aTime = u.create("time", "tm", MFnUnitAttribute::kTime, 0.0);
+    aName = t.create("label", "lb", MFnData::kString);
+    aMode = e.create("mode", "md", 0);
+    e.addField("A", 0);
+    e.addField("B", 1);
+    e.setDefault(1);
+    aOutput = n.create("output", "out", MFnNumericData::kDouble, 0.0);
+    n.setWritable(false);
+    aLabels = t.create("labels", "lbs", MFnData::kString);
+    t.setArray(true);
+    for (const MObject* a : {&aInput, &aTime, &aName, &aMode, &aOutput, &aLabels}) addAttribute(*a);
+    attributeAffects(aInput, aOutput);
+    attributeAffects(aTime, aOutput);
+    return attributeAffects(aMode, aOutput);
+  }
+  MStatus compute(const MPlug& plug, MDataBlock& block) override {
+    if (plug != aOutput) return MS::kUnknownParameter;
+    ++computes;
+    double in = block.inputValue(aInput).asDouble();
+    double frame = block.inputValue(aTime).asTime().value();
+    MDataHandle out = block.outputValue(aOutput);
+    out.set(2 * in + frame);
+    out.setClean();
+    return MS::kSuccess;
+  }
+};
+MObject Doubler::aInput, Doubler::aTime, Doubler::aName, Doubler::aMode, Doubler::aOutput, Doubler::aLabels;
+int Doubler::computes = 0;
+MTypeId Doubler::id(0x7f001);
+
+// An emitter that writes its seed element and the frame into its output data.
+class TestEmitter : public MPxEmitterNode {
+public:
+  static void* creator() { return new TestEmitter; }
+  static MStatus initialize() { return MS::kSuccess; }
+  MStatus compute(const MPlug& plug, MDataBlock& block) override {
+    if (plug.attribute() != mOutput) return MS::kUnknownParameter;
+    unsigned int index = plug.logicalIndex();
+    MArrayDataHandle seeds = block.inputArrayValue(mSeed);
+    int seed = seeds.jumpToElement(index) ? seeds.inputValue().asInt() : -1;
+    double frame = block.inputValue(mCurrentTime).asTime().value();
+    MArrayDataHandle outArray = block.outputArrayValue(mOutput);
+    MArrayDataBuilder builder = outArray.builder();
+    MDataHandle out = builder.addElement(index);
+    MFnArrayAttrsData fn;
+    MObject data = fn.create();
+    fn.doubleArray("seed").append(seed);
+    fn.doubleArray("frame").append(frame);
+    out.set(data);
+    outArray.set(builder);
+    block.setClean(plug);
+    return MS::kSuccess;
+  }
+};
+
+std::vector<std::string> connectionsSeen;
+void onConnection(MPlug& src, MPlug& dst, bool made, void*) {
+  connectionsSeen.push_back(std::string(made ? "+" : "-") + src.name().asChar() + ">" + dst.name().asChar());
+}
+int sceneCalls = 0;
+void onScene(void* data) { sceneCalls += *static_cast<int*>(data); }
+
+class GraphTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SprinxTestHost::reset();
+    Doubler::computes = 0;
+    MFnPlugin plugin(SprinxTestHost::pluginObject(), "tests", "1.0", "Any");
+    ASSERT_TRUE(plugin.registerNode("doubler", Doubler::id, Doubler::creator, Doubler::initialize));
+    ASSERT_TRUE(plugin.registerNode("testEmitter", MTypeId(0x7f002), TestEmitter::creator, TestEmitter::initialize,
+                                    MPxNode::kEmitterNode));
+  }
+  void TearDown() override { SprinxTestHost::reset(); }
+};
+
+TEST_F(GraphTest, ComputeRunsOnPullOnlyWhenDirty) {
+  SprinxTestHost::createPluginNode("doubler", "d1");
+  EXPECT_TRUE(SprinxTestHost::isDirty("d1.output"));
+  EXPECT_DOUBLE_EQ(SprinxTestHost::getDouble("d1.out"), 3.0);
+  EXPECT_DOUBLE_EQ(SprinxTestHost::getDouble("d1.output"), 3.0);
+  EXPECT_EQ(Doubler::computes, 1);
+  EXPECT_TRUE(SprinxTestHost::setAttr("d1.input", 4.0));
+  EXPECT_TRUE(SprinxTestHost::isDirty("d1.output"));
+  EXPECT_EQ(Doubler::computes, 1);  // nothing pulled yet
+  EXPECT_DOUBLE_EQ(SprinxTestHost::getDouble("d1.output"), 8.0);
+  EXPECT_EQ(Doubler::computes, 2);
+  // An attribute that affects nothing leaves the output clean.
+  EXPECT_TRUE(SprinxTestHost::setAttr("d1.label", "x"));
+  EXPECT_FALSE(SprinxTestHost::isDirty("d1.output"));
+  EXPECT_EQ(SprinxTestHost::getString("d1.lb"), "x");
+  EXPECT_DOUBLE_EQ(SprinxTestHost::getDouble("d1.mode"), 1.0);
+}
+
+TEST_F(GraphTest, ConnectionsCarryValuesAndTimeAcrossNodes) {
+  SprinxTestHost::createPluginNode("doubler", "a");
+  SprinxTestHost::createPluginNode("doubler", "b");
+  MDGMessage::addConnectionCallback(onConnection);
+  connectionsSeen.clear();
+  ASSERT_TRUE(SprinxTestHost::connect("a.output", "b.input"));
+  ASSERT_TRUE(MGlobal::executeCommand("connectAttr time1.outTime b.time"));
+  EXPECT_FALSE(SprinxTestHost::connect("a.output", "b.input"));  // already has a source
+  EXPECT_FALSE(SprinxTestHost::setAttr("b.input", 1.0));           // connected destinations are read-only
+  EXPECT_EQ(connectionsSeen, (std::vector<std::string>{"+a.out>b.in", "+time1.o>b.tm"}));
+
+  SprinxTestHost::setTime(10.0);
+  EXPECT_DOUBLE_EQ(SprinxTestHost::getDouble("b.output"), 2 * 3.0 + 10.0);
+  SprinxTestHost::setAttr("a.input", 0.5);
+  EXPECT_TRUE(SprinxTestHost::isDirty("b.output"));
+  EXPECT_DOUBLE_EQ(SprinxTestHost::getDouble("b.output"), 2 * 1.0 + 10.0);
+
+  MPlugArray sources;
+  EXPECT_TRUE(SprinxTestHost::plug("b.input").connectedTo(sources, true, false));
+  ASSERT_EQ(sources.length(), 1u);
+  EXPECT_EQ(sources[0].name(), "a.out");
+  EXPECT_TRUE(sources[0] == Doubler::aOutput);
+
+  ASSERT_TRUE(SprinxTestHost::disconnect("a.output", "b.input"));
+  EXPECT_EQ(connectionsSeen.back(), "-a.out>b.in");
+  EXPECT_TRUE(SprinxTestHost::setAttr("b.input", 1.0));
+}
+
+TEST_F(GraphTest, EmitterOutputElementsComputeFromTheirInputs) {
+  SprinxTestHost::createPluginNode("testEmitter", "em");
+  standin::Node* shape = SprinxTestHost::createParticle("particle1");
+  ASSERT_NE(shape, nullptr);
+  ASSERT_TRUE(SprinxTestHost::connect("em.output[1]", "particleShape1.newParticles[0]"));
+  ASSERT_TRUE(SprinxTestHost::connect("time1.outTime", "em.currentTime"));
+  SprinxTestHost::setAttr("em.seed[1]", 7.0);
+  SprinxTestHost::setTime(5.0);
+
+  MObject data;
+  ASSERT_TRUE(SprinxTestHost::plug("particleShape1.newParticles[0]").getValue(data));
+  MFnArrayAttrsData fn(data);
+  MFnArrayAttrsData::Type type;
+  ASSERT_TRUE(fn.checkArrayExist("seed", type));
+  EXPECT_EQ(type, MFnArrayAttrsData::kDoubleArray);
+  EXPECT_EQ(fn.getDoubleData("seed")[0], 7.0);
+  EXPECT_EQ(fn.getDoubleData("frame")[0], 5.0);
+  MStatus st;
+  fn.getVectorData("seed", &st);
+  EXPECT_FALSE(st);
+
+  MPlugArray out;
+  SprinxTestHost::plug("em.output[1]").connectedTo(out, false, true);
+  ASSERT_EQ(out.length(), 1u);
+  EXPECT_EQ(MFnDependencyNode(out[0].node()).typeName(), "particle");
+  EXPECT_EQ(SprinxTestHost::plug("em.output").numElements(), 1u);
+}
+
+TEST_F(GraphTest, DynamicAttributesOnParticleShapesArePerParticleArrays) {
+  SprinxTestHost::createParticle("particle1", 2);
+  MSelectionList list;
+  list.add("particleShape1");
+  MObject shape;
+  list.getDependNode(0, shape);
+  MFnTypedAttribute t;
+  MObject companion = t.create("sprinxID0", "spxID0", MFnData::kDoubleArray);
+  MObject id = t.create("sprinxID", "spxID", MFnData::kDoubleArray);
+  MFnDependencyNode fn(shape);
+  ASSERT_TRUE(fn.addAttribute(companion));
+  ASSERT_TRUE(fn.addAttribute(id));
+  EXPECT_FALSE(fn.addAttribute(t.create("sprinxID", "other", MFnData::kDoubleArray)));
+  MFnParticleSystem ps(shape);
+  EXPECT_TRUE(ps.isPerParticleDoubleAttribute("sprinxID"));
+  EXPECT_TRUE(ps.isPerParticleDoubleAttribute("sprinxID0"));
+  MDoubleArray values;
+  EXPECT_EQ(ps.getPerParticleAttribute("sprinxID", values), 2u);
+  EXPECT_TRUE(fn.hasAttribute("spxID"));
+  EXPECT_FALSE(fn.findPlug("sprinxID", false).isNull());
+}
+
+TEST_F(GraphTest, ArrayElementsAndMelEditing) {
+  SprinxTestHost::createPluginNode("doubler", "d1");
+  MFnDependencyNode fn(SprinxTestHost::object(SprinxTestHost::findNode("d1")));
+  MPlug labels = fn.findPlug("labels", false);
+  ASSERT_FALSE(labels.isNull());
+  EXPECT_TRUE(labels.isArray());
+  for (unsigned int i : {0u, 1u, 5u}) labels.elementByLogicalIndex(i).setValue(MString("n") + static_cast<int>(i));
+  EXPECT_EQ(labels.numElements(), 3u);
+  EXPECT_EQ(labels[2].logicalIndex(), 5u);
+  EXPECT_EQ(labels.elementByLogicalIndex(1).asString(), "n1");
+  EXPECT_EQ(labels.elementByLogicalIndex(1).name(), "d1.lbs[1]");
+  EXPECT_EQ(labels.partialName(true, false, false, false, false, true), "d1.labels");
+  ASSERT_TRUE(MGlobal::executeCommand("removeMultiInstance -b true d1.lbs[1]; removeMultiInstance -b true d1.lbs[5]"));
+  EXPECT_EQ(labels.numElements(), 1u);
+  ASSERT_TRUE(MGlobal::executeCommand("setAttr -type \"string\" d1.label \"a b\"; setAttr d1.input 2"));
+  EXPECT_EQ(SprinxTestHost::getString("d1.label"), "a b");
+  double v = 0;
+  ASSERT_TRUE(MGlobal::executeCommand("getAttr d1.output", v));
+  EXPECT_DOUBLE_EQ(v, 4.0);
+  MString name;
+  ASSERT_TRUE(MGlobal::executeCommand("createNode doubler -n d2", name));
+  EXPECT_EQ(name, "d2");
+  EXPECT_FALSE(MGlobal::executeCommand("createNode noSuchType"));
+}
+
+TEST_F(GraphTest, RegistrationAndCallbacks) {
+  MFnPlugin plugin(SprinxTestHost::pluginObject());
+  EXPECT_FALSE(plugin.registerNode("doubler", MTypeId(0x7f009), Doubler::creator, Doubler::initialize));
+  EXPECT_FALSE(plugin.registerNode("other", Doubler::id, Doubler::creator, Doubler::initialize));
+  SprinxTestHost::failRegistration("third");
+  EXPECT_FALSE(plugin.registerNode("third", MTypeId(0x7f00a), Doubler::creator, Doubler::initialize));
+  EXPECT_FALSE(SprinxTestHost::isNodeTypeRegistered("third"));
+
+  EXPECT_TRUE(plugin.deregisterNode(MTypeId(0x7f002)));
+  EXPECT_FALSE(plugin.deregisterNode(MTypeId(0x7f002)));
+  SprinxTestHost::failDeregistration("doubler");
+  EXPECT_FALSE(plugin.deregisterNode(Doubler::id));
+  EXPECT_TRUE(plugin.deregisterNode(Doubler::id));
+
+  int weight = 2;
+  sceneCalls = 0;
+  MCallbackId a = MSceneMessage::addCallback(MSceneMessage::kAfterOpen, onScene, &weight);
+  MSceneMessage::addCallback(static_cast<MSceneMessage::Message>(12), onScene, &weight);
+  SprinxTestHost::sendSceneMessage(6);
+  SprinxTestHost::sendSceneMessage(12);
+  SprinxTestHost::sendSceneMessage(4);
+  EXPECT_EQ(sceneCalls, 4);
+  EXPECT_TRUE(MMessage::removeCallback(a));
+  EXPECT_FALSE(MMessage::removeCallback(a));
+  SprinxTestHost::sendSceneMessage(6);
+  EXPECT_EQ(sceneCalls, 4);
+  EXPECT_EQ(SprinxTestHost::callbackCount(), 1u);
+}
+
+class Hello : public MPxCommand {
+public:
+  static void* creator() { return new Hello; }
+  static MSyntax syntax() {
+    MSyntax s;
+    s.addArg(MSyntax::kString);
+    return s;
+  }
+  MStatus doIt(const MArgList& args) override {
+    MArgDatabase db(this->syntax(), args);
+    MString who;
+    db.getCommandArgument(0, who);
+    setResult(MString("hello ") + who);
+    return MS::kSuccess;
+  }
+};
+
+TEST_F(GraphTest, RegisteredCommandsRunFromMel) {
+  MFnPlugin plugin(SprinxTestHost::pluginObject());
+  ASSERT_TRUE(plugin.registerCommand("hello", Hello::creator, Hello::syntax));
+  EXPECT_FALSE(plugin.registerCommand("hello", Hello::creator, Hello::syntax));
+  MString r;
+  ASSERT_TRUE(MGlobal::executeCommand("hello \"big world\"", r));
+  EXPECT_EQ(r, "hello big world");
+  EXPECT_TRUE(plugin.deregisterCommand("hello"));
+  EXPECT_FALSE(MGlobal::executeCommand("hello x"));
+}
+
+TEST(DataTest, StringAndArrayData) {
+  MFnStringData s;
+  MObject o = s.create("abc");
+  EXPECT_EQ(MFnStringData(o).string(), "abc");
+  EXPECT_EQ(o.apiType(), MFn::kStringData);
+  MStatus st;
+  MFnArrayAttrsData wrong(o, &st);
+  EXPECT_FALSE(st);
+
+  MFnArrayAttrsData fn;
+  MObject arrays = fn.create();
+  MVectorArray pos = fn.vectorArray("position");
+  pos.append(MVector(1, 2, 3));
+  EXPECT_EQ(fn.getVectorData("position").length(), 1u);
+  MVectorArray copy = fn.getVectorData("position");
+  MVectorArray deep;
+  deep = copy;
+  deep.append(MVector());
+  EXPECT_EQ(fn.getVectorData("position").length(), 1u);
+  fn.doubleArray("position", &st);
+  EXPECT_FALSE(st);
+  EXPECT_EQ(fn.list().length(), 1u);
+  fn.clear();
+  EXPECT_EQ(fn.count(), 0u);
+}
+
+}  // namespace
