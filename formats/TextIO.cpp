@@ -21,7 +21,10 @@ const size_t initialCapacity = 1 << 16;
 struct SpaceTable
 {
     bool space[256] = {};
-    constexpr SpaceTable() { space[' '] = space['\n'] = space['\t'] = space['\r'] = space['\v'] = space['\f'] = true; }
+    constexpr SpaceTable()
+    {
+        for (unsigned char c : {' ', '\n', '\t', '\r', '\v', '\f'}) space[c] = true;
+    }
 };
 constexpr SpaceTable spaces;
 
