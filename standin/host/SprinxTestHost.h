@@ -346,6 +346,8 @@ public:
   static double getDouble(const std::string& plugName);
   static std::string getString(const std::string& plugName);
   static bool isDirty(const std::string& plugName);
+  // Pulls a plug (runs compute where it is dirty), e.g. "particleShape1.newParticles[0]".
+  static MStatus evaluate(const std::string& plugName);
   // World matrix of a DAG node (element 0 of its worldMatrix), e.g. an emitter's position.
   static void setWorldMatrix(const std::string& nodeName, const MMatrix& matrix);
   // Runs every callback registered for the scene message.

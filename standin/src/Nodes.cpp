@@ -85,7 +85,8 @@ MObject worldMatrixAttribute() {
   static MObject a;
   if (a.isNull()) {
     MFnTypedAttribute t;
-    a = t.create("worldMatrix", "wm", MFnData::kMatrix);
+    MFnMatrixData identity;
+    a = t.create("worldMatrix", "wm", MFnData::kMatrix, identity.create(MMatrix()));
     t.setArray(true);
     t.setWritable(false);
   }
@@ -598,6 +599,15 @@ double SprinxTestHost::getDouble(const std::string& plugName) {
 std::string SprinxTestHost::getString(const std::string& plugName) {
   MPlug p = plug(plugName);
   return p.isNull() ? std::string() : std::string(p.asString().asChar());
+}
+
+MStatus SprinxTestHost::evaluate(const std::string& plugName) {
+  Node* n;
+  const Attribute* a;
+  int index;
+  if (!parsePlug(plugName, n, a, index)) return MS::kInvalidParameter;
+  standin::pull(n, a, index);
+  return MS::kSuccess;
 }
 
 bool SprinxTestHost::isDirty(const std::string& plugName) {

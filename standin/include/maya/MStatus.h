@@ -1,6 +1,7 @@
 #ifndef MAYA_MSTATUS_H
 #define MAYA_MSTATUS_H
 
+#include <iostream>
 #include <ostream>
 
 class MString;
@@ -53,30 +54,37 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const MStatus& status);
 
-#define CHECK_MSTATUS_AND_RETURN_IT(_status)   \
-  do {                                         \
-    MStatus _maya_status = (_status);          \
-    if (_maya_status.error()) {                \
-      _maya_status.perror(#_status);           \
-      return _maya_status;                     \
-    }                                          \
+// The host's checking macros: where and what went wrong, on the standard error stream.
+#define STANDIN_REPORT_MSTATUS(_maya_status)                                                         \
+  do {                                                                                               \
+    std::cerr << "\nAPI error detected in " << __FILE__ << " at line " << __LINE__ << std::endl;     \
+    (_maya_status).perror("");                                                                       \
   } while (0)
 
-#define CHECK_MSTATUS_AND_RETURN(_status, _retVal) \
-  do {                                             \
-    MStatus _maya_status = (_status);              \
-    if (_maya_status.error()) {                    \
-      _maya_status.perror(#_status);               \
-      return (_retVal);                            \
-    }                                              \
+#define CHECK_MSTATUS_AND_RETURN_IT(_status)                   \
+  do {                                                         \
+    MStatus _maya_status = (_status);                          \
+    if (MStatus::kSuccess != _maya_status.statusCode()) {      \
+      STANDIN_REPORT_MSTATUS(_maya_status);                    \
+      return _maya_status;                                     \
+    }                                                          \
   } while (0)
 
-#define CHECK_MSTATUS(_status)                 \
-  do {                                         \
-    MStatus _maya_status = (_status);          \
-    if (_maya_status.error()) {                \
-      _maya_status.perror(#_status);           \
-    }                                          \
+#define CHECK_MSTATUS_AND_RETURN(_status, _retVal)             \
+  do {                                                         \
+    MStatus _maya_status = (_status);                          \
+    if (MStatus::kSuccess != _maya_status.statusCode()) {      \
+      STANDIN_REPORT_MSTATUS(_maya_status);                    \
+      return (_retVal);                                        \
+    }                                                          \
+  } while (0)
+
+#define CHECK_MSTATUS(_status)                                 \
+  do {                                                         \
+    MStatus _maya_status = (_status);                          \
+    if (MStatus::kSuccess != _maya_status.statusCode()) {      \
+      STANDIN_REPORT_MSTATUS(_maya_status);                    \
+    }                                                          \
   } while (0)
 
 #endif
