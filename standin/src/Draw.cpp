@@ -162,4 +162,4 @@ bool SprinxTestHost::selectShape(const std::string& shapeName, MSelectionList* s
 
 // OSMesa keeps a few hundred bytes of its own per process that leak checkers report; the
 // suppression names only that library.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
+extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
