@@ -299,6 +299,20 @@ TEST(PdcFormat, EveryTruncationFailsPlainAndCompressed)
     }
 }
 
+TEST(PdcFormat, CorruptCompressedDataFails)
+{
+    testutil::TempDir dir;
+    const std::string path = dir.file("corrupt.pdc");
+    std::string bytes = testutil::readFile(fixture("pdc/basic.pdc.gz"));
+    for (size_t i = 40; i < 60; ++i) bytes[i] = static_cast<char>(0xFF);
+    testutil::writeFile(path, bytes);
+    for (bool headersOnly : {false, true}) {
+        std::string err;
+        EXPECT_FALSE(readCapturing(readPDC, path, headersOnly, err));
+        expectFailureLines(err, "corrupt");
+    }
+}
+
 TEST(PdcFormat, WriterFillsWhatAnAttributeLacks)
 {
     // A short vector and a NONE attribute still give records of the size the header states.
