@@ -339,6 +339,11 @@ public:
   static MPlug plug(const std::string& plugName);
   static MStatus connect(const std::string& source, const std::string& destination);
   static MStatus disconnect(const std::string& source, const std::string& destination);
+  // Wires an emitter to a particle shape as the host's dynamics do: the next output element
+  // to the next newParticles element, the shape's isFull, startTime (1 frame), deltaTime,
+  // inheritFactor and seed to that element of the emitter's inputs, and time1.outTime to
+  // its currentTime (unless that has a source already). Connection callbacks run for each.
+  static MStatus connectEmitter(const std::string& emitter, const std::string& particleShape);
   static MStatus setAttr(const std::string& plugName, double value);
   static MStatus setAttr(const std::string& plugName, const std::string& value);
   static MStatus setAttr(const std::string& plugName, double a, double b, double c);

@@ -335,6 +335,17 @@ MStatus connectHandler(const std::vector<std::string>& w, SprinxTestHost::MelRes
                                : SprinxTestHost::disconnect(plugs[0], plugs[1]);
 }
 
+// connectDynamic -em emitter particleShape
+MStatus connectDynamicHandler(const std::vector<std::string>& w, SprinxTestHost::MelResult& result) {
+  result.clear();
+  if (w.size() != 4 || (w[1] != "-em" && w[1] != "-emitters")) return MS::kInvalidParameter;
+  Node* target = SprinxTestHost::findNode(w[3]);
+  if (target && !target->particles)
+    for (Node* c : target->children)
+      if (c->particles) target = c;
+  return target ? SprinxTestHost::connectEmitter(w[2], target->name) : MStatus(MS::kInvalidParameter);
+}
+
 MStatus setAttrHandler(const std::vector<std::string>& w, SprinxTestHost::MelResult& result) {
   result.clear();
   std::vector<std::string> rest;
@@ -403,6 +414,7 @@ void installDefaultHandlers() {
   s.handlers["connectAttr"] = connectHandler;
   s.handlers["disconnectAttr"] = connectHandler;
   s.handlers["setAttr"] = setAttrHandler;
+  s.handlers["connectDynamic"] = connectDynamicHandler;
   s.handlers["getAttr"] = getAttrHandler;
 }
 

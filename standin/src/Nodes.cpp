@@ -208,6 +208,13 @@ TypeInfo* builtinType(const std::string& typeName) {
       t.setArray(true);
       p->attributes.push_back(n.create("count", "cnt", MFnNumericData::kInt, 0));
       p->attributes.push_back(u.create("currentTime", "cti", MFnUnitAttribute::kTime, 0.0));
+      // What the object hands its emitters (see connectEmitter).
+      p->attributes.push_back(n.create("isFull", "ifl", MFnNumericData::kBoolean, 0));
+      p->attributes.push_back(u.create("startTime", "stt", MFnUnitAttribute::kTime, 1.0 / 24.0));
+      p->attributes.push_back(u.create("deltaTime", "dt", MFnUnitAttribute::kTime, 1.0 / 24.0));
+      p->attributes.push_back(n.create("inheritFactor", "inh", MFnNumericData::kDouble, 0));
+      p->attributes.push_back(n.create("seed", "sd", MFnNumericData::kInt, 0));
+      n.setArray(true);
       r.builtins[name] = std::move(p);
     }
     auto tr = std::make_unique<TypeInfo>();
@@ -616,6 +623,25 @@ bool SprinxTestHost::isDirty(const std::string& plugName) {
   int index;
   if (!parsePlug(plugName, n, a, index)) return false;
   return standin::slot(n, a, index).dirty;
+}
+
+MStatus SprinxTestHost::connectEmitter(const std::string& emitter, const std::string& particleShape) {
+  Node* e = findNode(emitter);
+  Node* p = findNode(particleShape);
+  if (!e || !p || !p->particles || !dynamic_cast<MPxEmitterNode*>(e->user)) return MS::kInvalidParameter;
+  std::vector<int> used = standin::elementIndices(p, standin::findAttribute(p, "newParticles"));
+  const int k = used.empty() ? 0 : used.back() + 1;
+  std::vector<int> outs = standin::elementIndices(e, standin::attributeOf(MPxEmitterNode::mOutput));
+  const int i = outs.empty() ? 0 : outs.back() + 1;
+  const std::string ei = "[" + std::to_string(i) + "]", pk = "[" + std::to_string(k) + "]";
+  const std::string E = e->name + ".", P = p->name + ".";
+  setAttr(P + "seed" + pk, 0.0);
+  MStatus s = connect(E + "output" + ei, P + "newParticles" + pk);
+  for (const char* a : {"isFull", "startTime", "deltaTime", "inheritFactor"})
+    if (s) s = connect(P + a, E + a + ei);
+  if (s) s = connect(P + "seed" + pk, E + "seed" + ei);
+  if (s && !plug(E + "currentTime").isDestination()) s = connect("time1.outTime", E + "currentTime");
+  return s;
 }
 
 void SprinxTestHost::setWorldMatrix(const std::string& nodeName, const MMatrix& matrix) {

@@ -188,6 +188,27 @@ TEST_F(GraphTest, EmitterOutputElementsComputeFromTheirInputs) {
   EXPECT_EQ(SprinxTestHost::plug("em.output").numElements(), 1u);
 }
 
+TEST_F(GraphTest, ConnectEmitterWiresTheShapesInputs) {
+  SprinxTestHost::createPluginNode("testEmitter", "em");
+  SprinxTestHost::createParticle("particle1");
+  MDGMessage::addConnectionCallback(onConnection);
+  connectionsSeen.clear();
+  ASSERT_TRUE(MGlobal::executeCommand("connectDynamic -em em particle1"));
+  EXPECT_EQ(connectionsSeen,
+            (std::vector<std::string>{"+em.ot[0]>particleShape1.nwp[0]", "+particleShape1.ifl>em.ifl[0]",
+                                      "+particleShape1.stt>em.stt[0]", "+particleShape1.dt>em.dt[0]",
+                                      "+particleShape1.inh>em.inh[0]", "+particleShape1.sd[0]>em.sd[0]",
+                                      "+time1.o>em.ct"}));
+  SprinxTestHost::setAttr("particleShape1.seed[0]", 3.0);
+  SprinxTestHost::setTime(2.0);
+  MObject data;
+  ASSERT_TRUE(SprinxTestHost::evaluate("particleShape1.newParticles[0]"));
+  ASSERT_TRUE(SprinxTestHost::plug("particleShape1.newParticles[0]").getValue(data));
+  EXPECT_EQ(MFnArrayAttrsData(data).getDoubleData("seed")[0], 3.0);
+  MTime start = SprinxTestHost::plug("em.startTime[0]").asMTime();
+  EXPECT_DOUBLE_EQ(start.value(), 1.0);
+}
+
 TEST_F(GraphTest, DynamicAttributesOnParticleShapesArePerParticleArrays) {
   SprinxTestHost::createParticle("particle1", 2);
   MSelectionList list;
