@@ -30,7 +30,7 @@ struct DrawState {
 };
 
 DrawState& draw() {
-  static DrawState s;
+  static DrawState& s = *new DrawState;  // never destroyed: plug-in destructors may run late
   return s;
 }
 

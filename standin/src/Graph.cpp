@@ -95,7 +95,7 @@ struct Key {
 };
 
 std::set<Key>& computing() {
-  static std::set<Key> s;
+  static std::set<Key>& s = *new std::set<Key>;
   return s;
 }
 
@@ -150,7 +150,7 @@ MFn::Type Attribute::apiType() const {
 }
 
 std::vector<Connection>& connections() {
-  static std::vector<Connection> c;
+  static std::vector<Connection>& c = *new std::vector<Connection>;  // never destroyed, as the host state
   return c;
 }
 

@@ -233,7 +233,7 @@ struct State {
 };
 
 State& state() {
-  static State s;
+  static State& s = *new State;  // never destroyed: node destructors at exit still reach the host
   return s;
 }
 

@@ -67,7 +67,7 @@ struct Registry {
 };
 
 Registry& reg() {
-  static Registry r;
+  static Registry& r = *new Registry;  // never destroyed, as the host state
   return r;
 }
 
