@@ -177,8 +177,8 @@ TEST(KdTree, NearestWithFewerPointsOrNoneWanted)
     EXPECT_EQ(radius2, 4.0f);
 
     for (int n : {0, -1, INT_MIN}) {
-        uint64_t untouched[1] = {77};
-        float untouchedDistance[1] = {-2}, untouchedRadius = -3;
+        uint64_t untouched[8] = {77};
+        float untouchedDistance[8] = {-2}, untouchedRadius = -3;
         EXPECT_EQ(tree.findNPoints(untouched, untouchedDistance, &untouchedRadius, center, n, 5.0f), 0);
         EXPECT_EQ(untouched[0], 77u);
         EXPECT_EQ(untouchedDistance[0], -2.0f);
