@@ -42,7 +42,7 @@ public:
   MString errorString() const;
   void perror(const char* text) const;
   void perror(const MString& text) const;
-  explicit operator bool() const { return code_ == MS::kSuccess; }
+  operator bool() const { return code_ == MS::kSuccess; }
   bool operator==(const MStatus& other) const { return code_ == other.code_; }
   bool operator==(MStatusCode code) const { return code_ == code; }
   bool operator!=(const MStatus& other) const { return code_ != other.code_; }
