@@ -237,8 +237,11 @@ TypeInfo* builtinType(const std::string& typeName);
 
 class SprinxTestHost {
 public:
-  // ---- everything back to an empty scene: nodes, logs, idle queue, selection, time 0 in
-  // film units, the time range 1 to 24, the default MEL handlers, no time hook.
+  // ---- everything back to an empty scene: plug-in nodes destroyed (their destructors run),
+  // nodes, connections, callbacks, node type and command registrations, logs, idle queue,
+  // selection, drawn texts; time 0 in film units, the time range 1 to 24, ui units film and
+  // centimetres, the default MEL handlers, no time hook. The scene then holds "time1" (type
+  // "time", attribute outTime), which follows the current time.
   static void reset();
 
   // ---- scene
@@ -299,10 +302,15 @@ public:
     MStatus status;
   };
   // Handlers are keyed by a statement's first word; an empty handler removes one. Defaults:
-  // "particle" (-n/-name, -p/-position x y z, repeated; creates a particle object, result
-  // {transform, shape}), "spxEmAddPPAttr" (name, vectorArray|doubleArray, object: adds the
-  // attribute and its name+"0" companion; present already: no change), "source", "refreshAE"
-  // and "removeMultiInstance" (do nothing, succeed). A statement without a handler fails.
+  // "particle" (-n/-name, -p/-position x y z, repeated; creates a particle object with those
+  // particles, result {transform, shape}), "spxEmAddPPAttr" (name, vectorArray|doubleArray,
+  // object: adds the attribute and its name+"0" companion; present already: no change),
+  // "source" and "refreshAE" (do nothing, succeed), "removeMultiInstance" ([-b true]
+  // node.attr[i]: removes the element), "createNode" (type [-n name]; result the name),
+  // "connectAttr"/"disconnectAttr" (src dst), "connectDynamic" (-em emitter particle),
+  // "setAttr" (plug value | plug x y z | -type "string" plug text), "getAttr" (plug).
+  // Without a handler, a command registered through MFnPlugin runs with the other words
+  // as its arguments and its result as the statement's; anything else fails (no message).
   static void setMelHandler(const std::string& firstWord, MelHandler handler);
   // Runs a command text (statements split at ';' outside quotes) and logs it.
   static MStatus runMel(const std::string& command, MelResult* result = nullptr, bool displayEnabled = false,
