@@ -226,6 +226,11 @@ void write(const char* filename, const ParticlesData& particles, const bool forc
 ParticlesData* readCached(const char* filename, const bool sort);
 /// Drops one reference of a cached container, or deletes an uncached one.
 void freeCached(ParticlesData* particles);
+/// Number of entries before the null entry of a null-terminated array of strings; 0 for a null array.
+int CharArrayLen(char** charArray);
+/// True when the text equals one entry of a null-terminated array of strings; false for a null array.
+bool IsStringInCharArray(std::string s, char** charArray);
+
 /// Hooks of the cache interface; they do nothing.
 void beginCachedAccess(ParticlesData* particles);
 void endCachedAccess(ParticlesData* particles);

@@ -2,11 +2,6 @@
 
 #include <climits>
 
-namespace Sprinx {
-int CharArrayLen(char** charArray);
-bool IsStringInCharArray(std::string s, char** charArray);
-} // namespace Sprinx
-
 using namespace Sprinx;
 using namespace mayatest;
 using testutil::fixture;
