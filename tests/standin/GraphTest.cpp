@@ -155,6 +155,13 @@ TEST_F(GraphTest, ConnectionsCarryValuesAndTimeAcrossNodes) {
   EXPECT_EQ(sources[0].name(), "a.out");
   EXPECT_TRUE(sources[0] == Doubler::aOutput);
 
+  // Times reach an integer attribute as frames of the ui unit, rounded.
+  ASSERT_TRUE(SprinxTestHost::connect("time1.outTime", "a.mode"));
+  SprinxTestHost::setTime(10.6);
+  EXPECT_EQ(SprinxTestHost::plug("a.mode").asInt(), 11);
+  SprinxTestHost::setTime(MTime(0.5, MTime::kSeconds));
+  EXPECT_EQ(SprinxTestHost::plug("a.mode").asInt(), 12);
+
   ASSERT_TRUE(SprinxTestHost::disconnect("a.output", "b.input"));
   EXPECT_EQ(connectionsSeen.back(), "-a.out>b.in");
   EXPECT_TRUE(SprinxTestHost::setAttr("b.input", 1.0));

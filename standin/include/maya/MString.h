@@ -94,6 +94,8 @@ private:
 };
 
 MString operator+(const char* text, const MString& str);
+inline bool operator==(const char* text, const MString& str) { return str == text; }
+inline bool operator!=(const char* text, const MString& str) { return str != text; }
 std::ostream& operator<<(std::ostream& out, const MString& str);
 
 #endif
