@@ -214,9 +214,11 @@ const Value& pull(Node* n, const Attribute* a, int index) {
   if (const Connection* c = incoming(n, a, index)) {
     Connection copy = *c;
     s.dirty = false;  // first, so that a cycle ends here
-    const Value& v = pull(copy.srcNode, copy.srcAttr, copy.srcIndex);
-    s.value = convert(v, copy.srcAttr, a);
-    return s.value;
+    Value v = convert(pull(copy.srcNode, copy.srcAttr, copy.srcIndex), copy.srcAttr, a);
+    Slot& again = slot(n, a, index);  // the source's compute may have edited this node
+    again.value = v;
+    again.dirty = false;
+    return again.value;
   }
   Key key{n, a, index};
   if (n->user && computing().insert(key).second) {
@@ -225,7 +227,7 @@ const Value& pull(Node* n, const Attribute* a, int index) {
     n->user->compute(plug, block);
     computing().erase(key);
   }
-  return s.value;
+  return slot(n, a, index).value;  // compute may have removed and remade the element
 }
 
 MStatus setValue(Node* n, const Attribute* a, int index, const Value& v) {
