@@ -94,6 +94,34 @@ public:
   }
 };
 
+// An emitter that, like the plug-in's, gives every particle shape it is connected to an id
+// array, and removes its callback when it goes.
+class TaggingEmitter : public MPxEmitterNode {
+public:
+  static int alive;
+  static void* creator() { return new TaggingEmitter; }
+  static MStatus initialize() { return MS::kSuccess; }
+  TaggingEmitter() { ++alive; }
+  ~TaggingEmitter() override {
+    MMessage::removeCallback(callback_);
+    --alive;
+  }
+  void postConstructor() override { callback_ = MDGMessage::addConnectionCallback(onConnect); }
+  static void onConnect(MPlug& src, MPlug& dst, bool, void*) {
+    MFnDependencyNode srcNode(src.node()), dstNode(dst.node());
+    if (srcNode.typeId() != MTypeId(0x7f003) || dstNode.typeName() != "particle") return;
+    MFnParticleSystem ps(dst.node());
+    if (ps.isPerParticleDoubleAttribute("tagID")) return;
+    MFnTypedAttribute t;
+    dstNode.addAttribute(t.create("tagID0", "tg0", MFnData::kDoubleArray));
+    dstNode.addAttribute(t.create("tagID", "tg", MFnData::kDoubleArray));
+  }
+
+private:
+  MCallbackId callback_ = 0;
+};
+int TaggingEmitter::alive = 0;
+
 std::vector<std::string> connectionsSeen;
 void onConnection(MPlug& src, MPlug& dst, bool made, void*) {
   connectionsSeen.push_back(std::string(made ? "+" : "-") + src.name().asChar() + ">" + dst.name().asChar());
@@ -214,6 +242,27 @@ TEST_F(GraphTest, ConnectEmitterWiresTheShapesInputs) {
   EXPECT_EQ(MFnArrayAttrsData(data).getDoubleData("seed")[0], 3.0);
   MTime start = SprinxTestHost::plug("em.startTime[0]").asMTime();
   EXPECT_DOUBLE_EQ(start.value(), 1.0);
+}
+
+TEST_F(GraphTest, NodeCallbacksLiveAsLongAsTheirNode) {
+  MFnPlugin plugin(SprinxTestHost::pluginObject());
+  ASSERT_TRUE(plugin.registerNode("tagger", MTypeId(0x7f003), TaggingEmitter::creator, TaggingEmitter::initialize,
+                                  MPxNode::kEmitterNode));
+  SprinxTestHost::createPluginNode("tagger", "t1");
+  SprinxTestHost::createPluginNode("tagger", "t2");
+  SprinxTestHost::createParticle("particle1", 3);
+  EXPECT_EQ(SprinxTestHost::callbackCount(), 2u);
+  ASSERT_TRUE(SprinxTestHost::connectEmitter("t1", "particleShape1"));
+  standin::ParticleArrays* p = SprinxTestHost::particles("particleShape1");
+  EXPECT_TRUE(p->has("tagID", standin::ParticleArrays::Kind::Double));
+  EXPECT_EQ(p->doubles("tagID0").size(), 3u);
+  EXPECT_TRUE(SprinxTestHost::deleteNode("t2"));
+  EXPECT_EQ(TaggingEmitter::alive, 1);
+  EXPECT_EQ(SprinxTestHost::callbackCount(), 1u);
+  EXPECT_FALSE(plugin.deregisterNode(MTypeId(0x7f003)));  // t1 is still in the scene
+  SprinxTestHost::reset();
+  EXPECT_EQ(TaggingEmitter::alive, 0);
+  EXPECT_EQ(SprinxTestHost::callbackCount(), 0u);
 }
 
 TEST_F(GraphTest, DynamicAttributesOnParticleShapesArePerParticleArrays) {
