@@ -4,6 +4,7 @@
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnParticleSystem.h>
 #include <maya/MObject.h>
+#include <maya/MPlug.h>
 #include <maya/MSelectionList.h>
 
 #include <SprinxTestHost.h>
@@ -346,6 +347,16 @@ MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& dagPath) const 
   Node* n = nodeOf(items_[index].node);
   if (!n || !n->isDag) return MS::kFailure;
   dagPath = MDagPath(items_[index].node);
+  return MS::kSuccess;
+}
+
+MStatus MSelectionList::getPlug(unsigned int index, MPlug& plug) const {
+  if (index >= items_.size() || items_[index].attribute.length() == 0) return MS::kInvalidParameter;
+  Node* n = nodeOf(items_[index].node);
+  if (!n) return MS::kFailure;
+  MPlug p = SprinxTestHost::plug(n->name + "." + items_[index].attribute.asChar());
+  if (p.isNull()) return MS::kInvalidParameter;
+  plug = p;
   return MS::kSuccess;
 }
 

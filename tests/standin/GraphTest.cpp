@@ -299,6 +299,11 @@ TEST_F(GraphTest, ArrayElementsAndMelEditing) {
   EXPECT_EQ(labels.elementByLogicalIndex(1).asString(), "n1");
   EXPECT_EQ(labels.elementByLogicalIndex(1).name(), "d1.lbs[1]");
   EXPECT_EQ(labels.partialName(true, false, false, false, false, true), "d1.labels");
+  MSelectionList byName;
+  ASSERT_TRUE(byName.add("d1.lbs[5]"));
+  MPlug fromList;
+  ASSERT_TRUE(byName.getPlug(0, fromList));
+  EXPECT_EQ(fromList.asString(), "n5");
   ASSERT_TRUE(MGlobal::executeCommand("removeMultiInstance -b true d1.lbs[1]; removeMultiInstance -b true d1.lbs[5]"));
   EXPECT_EQ(labels.numElements(), 1u);
   ASSERT_TRUE(MGlobal::executeCommand("setAttr -type \"string\" d1.label \"a b\"; setAttr d1.input 2"));

@@ -3,6 +3,7 @@
 
 #include <maya/MDagPath.h>
 #include <maya/MObject.h>
+#include <maya/MPlug.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
@@ -27,6 +28,8 @@ public:
   MStatus getDependNode(unsigned int index, MObject& depNode) const;
   MStatus getDagPath(unsigned int index, MDagPath& dagPath, MObject& component) const;
   MStatus getDagPath(unsigned int index, MDagPath& dagPath) const;
+  // For "node.attribute" items (an element as "node.attribute[3]").
+  MStatus getPlug(unsigned int index, MPlug& plug) const;
   MStatus getSelectionStrings(MStringArray& array) const;
   MStatus getSelectionStrings(unsigned int index, MStringArray& array) const;
   bool hasItem(const MObject& item, MStatus* status = nullptr) const;
