@@ -4,6 +4,21 @@
 // The test side of the Maya stand-in: the scene, the MEL the plug-in asks for, the idle
 // queue, the message log and the current time. Tests reset it, build a scene, run a
 // command or a node and read the logs back. The plug-in's own sources never include it.
+//
+//   SprinxTestHost::reset();
+//   standin::Node* shape = SprinxTestHost::createParticle("particle1", 2);  // particleShape1
+//   shape->particles->vectors("position")[1] = MVector(1, 2, 3);
+//   SprinxTestHost::setTime(12.0);                                          // frame 12, film
+//   MStatus st = SprinxTestHost::runCommand(SprinxExport::creator, SprinxExport::createSyntax,
+//                                           "-p /tmp/out -f pdc particleShape1");
+//   SprinxTestHost::messages(SprinxTestHost::MessageKind::Info);            // what it showed
+//   SprinxTestHost::melCommands();                                          // what it ran
+//
+//   initializePlugin(SprinxTestHost::pluginObject());                       // node types
+//   SprinxTestHost::createPluginNode("sprinxEmitter");                      // sprinxEmitter1
+//   SprinxTestHost::connectEmitter("sprinxEmitter1", "particleShape1");
+//   SprinxTestHost::evaluate("particleShape1.newParticles[0]");             // runs compute
+//   SprinxTestHost::runIdle();                                              // queued MEL
 
 #include <maya/MArgList.h>
 #include <maya/M3dView.h>
