@@ -633,11 +633,11 @@ MObject MFnMessageAttribute::create(const MString& fullName, const MString& brie
 MPlug::MPlug(const MObject& node, const MObject& attribute) : node_(node), attr_(attribute) {}
 
 namespace {
-struct PlugParts {
+struct PlugTarget {
   Node* node;
   const Attribute* attr;
 };
-PlugParts parts(const MObject& node, const MObject& attr) {
+PlugTarget target(const MObject& node, const MObject& attr) {
   Node* n = nodeOf(node);
   const Attribute* a = standin::attributeOf(attr);
   if (!n || !a) return {nullptr, nullptr};
@@ -650,14 +650,14 @@ T result(MStatus* status, bool ok, T value) {
 }
 }  // namespace
 
-bool MPlug::isNull(MStatus* status) const { return result(status, true, parts(node_, attr_).node == nullptr); }
+bool MPlug::isNull(MStatus* status) const { return result(status, true, target(node_, attr_).node == nullptr); }
 MObject MPlug::node(MStatus* status) const { return result(status, !node_.isNull(), node_); }
 MObject MPlug::attribute(MStatus* status) const { return result(status, !attr_.isNull(), attr_); }
 
 MString MPlug::name(MStatus* status) const { return partialName(true, false, false, false, false, false, status); }
 
 MString MPlug::partialName(bool includeNodeName, bool, bool, bool, bool, bool useLongNames, MStatus* status) const {
-  PlugParts p = parts(node_, attr_);
+  PlugTarget p = target(node_, attr_);
   if (!p.node) return result(status, false, MString());
   std::string s = includeNodeName ? p.node->name + "." : std::string();
   s += useLongNames ? p.attr->name : p.attr->shortName;
@@ -667,25 +667,25 @@ MString MPlug::partialName(bool includeNodeName, bool, bool, bool, bool, bool us
 }
 
 bool MPlug::isArray(MStatus* status) const {
-  PlugParts p = parts(node_, attr_);
+  PlugTarget p = target(node_, attr_);
   return result(status, p.node != nullptr, p.attr && p.attr->array && index_ < 0);
 }
 bool MPlug::isElement(MStatus* status) const { return result(status, !isNull(), index_ >= 0); }
 bool MPlug::isCompound(MStatus* status) const {
-  PlugParts p = parts(node_, attr_);
+  PlugTarget p = target(node_, attr_);
   return result(status, p.node != nullptr, p.attr && p.attr->components > 1 && component_ < 0);
 }
 bool MPlug::isChild(MStatus* status) const { return result(status, !isNull(), component_ >= 0); }
 
 bool MPlug::isDestination(MStatus* status) const {
-  PlugParts p = parts(node_, attr_);
+  PlugTarget p = target(node_, attr_);
   if (!p.node) return result(status, false, false);
   for (const standin::Connection& c : standin::connections())
     if (c.dstNode == p.node && c.dstAttr == p.attr && c.dstIndex == index_) return result(status, true, true);
   return result(status, true, false);
 }
 bool MPlug::isSource(MStatus* status) const {
-  PlugParts p = parts(node_, attr_);
+  PlugTarget p = target(node_, attr_);
   if (!p.node) return result(status, false, false);
   for (const standin::Connection& c : standin::connections())
     if (c.srcNode == p.node && c.srcAttr == p.attr && c.srcIndex == index_) return result(status, true, true);
@@ -698,13 +698,13 @@ unsigned int MPlug::logicalIndex(MStatus* status) const {
 }
 
 MPlug MPlug::elementByLogicalIndex(unsigned int logicalIndex, MStatus* status) const {
-  PlugParts p = parts(node_, attr_);
+  PlugTarget p = target(node_, attr_);
   bool ok = p.node && p.attr->array && index_ < 0 && logicalIndex < 0x7fffffffu;
   return result(status, ok, ok ? standinWith(static_cast<int>(logicalIndex), -1) : MPlug());
 }
 
 MPlug MPlug::elementByPhysicalIndex(unsigned int physicalIndex, MStatus* status) const {
-  PlugParts p = parts(node_, attr_);
+  PlugTarget p = target(node_, attr_);
   if (!p.node || !p.attr->array || index_ >= 0) return result(status, false, MPlug());
   std::vector<int> idx = standin::elementIndices(p.node, p.attr);
   if (physicalIndex >= idx.size()) return result(status, false, MPlug());
@@ -712,14 +712,14 @@ MPlug MPlug::elementByPhysicalIndex(unsigned int physicalIndex, MStatus* status)
 }
 
 unsigned int MPlug::numElements(MStatus* status) const {
-  PlugParts p = parts(node_, attr_);
+  PlugTarget p = target(node_, attr_);
   if (!p.node || !p.attr->array) return result(status, false, 0u);
   return result(status, true, static_cast<unsigned int>(standin::elementIndices(p.node, p.attr).size()));
 }
 
 int MPlug::getExistingArrayAttributeIndices(MIntArray& indices, MStatus* status) const {
   indices.clear();
-  PlugParts p = parts(node_, attr_);
+  PlugTarget p = target(node_, attr_);
   if (!p.node || !p.attr->array) return result(status, false, 0);
   for (int i : standin::elementIndices(p.node, p.attr)) indices.append(i);
   return result(status, true, static_cast<int>(indices.length()));
@@ -728,13 +728,13 @@ int MPlug::getExistingArrayAttributeIndices(MIntArray& indices, MStatus* status)
 MPlug MPlug::array(MStatus* status) const { return result(status, index_ >= 0, standinWith(-1, -1)); }
 
 unsigned int MPlug::numChildren(MStatus* status) const {
-  PlugParts p = parts(node_, attr_);
+  PlugTarget p = target(node_, attr_);
   bool ok = p.node && p.attr->components > 1 && component_ < 0;
   return result(status, ok, ok ? static_cast<unsigned int>(p.attr->components) : 0u);
 }
 
 MPlug MPlug::child(unsigned int index, MStatus* status) const {
-  PlugParts p = parts(node_, attr_);
+  PlugTarget p = target(node_, attr_);
   bool ok = p.node && p.attr->components > 1 && component_ < 0 && index < static_cast<unsigned int>(p.attr->components);
   return result(status, ok, ok ? standinWith(index_, static_cast<int>(index)) : MPlug());
 }
@@ -743,7 +743,7 @@ MPlug MPlug::parent(MStatus* status) const { return result(status, component_ >=
 
 bool MPlug::connectedTo(MPlugArray& array, bool asDst, bool asSrc, MStatus* status) const {
   array.clear();
-  PlugParts p = parts(node_, attr_);
+  PlugTarget p = target(node_, attr_);
   if (!p.node) return result(status, false, false);
   for (const standin::Connection& c : standin::connections()) {
     if (asDst && c.dstNode == p.node && c.dstAttr == p.attr && c.dstIndex == index_)
@@ -764,7 +764,7 @@ namespace {
 
 // Reading a plug evaluates it; a child plug reads one component.
 bool readNumber(const MObject& node, const MObject& attr, int index, int component, double& out) {
-  PlugParts p = parts(node, attr);
+  PlugTarget p = target(node, attr);
   if (!p.node || p.attr->kind == Attribute::Kind::Typed || p.attr->kind == Attribute::Kind::Message) return false;
   const Value& v = standin::pull(p.node, p.attr, index);
   out = v.n[component < 0 ? 0 : component];
@@ -772,7 +772,7 @@ bool readNumber(const MObject& node, const MObject& attr, int index, int compone
 }
 
 MStatus writeNumber(const MObject& node, const MObject& attr, int index, int component, double value) {
-  PlugParts p = parts(node, attr);
+  PlugTarget p = target(node, attr);
   if (!p.node || p.attr->kind == Attribute::Kind::Typed || p.attr->kind == Attribute::Kind::Message)
     return MS::kFailure;
   Value v = standin::slot(p.node, p.attr, index).value;
@@ -803,20 +803,20 @@ STANDIN_PLUG_NUMBER(double, d)
 #undef STANDIN_PLUG_NUMBER
 
 MStatus MPlug::getValue(MString& value) const {
-  PlugParts p = parts(node_, attr_);
+  PlugTarget p = target(node_, attr_);
   if (!p.node || p.attr->kind != Attribute::Kind::Typed || p.attr->dataType != MFnData::kString) return MS::kFailure;
   value = standin::pull(p.node, p.attr, index_).s.c_str();
   return MS::kSuccess;
 }
 MStatus MPlug::setValue(const MString& value) {
-  PlugParts p = parts(node_, attr_);
+  PlugTarget p = target(node_, attr_);
   if (!p.node || p.attr->kind != Attribute::Kind::Typed || p.attr->dataType != MFnData::kString) return MS::kFailure;
   Value v;
   v.s = value.asChar();
   return standin::setValue(p.node, p.attr, index_, v);
 }
 MStatus MPlug::getValue(MObject& value) const {
-  PlugParts p = parts(node_, attr_);
+  PlugTarget p = target(node_, attr_);
   if (!p.node || p.attr->kind != Attribute::Kind::Typed) return MS::kFailure;
   const Value& v = standin::pull(p.node, p.attr, index_);
   if (v.data.isNull()) return MS::kFailure;
@@ -824,7 +824,7 @@ MStatus MPlug::getValue(MObject& value) const {
   return MS::kSuccess;
 }
 MStatus MPlug::setValue(const MObject& value) {
-  PlugParts p = parts(node_, attr_);
+  PlugTarget p = target(node_, attr_);
   if (!p.node || p.attr->kind != Attribute::Kind::Typed) return MS::kFailure;
   Value v;
   v.data = value;
