@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ make zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
           libgl-dev libosmesa6-dev libnanoflann-dev clang libclang-rt-14-dev
-          gzip zip unzip python3)
+          gzip zip unzip python3 pcl-tools)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
