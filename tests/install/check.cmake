@@ -6,7 +6,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix} R
 if(rc)
   message(FATAL_ERROR "install failed")
 endif()
-foreach(f include/Sprinx.h include/ZIP.h)
+foreach(f include/Sprinx.h include/ZIP.h include/StreamBounds.h)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "${f} not installed")
   endif()
