@@ -637,6 +637,7 @@ void ZipStreambufCompress::failWith(const std::string& message)
 {
     if (!message.empty()) report(message);
     ok = false;
+    if (header) header->failed = true;
 }
 
 bool ZipStreambufCompress::writeOut(const char* data, size_t n)
@@ -834,7 +835,14 @@ bool ZipFileWriter::Close()
     bool good = bool(ostream);
     const std::streampos start = ostream.tellp();
     std::vector<char> directory;
+    size_t entries = 0;
     for (const std::unique_ptr<ZipFileHeader>& header : files) {
+        // A member that failed is left out, so the archive still lists only whole members.
+        if (header->failed) {
+            good = false;
+            continue;
+        }
+        ++entries;
         std::ostringstream entry;
         header->Write(entry, true);
         const std::string bytes = entry.str();
@@ -844,20 +852,20 @@ bool ZipFileWriter::Close()
         if (start != std::streampos(-1)) report("ZIP: archive is larger than 4 GiB");
         good = false;
     }
-    if (good) {
+    if (ostream && start != std::streampos(-1) && uint64_t(start) < zipLimit && directory.size() < zipLimit) {
         unsigned char end[endRecordSize];
         unsigned char* p = end;
         put32(p, endSignature);
         put16(p, 0);
         put16(p, 0);
-        put16(p, uint16_t(files.size()));
-        put16(p, uint16_t(files.size()));
+        put16(p, uint16_t(entries));
+        put16(p, uint16_t(entries));
         put32(p, uint32_t(directory.size()));
         put32(p, uint32_t(start));
         put16(p, 0);
         ostream.write(directory.data(), std::streamsize(directory.size()));
         ostream.write(reinterpret_cast<const char*>(end), sizeof(end));
-        good = bool(ostream.flush());
+        good = bool(ostream.flush()) && good;
     }
     ostream.close();
     result = good && !failed && !ostream.fail();

@@ -43,6 +43,7 @@ struct ZipFileHeader
     uint32_t uncompressedSize = 0;
     std::string filename;
     uint32_t headerOffset = 0;      ///< offset of the member's local header in the archive
+    bool failed = false;            ///< set when the member's data could not be written whole
 
     /// Writes the record in its central (global true) or local form; false when the stream failed.
     bool Write(std::ostream& ostream, bool global) const;
