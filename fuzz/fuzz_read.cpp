@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <streambuf>
@@ -26,8 +27,11 @@ std::string& inputPath()
 
 } // namespace
 
+static void removeInput() { std::remove(inputPath().c_str()); }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    std::atexit(removeInput);
     static NullBuffer sink;
     std::cerr.rdbuf(&sink);
     std::cout.rdbuf(&sink);
