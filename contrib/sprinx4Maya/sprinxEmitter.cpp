@@ -1,0 +1,728 @@
+#include "sprinxEmitter.h"
+
+#include "Sprinx.h"
+#include "sprinx4MayaShared.h"
+#include "sprinxMel.h"
+
+#include <maya/MArrayDataBuilder.h>
+#include <maya/MArrayDataHandle.h>
+#include <maya/MDGMessage.h>
+#include <maya/MDataHandle.h>
+#include <maya/MDistance.h>
+#include <maya/MDoubleArray.h>
+#include <maya/MFnArrayAttrsData.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnEnumAttribute.h>
+#include <maya/MFnMatrixData.h>
+#include <maya/MFnNumericAttribute.h>
+#include <maya/MFnTypedAttribute.h>
+#include <maya/MFnUnitAttribute.h>
+#include <maya/MGlobal.h>
+#include <maya/MIntArray.h>
+#include <maya/MMatrix.h>
+#include <maya/MPlugArray.h>
+#include <maya/MPointArray.h>
+#include <maya/MSceneMessage.h>
+#include <maya/MVector.h>
+#include <maya/MVectorArray.h>
+
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+MTypeId sprinxEmitter::id(0x116ED0);
+
+MObject sprinxEmitter::aCacheDir;
+MObject sprinxEmitter::aCacheFile;
+MObject sprinxEmitter::aCacheOffset;
+MObject sprinxEmitter::aCacheActive;
+MObject sprinxEmitter::aCacheFormat;
+MObject sprinxEmitter::aCacheStatic;
+MObject sprinxEmitter::aUseEmitterTransform;
+MObject sprinxEmitter::aSize;
+MObject sprinxEmitter::aFlipYZ;
+MObject sprinxEmitter::aJitterPos;
+MObject sprinxEmitter::aJitterFreq;
+MObject sprinxEmitter::aSprinxAttributes;
+MObject sprinxEmitter::aMayaPPAttributes;
+
+namespace {
+
+// Gives a container from Sprinx::read back on every way out.
+struct Release
+{
+    void operator()(Sprinx::ParticlesDataMutable* p) const
+    {
+        if (p) p->release();
+    }
+};
+typedef std::unique_ptr<Sprinx::ParticlesDataMutable, Release> Particles;
+
+// Values are read as 4-byte components; an attribute with fewer than `components` of them
+// (or of a type that stores nothing) can't be read that way.
+bool readable(const Sprinx::ParticleAttribute& attribute, int components)
+{
+    return Sprinx::componentSize(attribute.type) == 4 && attribute.count >= components;
+}
+
+bool findAttribute(const Sprinx::ParticlesData& particles, const std::vector<const char*>& names, int components,
+                   Sprinx::ParticleAttribute& found)
+{
+    for (const char* name : names) {
+        Sprinx::ParticleAttribute attribute;
+        if (particles.attributeInfo(name, attribute) && readable(attribute, components)) {
+            found = attribute;
+            return true;
+        }
+    }
+    return false;
+}
+
+// First component of an id attribute, its four bytes taken as a signed integer whatever
+// the type: pdc files carry integer ids in float slots bit for bit.
+int idOf(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute& attribute, int index)
+{
+    int id;
+    std::memcpy(&id, particles.dataInternal(attribute, static_cast<Sprinx::ParticleIndex>(index)), sizeof id);
+    return id;
+}
+
+MVector vectorOf(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute& attribute, int index)
+{
+    const float* v = particles.valuesOf<float>(attribute, static_cast<Sprinx::ParticleIndex>(index));
+    return MVector(v[0], v[1], v[2]);
+}
+
+// Mapped values: floats as they are, integer components (and string indices) by number.
+double componentOf(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute& attribute, int index,
+                   int component)
+{
+    const Sprinx::ParticleIndex i = static_cast<Sprinx::ParticleIndex>(index);
+    if (attribute.type == Sprinx::INT || attribute.type == Sprinx::INDEXEDSTR)
+        return static_cast<double>(particles.valuesOf<int>(attribute, i)[component]);
+    return static_cast<double>(particles.valuesOf<float>(attribute, i)[component]);
+}
+
+// A stored sprinxID as an int, truncated; false when the double holds no int.
+bool idFromDouble(double value, int& id)
+{
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return false;
+    id = static_cast<int>(value);
+    return true;
+}
+
+// Drops element k of a where keep[k] is false, keeping the order of the rest.
+template <class Array>
+void compact(Array& a, const std::vector<char>& keep)
+{
+    unsigned int out = 0;
+    const unsigned int n = a.length();
+    for (unsigned int k = 0; k < n; ++k)
+        if (k >= keep.size() || keep[k]) {
+            if (out != k) a[out] = a[k];
+            ++out;
+        }
+    a.setLength(out);
+}
+
+template <class Array>
+void fitTo(Array& a, unsigned int count)
+{
+    if (a.length() != count) a.setLength(count);
+}
+
+} // namespace
+
+sprinxEmitter::sprinxEmitter()
+    : connectionCallbackId(0), seenCacheDir(""), seenCachePrefix(""), seenExtension(""), cacheChanged(false)
+{
+    for (MCallbackId& callback : sceneCallbackIds) callback = 0;
+}
+
+sprinxEmitter::~sprinxEmitter()
+{
+    for (MCallbackId callback : sceneCallbackIds) MMessage::removeCallback(callback);
+    MMessage::removeCallback(connectionCallbackId);
+}
+
+void* sprinxEmitter::creator() { return new sprinxEmitter; }
+
+MStatus sprinxEmitter::initialize()
+{
+    MFnTypedAttribute tAttr;
+    MFnNumericAttribute nAttr;
+    MFnEnumAttribute eAttr;
+    MFnUnitAttribute uAttr;
+
+    aCacheDir = tAttr.create("cacheDir", "cachD", MFnData::kString);
+    tAttr.setReadable(true);
+    tAttr.setWritable(true);
+    tAttr.setKeyable(false);
+    tAttr.setConnectable(true);
+    tAttr.setStorable(true);
+
+    aCacheFile = tAttr.create("cachePrefix", "cachP", MFnData::kString);
+    tAttr.setReadable(true);
+    tAttr.setWritable(true);
+    tAttr.setKeyable(false);
+    tAttr.setConnectable(true);
+    tAttr.setStorable(true);
+
+    aCacheOffset = nAttr.create("cacheOffset", "coff", MFnNumericData::kInt, 0);
+    nAttr.setKeyable(true);
+
+    aCacheActive = nAttr.create("cacheActive", "cAct", MFnNumericData::kBoolean, 1);
+    nAttr.setKeyable(true);
+
+    aCacheStatic = nAttr.create("staticCache", "statC", MFnNumericData::kBoolean, 0);
+    nAttr.setKeyable(true);
+
+    aCacheFormat = eAttr.create("cacheFormat", "cachFmt", 0);
+    std::map<short, MString> formats;
+    sprinx4Maya::buildSupportedExtensionList(formats, false);
+    for (short i = 0; i < static_cast<short>(formats.size()); ++i) eAttr.addField(formats[i].toUpperCase(), i);
+    eAttr.setDefault(4);
+    eAttr.setChannelBox(true);
+    eAttr.setKeyable(false);
+
+    aUseEmitterTransform = nAttr.create("useEmitterTransform", "uet", MFnNumericData::kBoolean, 0);
+    nAttr.setKeyable(true);
+
+    aSize = uAttr.create("iconSize", "isz", MFnUnitAttribute::kDistance, 0.0);
+    uAttr.setDefault(0.25);
+
+    aFlipYZ = nAttr.create("flipYZ", "fyz", MFnNumericData::kBoolean, 0);
+    nAttr.setKeyable(true);
+    nAttr.setDefault(false);
+
+    aJitterPos = nAttr.create("jitterPos", "jpos", MFnNumericData::kFloat, 0);
+    nAttr.setKeyable(true);
+    nAttr.setDefault(0.0f);
+    nAttr.setMin(0.0f);
+    nAttr.setSoftMax(999.0f);
+
+    aJitterFreq = nAttr.create("jitterFreq", "jfreq", MFnNumericData::kFloat, 1.0);
+    nAttr.setKeyable(true);
+    nAttr.setDefault(1.0f);
+
+    aSprinxAttributes = tAttr.create("sprinxCacheAttributes", "spxCAts", MFnData::kString);
+    tAttr.setArray(true);
+
+    aMayaPPAttributes = tAttr.create("mayaPPAttributes", "spxMPPAts", MFnData::kString);
+    tAttr.setArray(true);
+
+    addAttribute(aCacheDir);
+    addAttribute(aCacheFile);
+    addAttribute(aCacheOffset);
+    addAttribute(aCacheActive);
+    addAttribute(aCacheStatic);
+    addAttribute(aCacheFormat);
+    addAttribute(aUseEmitterTransform);
+    addAttribute(aSize);
+    addAttribute(aFlipYZ);
+    addAttribute(aJitterPos);
+    addAttribute(aJitterFreq);
+    addAttribute(aSprinxAttributes);
+    addAttribute(aMayaPPAttributes);
+
+    MStatus status;
+    status = attributeAffects(aCacheDir, mOutput);
+    status = attributeAffects(aCacheFile, mOutput);
+    status = attributeAffects(aCacheOffset, mOutput);
+    status = attributeAffects(aCacheStatic, mOutput);
+    status = attributeAffects(aCacheFormat, mOutput);
+    status = attributeAffects(aUseEmitterTransform, mOutput);
+    status = attributeAffects(aJitterPos, mOutput);
+    status = attributeAffects(aJitterFreq, mOutput);
+    return status;
+}
+
+void sprinxEmitter::postConstructor()
+{
+    sceneCallbackIds[0] = MSceneMessage::addCallback(MSceneMessage::kAfterOpen, reInit, this);
+    sceneCallbackIds[1] = MSceneMessage::addCallback(MSceneMessage::kAfterImport, reInit, this);
+    // Registered by number: its name differs between interface versions.
+    sceneCallbackIds[2] = MSceneMessage::addCallback(static_cast<MSceneMessage::Message>(12), reInit, this);
+    connectionCallbackId = MDGMessage::addConnectionCallback(connectionMadeCallbk, nullptr);
+}
+
+void sprinxEmitter::reInit(void* data) { static_cast<sprinxEmitter*>(data)->initCallback(); }
+
+void sprinxEmitter::initCallback()
+{
+    const MObject self = thisMObject();
+    short format = 0;
+    MPlug(self, aCacheFormat).getValue(format);
+    seenExtension = sprinx4Maya::setExt(format);
+    MPlug(self, aCacheDir).getValue(seenCacheDir);
+    MPlug(self, aCacheFile).getValue(seenCachePrefix);
+    cacheChanged = false;
+}
+
+void sprinxEmitter::connectionMadeCallbk(MPlug& srcPlug, MPlug& destPlug, bool made, void* clientData)
+{
+    (void)made;
+    (void)clientData;
+    const MObject srcNode = srcPlug.node();
+    const MObject destNode = destPlug.node();
+    MFnDependencyNode fnSrc(srcNode);
+    MFnDependencyNode fnDest(destNode);
+    if (fnSrc.typeId() != id) return;
+    const MString destType = fnDest.typeName();
+    if (destType != "particle" && destType != "nParticle") return;
+    MFnParticleSystem part(destNode);
+    createPPAttr(part, "sprinxID", "spxID", 1);
+}
+
+MStatus sprinxEmitter::createPPAttr(MFnParticleSystem& part, MString longName, MString shortName, int kind)
+{
+    MFnData::Type dataType;
+    bool exists;
+    const MString companionName = longName + "0";
+    switch (kind) {
+    case 0:
+        dataType = MFnData::kIntArray;
+        exists = part.isPerParticleIntAttribute(companionName) || part.isPerParticleIntAttribute(longName);
+        break;
+    case 1:
+        dataType = MFnData::kDoubleArray;
+        exists = part.isPerParticleDoubleAttribute(companionName) || part.isPerParticleDoubleAttribute(longName);
+        break;
+    case 2:
+        dataType = MFnData::kVectorArray;
+        exists = part.isPerParticleVectorAttribute(companionName) || part.isPerParticleVectorAttribute(longName);
+        break;
+    default:
+        return MS::kFailure;
+    }
+    if (exists) return MS::kFailure;
+
+    MStatus status;
+    MFnTypedAttribute fnCompanion;
+    MObject companion = fnCompanion.create(companionName, shortName + "0", dataType, &status);
+    if (!status) return MS::kFailure;
+    MFnTypedAttribute fnAttribute;
+    MObject attribute = fnAttribute.create(longName, shortName, dataType, &status);
+    if (!status) return MS::kFailure;
+    fnCompanion.setStorable(true);
+    fnAttribute.setStorable(true);
+    fnAttribute.setKeyable(true);
+
+    const MStatus companionAdded = part.addAttribute(companion, MFnDependencyNode::kLocalDynamicAttr);
+    if (!companionAdded)
+        MGlobal::displayWarning(MString("SprinxEmitter->error:  was unable to create ") + longName + "0" + " attr");
+    const MStatus attributeAdded = part.addAttribute(attribute, MFnDependencyNode::kLocalDynamicAttr);
+    if (!attributeAdded)
+        MGlobal::displayWarning(MString("SprinxEmitter->error:  was unable to create ") + longName + " attr");
+    return (companionAdded && attributeAdded) ? MS::kSuccess : MS::kFailure;
+}
+
+MStatus sprinxEmitter::getWorldPosition(MPoint& point)
+{
+    MStatus status;
+    const MObject self = thisMObject();
+    MFnDependencyNode fnThis(self);
+    MObject worldMatrixAttr = fnThis.attribute("worldMatrix");
+    MPlug matrixPlug(self, worldMatrixAttr);
+    matrixPlug = matrixPlug.elementByLogicalIndex(0);
+
+    MObject matrixObject;
+    status = matrixPlug.getValue(matrixObject);
+    if (!status) {
+        status.perror("sprinxEmitter::getWorldPosition: get matrixObject");
+        return status;
+    }
+    MFnMatrixData worldMatrixData(matrixObject, &status);
+    if (!status) {
+        status.perror("sprinxEmitter::getWorldPosition: get worldMatrixData");
+        return status;
+    }
+    MMatrix worldMatrix = worldMatrixData.matrix(&status);
+    if (!status) {
+        status.perror("sprinxEmitter::getWorldPosition: get worldMatrix");
+        return status;
+    }
+    point.x = worldMatrix(3, 0);
+    point.y = worldMatrix(3, 1);
+    point.z = worldMatrix(3, 2);
+    return MS::kSuccess;
+}
+
+long sprinxEmitter::seedValue(int plugIndex, MDataBlock& block)
+{
+    MStatus status;
+    MArrayDataHandle mhValue = block.inputArrayValue(mSeed, &status);
+    if (!status) return 0;
+    status = mhValue.jumpToElement(static_cast<unsigned int>(plugIndex));
+    if (!status) return 0;
+    MDataHandle hValue = mhValue.inputValue(&status);
+    if (!status) return 0;
+    return hValue.asInt();
+}
+
+double sprinxEmitter::inheritFactorValue(int plugIndex, MDataBlock& block)
+{
+    MStatus status;
+    MArrayDataHandle mhValue = block.inputArrayValue(mInheritFactor, &status);
+    if (!status) return 0.0;
+    status = mhValue.jumpToElement(static_cast<unsigned int>(plugIndex));
+    if (!status) return 0.0;
+    MDataHandle hValue = mhValue.inputValue(&status);
+    if (!status) return 0.0;
+    return hValue.asDouble();
+}
+
+MTime sprinxEmitter::startTimeValue(int plugIndex, MDataBlock& block)
+{
+    MStatus status;
+    MArrayDataHandle mhValue = block.inputArrayValue(mStartTime, &status);
+    if (!status) return MTime(0.0, MTime::kFilm);
+    status = mhValue.jumpToElement(static_cast<unsigned int>(plugIndex));
+    if (!status) return MTime(0.0, MTime::kFilm);
+    MDataHandle hValue = mhValue.inputValue(&status);
+    if (!status) return MTime(0.0, MTime::kFilm);
+    return hValue.asTime();
+}
+
+MTime sprinxEmitter::deltaTimeValue(int plugIndex, MDataBlock& block)
+{
+    MStatus status;
+    MArrayDataHandle mhValue = block.inputArrayValue(mDeltaTime, &status);
+    if (!status) return MTime(0.0, MTime::kFilm);
+    status = mhValue.jumpToElement(static_cast<unsigned int>(plugIndex));
+    if (!status) return MTime(0.0, MTime::kFilm);
+    MDataHandle hValue = mhValue.inputValue(&status);
+    if (!status) return MTime(0.0, MTime::kFilm);
+    return hValue.asTime();
+}
+
+void sprinxEmitter::draw(M3dView& view, const MDagPath& path, M3dView::DisplayStyle style,
+                         M3dView::DisplayStatus status)
+{
+    (void)path;
+    (void)style;
+    (void)status;
+    view.beginGL();
+    MDistance size;
+    MPlug(thisMObject(), aSize).getValue(size);
+    sprinx4Maya::drawSprinxLogo(static_cast<float>(size.asCentimeters()));
+    view.endGL();
+}
+
+MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
+{
+    if (!block.inputValue(aCacheActive).asBool()) return MS::kSuccess;
+
+    const int cacheOffset = block.inputValue(aCacheOffset).asInt();
+    const short cacheFormat = block.inputValue(aCacheFormat).asShort();
+    const float jitterPos = block.inputValue(aJitterPos).asFloat();
+    const float jitterFreq = block.inputValue(aJitterFreq).asFloat();
+    const bool useEmitterTransform = block.inputValue(aUseEmitterTransform).asBool();
+    const bool staticCache = block.inputValue(aCacheStatic).asBool();
+    const MString cacheDir = block.inputValue(aCacheDir).asString();
+    const MString cachePrefix = block.inputValue(aCacheFile).asString();
+
+    if (!(plug == mOutput)) return MS::kUnknownParameter;
+
+    MPlugArray destinations;
+    plug.connectedTo(destinations, false, true);
+    if (destinations.length() == 0) return MS::kFailure;
+    MFnParticleSystem part(destinations[0].node());
+    if (!part.isPerParticleDoubleAttribute("sprinxID")) {
+        MGlobal::displayWarning("SprinxEmitter->error:  was unable to create/find sprinxID attr");
+        return MS::kFailure;
+    }
+    const MString particleName = part.particleName();
+
+    if (cacheDir.length() == 0 || cachePrefix.length() == 0) return MS::kFailure;
+
+    MStatus status;
+    const unsigned int plugIndex = plug.logicalIndex(&status);
+    if (!status) {
+        std::cerr << "ERROR in plug.logicalIndex." << '\n';
+        return MS::kFailure;
+    }
+    MArrayDataHandle hOutArray = block.outputArrayValue(mOutput, &status);
+    if (!status) {
+        std::cerr << "ERROR in hOutArray = block.outputArrayValue." << '\n';
+        return MS::kFailure;
+    }
+    MArrayDataBuilder bOutArray = hOutArray.builder(&status);
+    if (!status) {
+        std::cerr << "ERROR in bOutArray = hOutArray.builder." << '\n';
+        return MS::kFailure;
+    }
+    MDataHandle hOut = bOutArray.addElement(plugIndex, &status);
+    if (!status) {
+        std::cerr << "ERROR in hOut = bOutArray.addElement." << '\n';
+        return MS::kFailure;
+    }
+    MFnArrayAttrsData fnOutput;
+    MObject dOutput = fnOutput.create(&status);
+    if (!status) {
+        std::cerr << "ERROR in fnOutput.create." << '\n';
+        return MS::kFailure;
+    }
+    // Maya's own emission from this node adds nothing: the output stays empty.
+    auto finish = [&]() {
+        hOut.set(dOutput);
+        block.setClean(plug);
+        return MStatus(MS::kSuccess);
+    };
+
+    {
+        MArrayDataHandle mhValue = block.inputArrayValue(mIsFull, &status);
+        if (!status) return MS::kSuccess;
+        status = mhValue.jumpToElement(plugIndex);
+        if (!status) return MS::kSuccess;
+        MDataHandle hValue = mhValue.inputValue(&status);
+        if (!status || hValue.asBool()) return MS::kSuccess;
+    }
+
+    MTime currentTime(0.0, MTime::kFilm);
+    {
+        MDataHandle hTime = block.inputValue(mCurrentTime, &status);
+        if (status) currentTime = hTime.asTime();
+    }
+    const MTime startTime = startTimeValue(static_cast<int>(plugIndex), block);
+    if (currentTime <= startTime) return finish();
+
+    const int integerFrame = static_cast<int>(std::floor(currentTime.value() + 0.52));
+    int cachePadding = 0;
+    MString formatExt, framePath, renderPath;
+    sprinx4Maya::updateFileName(cachePrefix, cacheDir, staticCache, cacheOffset, cacheFormat, integerFrame,
+                                cachePadding, formatExt, framePath, renderPath);
+
+    const float frameDelta = static_cast<float>(currentTime.value() - integerFrame);
+    const bool isSubFrame = frameDelta != 0.0f;
+
+    const long seed = seedValue(static_cast<int>(plugIndex), block);
+    MPoint emitterPosition(0.0, 0.0, 0.0, 1.0);
+    getWorldPosition(emitterPosition);
+    const MVector translation(emitterPosition.x, emitterPosition.y, emitterPosition.z);
+    const double inheritFactor = inheritFactorValue(static_cast<int>(plugIndex), block);
+
+    cacheChanged = false;
+    if (formatExt != seenExtension || cacheDir != seenCacheDir || cachePrefix != seenCachePrefix) {
+        cacheChanged = true;
+        seenExtension = formatExt;
+        seenCacheDir = cacheDir;
+        seenCachePrefix = cachePrefix;
+    }
+
+    if (framePath.length() == 0 || !sprinx4Maya::sprinxCacheExists(framePath.asChar())) {
+        MGlobal::displayError("SprinxEmitter->Error loading the Cache file, it does not exist on disk, check path/file.");
+        return finish();
+    }
+
+    MGlobal::displayInfo(MString("sprinxEmitter->Loading: ") + framePath);
+    Particles particles(Sprinx::read(framePath.asChar()));
+    if (!particles) return finish();
+    const Sprinx::ParticlesData& file = *particles;
+    const int fileCount = file.numParticles();
+
+    std::map<int, int> idMap;
+    {
+        Sprinx::ParticleAttribute idAttribute;
+        const bool haveIds = findAttribute(file, {"id", "Id", "particleId", "ParticleId"}, 1, idAttribute);
+        for (int i = 0; i < fileCount; ++i) {
+            int particleId = i;
+            if (haveIds)
+                particleId = idOf(file, idAttribute, i);
+            else
+                MGlobal::displayWarning("Loaded Sprinx cache has a non-standard or non-existant id attribute, this may "
+                                        "render things unstable");
+            idMap[particleId] = i;
+        }
+    }
+
+    Sprinx::ParticleAttribute positionAttribute, velocityAttribute;
+    if (!findAttribute(file, {"position", "Position"}, 3, positionAttribute)) {
+        std::cerr << "Failed to find position attribute " << std::endl;
+        return MS::kFailure;
+    }
+    if (!findAttribute(file, {"velocity", "Velocity"}, 3, velocityAttribute)) {
+        std::cerr << "Failed to find velocity attribute " << std::endl;
+        return MS::kFailure;
+    }
+
+    const MObject self = thisMObject();
+    MPlug cacheAttributesPlug(self, aSprinxAttributes);
+    MPlug mayaAttributesPlug(self, aMayaPPAttributes);
+    const int numAttributes = file.numAttributes();
+    if (cacheChanged || cacheAttributesPlug.numElements() != static_cast<unsigned int>(numAttributes)) {
+        for (int i = 0; i < numAttributes; ++i) {
+            Sprinx::ParticleAttribute attribute;
+            file.attributeInfo(i, attribute);
+            cacheAttributesPlug.elementByLogicalIndex(static_cast<unsigned int>(i))
+                .setValue(MString(attribute.name.c_str()));
+            mayaAttributesPlug.elementByLogicalIndex(static_cast<unsigned int>(i)).setValue(MString(""));
+        }
+        MString removals;
+        const unsigned int elements = cacheAttributesPlug.numElements();
+        if (elements > static_cast<unsigned int>(numAttributes)) {
+            const MString nodeName = MFnDependencyNode(self).name();
+            if (!sprinx4Maya::isMayaNodeName(nodeName)) {
+                MGlobal::displayError(MString("sprinx4Maya-> not a valid node name, nothing run: ") + nodeName);
+            } else {
+                const MString cacheName = cacheAttributesPlug.name();
+                const MString mayaName = mayaAttributesPlug.name();
+                for (unsigned int i = static_cast<unsigned int>(numAttributes); i < elements; ++i) {
+                    MString index;
+                    index += i;
+                    removals += MString("removeMultiInstance -b true ") + cacheName + "[" + index + "]" +
+                                ";removeMultiInstance -b true " + mayaName + "[" + index + "]" + "; ";
+                }
+            }
+        }
+        MGlobal::executeCommandOnIdle(removals, false);
+        MGlobal::executeCommand("refreshAE;", false, false);
+    }
+
+    // Maya attribute name -> the file attribute whose values it receives.
+    std::map<std::string, Sprinx::ParticleAttribute> mayaToCache;
+    std::map<std::string, MDoubleArray> doubleArrays;
+    std::map<std::string, MVectorArray> vectorArrays;
+    for (int i = 0; i < numAttributes; ++i) {
+        Sprinx::ParticleAttribute attribute;
+        file.attributeInfo(i, attribute);
+        const MString m = mayaAttributesPlug.elementByLogicalIndex(static_cast<unsigned int>(i)).asString();
+        mayaToCache[m.asChar()] = attribute;
+        if (m.length() == 0) continue;
+        const bool stored = Sprinx::componentSize(attribute.type) == 4;
+        if (stored && attribute.count == 3) {
+            if (!part.isPerParticleVectorAttribute(m)) {
+                const MString command = sprinx4Maya::addPPAttrCommand(m, sprinx4Maya::kVectorArrayPP, particleName);
+                if (command.length() == 0) continue;
+                MGlobal::displayInfo(MString("sprinxEmitter->adding ppAttr ") + m);
+                MGlobal::executeCommandOnIdle(command, false);
+            } else {
+                MVectorArray values;
+                part.getPerParticleAttribute(m, values, &status);
+                if (!status)
+                    MGlobal::displayError("SprinxEmitter->could not get vector PP array ");
+                else
+                    vectorArrays[m.asChar()] = values;
+            }
+        } else if (stored && attribute.count == 1) {
+            if (!part.isPerParticleDoubleAttribute(m)) {
+                const MString command = sprinx4Maya::addPPAttrCommand(m, sprinx4Maya::kDoubleArrayPP, particleName);
+                if (command.length() == 0) continue;
+                MGlobal::displayInfo(MString("SprinxEmiter->adding ppAttr ") + m);
+                MGlobal::executeCommandOnIdle(command, false);
+            } else {
+                MDoubleArray values;
+                part.getPerParticleAttribute(m, values, &status);
+                if (!status)
+                    MGlobal::displayError("SprinxEmitter->could not get double PP array ");
+                else
+                    doubleArrays[m.asChar()] = values;
+            }
+        } else {
+            MGlobal::displayError(MString("SprinxEmitter->skipping attr: ") + attribute.name.c_str());
+        }
+    }
+    // A Maya name given to several file attributes keeps the last of them; when that one
+    // has too few values for the Maya array's kind, the array is left alone this time.
+    for (auto it = vectorArrays.begin(); it != vectorArrays.end();)
+        it = readable(mayaToCache[it->first], 3) ? std::next(it) : vectorArrays.erase(it);
+    for (auto it = doubleArrays.begin(); it != doubleArrays.end();)
+        it = readable(mayaToCache[it->first], 1) ? std::next(it) : doubleArrays.erase(it);
+
+    const unsigned int count = part.count();
+    MVectorArray positions, velocities;
+    MDoubleArray lifespans, sprinxIds;
+    part.position(positions);
+    part.velocity(velocities);
+    part.lifespan(lifespans);
+    part.getPerParticleAttribute("sprinxID", sprinxIds);
+    fitTo(positions, count);
+    fitTo(velocities, count);
+    fitTo(lifespans, count);
+    fitTo(sprinxIds, count);
+    for (auto& entry : doubleArrays) fitTo(entry.second, count);
+    for (auto& entry : vectorArrays) fitTo(entry.second, count);
+
+    MPointArray newPoints;
+    MVectorArray newVelocities;
+    MIntArray deleteList;
+
+    for (unsigned int j = 0; j < count; ++j) {
+        int particleId = 0;
+        auto match = idFromDouble(sprinxIds[j], particleId) ? idMap.find(particleId) : idMap.end();
+        if (match == idMap.end()) {
+            deleteList.append(static_cast<int>(j));
+            continue;
+        }
+        const int i = match->second;
+        const MVector jitter = sprinx4Maya::jitterPoint(i, jitterFreq, static_cast<float>(seed), jitterPos);
+        const MVector fileVelocity = vectorOf(file, velocityAttribute, i);
+        MVector position = vectorOf(file, positionAttribute, i) + jitter;
+        if (useEmitterTransform) position += translation;
+        // A fixed 24 frames per second, whatever the scene's rate.
+        if (isSubFrame)
+            position += MVector(fileVelocity.x / 24.0 * frameDelta, fileVelocity.y / 24.0 * frameDelta,
+                                fileVelocity.z / 24.0 * frameDelta);
+        positions[j] = position;
+        velocities[j] = fileVelocity;
+        for (auto& entry : doubleArrays) entry.second[j] = componentOf(file, mayaToCache[entry.first], i, 0);
+        for (auto& entry : vectorArrays) {
+            const Sprinx::ParticleAttribute& source = mayaToCache[entry.first];
+            entry.second[j] =
+                MVector(componentOf(file, source, i, 0), componentOf(file, source, i, 1), componentOf(file, source, i, 2));
+        }
+        idMap.erase(match);
+    }
+
+    if (deleteList.length() > 0) {
+        std::vector<char> keep(count, 1);
+        for (unsigned int k = 0; k < deleteList.length(); ++k) keep[static_cast<unsigned int>(deleteList[k])] = 0;
+        compact(positions, keep);
+        compact(velocities, keep);
+        compact(lifespans, keep);
+        compact(sprinxIds, keep);
+        for (auto& entry : doubleArrays) compact(entry.second, keep);
+        for (auto& entry : vectorArrays) compact(entry.second, keep);
+    }
+
+    for (const auto& entry : idMap) {
+        const int i = entry.second;
+        MVector position = vectorOf(file, positionAttribute, i);
+        if (useEmitterTransform) position += translation;
+        position += sprinx4Maya::jitterPoint(i, jitterFreq, static_cast<float>(seed), jitterPos);
+        newPoints.append(MPoint(position.x, position.y, position.z, 1.0));
+        newVelocities.append(vectorOf(file, velocityAttribute, i) * inheritFactor);
+        sprinxIds.append(static_cast<double>(entry.first));
+        for (auto& values : doubleArrays) values.second.append(componentOf(file, mayaToCache[values.first], i, 0));
+        for (auto& values : vectorArrays) {
+            const Sprinx::ParticleAttribute& source = mayaToCache[values.first];
+            values.second.append(
+                MVector(componentOf(file, source, i, 0), componentOf(file, source, i, 1), componentOf(file, source, i, 2)));
+        }
+    }
+
+    // The object is brought down to the survivors, whose arrays are written back; the
+    // emission then appends the new particles behind them.
+    if (deleteList.length() > 0) part.setCount(positions.length());
+    part.setPerParticleAttribute("position", positions);
+    part.setPerParticleAttribute("velocity", velocities);
+    part.setPerParticleAttribute("lifespanPP", lifespans);
+
+    MString emitting("SprinxEmitter->Emitting  ");
+    emitting += static_cast<double>(newPoints.length());
+    emitting += " new particles";
+    MGlobal::displayInfo(emitting);
+
+    part.emit(newPoints, newVelocities);
+
+    part.setPerParticleAttribute("sprinxID", sprinxIds);
+    for (const auto& entry : doubleArrays) part.setPerParticleAttribute(entry.first.c_str(), entry.second);
+    for (const auto& entry : vectorArrays) part.setPerParticleAttribute(entry.first.c_str(), entry.second);
+
+    particles.reset();
+    return finish();
+}
