@@ -16,6 +16,9 @@ const std::map<std::string, ReaderFunction>& readers()
         {"pda", readPDA},
         {"mc", readMC},
         {"pdc", readPDC},
+        {"pts", readPTS},
+        {"xyz", readXYZ},
+        {"pcd", readPCD},
     };
     return table;
 }
@@ -25,6 +28,7 @@ const std::map<std::string, WriterFunction>& writers()
     static const std::map<std::string, WriterFunction> table = {
         {"pda", writePDA},
         {"pdc", writePDC},
+        {"pcd", writePCD},
     };
     return table;
 }

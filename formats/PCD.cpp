@@ -1,0 +1,317 @@
+// Point cloud data as text: keyword header lines, then one line of values per point.
+//
+//   # .PCD v.7 - Point Cloud Data file format
+//   VERSION .7
+//   FIELDS  x y z radius
+//   SIZE  4 4 4 4
+//   TYPE  F F F F
+//   COUNT  1 1 1 1
+//   WIDTH 2
+//   POINTS 2
+//   DATA ascii
+//   0 1 2 0.5
+//   ...
+//
+// The reader takes the header as a run of words, so only the order of the keywords matters.
+// Fields x, y and z together make "position"; a field of count 3 is a vector, of type I an
+// integer, any other field one float. Only text data is read; the writer never compresses.
+#include "ByteIO.h"
+#include "FloatBits.h"
+#include "ParticleHeaders.h"
+#include "Readers.h"
+#include "TextIO.h"
+
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+namespace Sprinx {
+
+namespace {
+
+struct PcdHeader
+{
+    std::vector<std::string> fields;
+    std::vector<std::string> types;  // no more entries than fields
+    std::vector<std::string> counts; // likewise
+    int64_t points = 0;              // what was read, 0 before "POINTS"
+    bool complete = false;           // false when the input ended inside the header
+};
+
+bool isSize(std::string_view word) { return word == "1" || word == "2" || word == "4" || word == "8"; }
+
+enum HeaderResult { HeaderRead, HeaderRefused, HeaderBroken };
+
+// From "FIELDS" on, words up to the data. An end of input leaves the header as read so far.
+HeaderResult readHeader(TextReader& in, PcdHeader& header)
+{
+    std::string_view word;
+    for (;;) {
+        if (!in.word(word)) return HeaderRead;
+        if (word == "SIZE") break;
+        header.fields.emplace_back(word);
+    }
+    for (;;) {
+        if (!in.word(word)) return HeaderRead;
+        if (word == "TYPE") break;
+        if (!isSize(word)) {
+            // On standard output, as it always has been: the message is part of the format's behaviour.
+            std::cout << "missing TYPE" << std::endl;
+            return HeaderRefused;
+        }
+    }
+    for (;;) {
+        if (!in.word(word)) return HeaderRead;
+        if (word == "COUNT") break;
+        if (header.types.size() < header.fields.size()) header.types.emplace_back(word);
+    }
+    for (;;) {
+        if (!in.word(word)) return HeaderRead;
+        if (word == "WIDTH") break;
+        if (header.counts.size() < header.fields.size()) header.counts.emplace_back(word);
+    }
+    int64_t width;
+    if (in.number(width) != TextReader::Read) return HeaderRead;
+    do {
+        if (!in.word(word)) return HeaderRead;
+    } while (word != "POINTS");
+    int64_t points;
+    if (in.number(points) != TextReader::Read) return HeaderRead;
+    if (!in.fits(points, 0, "particle count")) return HeaderBroken;
+    if (points > INT_MAX) {
+        in.fail("particle count " + std::to_string(points) + " is more than file " + in.name() + " can hold");
+        return HeaderBroken;
+    }
+    header.points = points;
+    // The data kind is not tested; a word other than "DATA" here is dropped in its place.
+    if (!in.word(word)) return HeaderRead;
+    if (word == "DATA" && !in.word(word)) return HeaderRead;
+    header.complete = true;
+    return HeaderRead;
+}
+
+struct PcdColumn
+{
+    std::string name;
+    ParticleAttributeType type;
+    int count;
+    ParticleAttribute attribute;
+    bool keep = false; // false for a refused duplicate, whose values are read and dropped
+};
+
+// One attribute per field, x, y and z making one "position" at the third of them.
+std::vector<PcdColumn> columnsOf(const PcdHeader& header)
+{
+    std::vector<PcdColumn> columns;
+    int coordinates = 0;
+    for (size_t i = 0; i < header.fields.size(); ++i) {
+        const std::string& field = header.fields[i];
+        if (field == "x" || field == "y" || field == "z") {
+            if (++coordinates == 3) columns.push_back(PcdColumn{"position", VECTOR, 3, ParticleAttribute()});
+            continue;
+        }
+        // Fields without a type or count entry are single floats.
+        if (i < header.counts.size() && header.counts[i] == "3")
+            columns.push_back(PcdColumn{field, VECTOR, 3, ParticleAttribute()});
+        else if (i < header.types.size() && header.types[i] == "I")
+            columns.push_back(PcdColumn{field, INT, 1, ParticleAttribute()});
+        else
+            columns.push_back(PcdColumn{field, FLOAT, 1, ParticleAttribute()});
+    }
+    return columns;
+}
+
+bool readValues(TextReader& in, ParticlesDataMutable& particles, std::vector<PcdColumn>& columns)
+{
+    ParticlesDataMutable::iterator it = particles.setupIterator();
+    std::vector<ParticleAccessor> accessors;
+    accessors.reserve(columns.size()); // attached accessors must not move
+    for (const PcdColumn& column : columns) {
+        accessors.emplace_back(column.attribute);
+        if (column.keep) it.attachAccessor(accessors.back());
+    }
+    for (; it.isValid(); ++it) {
+        for (size_t c = 0; c < columns.size(); ++c) {
+            char* values = columns[c].keep ? accessors[c].valuesAt<char>(it) : nullptr;
+            for (int component = 0; component < columns[c].count; ++component) {
+                TextReader::Result read;
+                uint32_t bits = 0;
+                if (columns[c].type == INT) {
+                    int64_t value = 0;
+                    read = in.number(value);
+                    if (read == TextReader::Read && (value < INT32_MIN || value > INT32_MAX)) read = TextReader::NotANumber;
+                    const int32_t narrow = static_cast<int32_t>(value);
+                    std::memcpy(&bits, &narrow, 4);
+                } else {
+                    float value = 0;
+                    read = in.number(value);
+                    if (value == 0) value = 0.0f; // -0 is stored as +0
+                    std::memcpy(&bits, &value, 4);
+                }
+                if (read != TextReader::Read) {
+                    if (read == TextReader::End)
+                        in.failTruncated();
+                    else
+                        in.fail("Not a number '" + std::string(in.lastWord()) + "' in file " + in.name());
+                    return false;
+                }
+                if (values) std::memcpy(values + 4 * component, &bits, 4);
+            }
+        }
+    }
+    return in.ok();
+}
+
+bool hasSpace(const std::string& name)
+{
+    for (char c : name)
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') return true;
+    return false;
+}
+
+// An attribute whose header entries describe exactly the values written for it.
+bool writable(const ParticleAttribute& attribute)
+{
+    if (attribute.name.empty() || attribute.name == "SIZE" || hasSpace(attribute.name)) return false;
+    if (attribute.type == NONE || componentSize(attribute.type) == 0) return false;
+    if (attribute.name == "position" || attribute.name == "normal" || attribute.type == VECTOR)
+        return attribute.count == 3;
+    return attribute.count == 1;
+}
+
+} // namespace
+
+ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
+{
+    std::unique_ptr<std::istream> input = openInput(filename);
+    if (!*input) {
+        std::cerr << "Sprinx: Can't open particle data file: " << filename << std::endl;
+        return nullptr;
+    }
+    TextReader in(*input, filename);
+    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+
+    // Anything before "VERSION" is passed over; a missing or old version gives null quietly.
+    std::string_view word;
+    do {
+        if (!in.word(word)) return nullptr;
+    } while (word != "VERSION");
+    float version;
+    if (in.number(version) != TextReader::Read || static_cast<double>(version) < 0.1) return nullptr;
+    if (!in.word(word) || word != "FIELDS") {
+        if (!in.ok()) return nullptr; // the reader has said why
+        // On standard output, as it always has been: the message is part of the format's behaviour.
+        std::cout << "no FIELDS" << std::endl;
+        return nullptr;
+    }
+
+    PcdHeader header;
+    if (readHeader(in, header) != HeaderRead || !in.ok()) return nullptr;
+    if (headersOnly) {
+        // Only the count: a header cut short gives what it had read.
+        particles->addParticles(static_cast<int>(header.points));
+        return particles.keep();
+    }
+    if (!header.complete) return nullptr;
+
+    std::vector<PcdColumn> columns = columnsOf(header);
+    uint64_t components = 0;
+    for (const PcdColumn& column : columns) components += static_cast<uint64_t>(column.count);
+    // Every value takes a character and a separator, but the last one may end the file.
+    if (components > 0 && !in.fits(header.points, 2 * components, "particle count", 1)) return nullptr;
+    particles->addParticles(static_cast<int>(header.points));
+    if (particles->numParticles() != header.points) return nullptr; // the container has said why
+    for (PcdColumn& column : columns) {
+        column.attribute = particles->addAttribute(column.name.c_str(), column.type, column.count);
+        column.keep = !isRefused(column.attribute);
+    }
+    if (!readValues(in, *particles.get(), columns)) return nullptr;
+    return particles.keep();
+}
+
+bool writePCD(const char* filename, const ParticlesData& particles, const bool)
+{
+    std::unique_ptr<std::ostream> output = openOutput(filename, false); // never compressed
+    if (!*output) {
+        // No colon after the library's name: the writers' open message has always read this way.
+        std::cerr << "Sprinx Unable to open file " << filename << std::endl;
+        return false;
+    }
+
+    std::vector<ParticleAttribute> attributes;
+    for (int index = 0; index < particles.numAttributes(); ++index) {
+        ParticleAttribute attribute;
+        particles.attributeInfo(index, attribute);
+        if (!writable(attribute)) {
+            // Written, its header entries and its values would disagree and shift every later field.
+            std::cerr << "Sprinx: pcd cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
+                      << " " << attribute.count << "); not written to " << filename << std::endl;
+            continue;
+        }
+        attributes.push_back(attribute);
+    }
+    {
+        TextWriter out(*output);
+        out.text("# .PCD v.7 - Point Cloud Data file format\nVERSION .7\nFIELDS ");
+        for (const ParticleAttribute& attribute : attributes) {
+            if (attribute.name == "position")
+                out.text(" x y z");
+            else if (attribute.name == "normal")
+                out.text(" normal_x normal_y normal_z");
+            else
+                out.put(' ').text(attribute.name);
+        }
+        // "position" and "normal" are three fields of one component, whatever their type.
+        auto split = [](const ParticleAttribute& attribute) {
+            return attribute.name == "position" || attribute.name == "normal";
+        };
+        out.text("\nSIZE ");
+        for (const ParticleAttribute& attribute : attributes) out.text(split(attribute) ? " 4 4 4" : " 4");
+        out.text("\nTYPE ");
+        for (const ParticleAttribute& attribute : attributes) {
+            const bool floating = attribute.type == VECTOR || attribute.type == FLOAT;
+            out.text(split(attribute) ? " F F F" : floating ? " F" : " I");
+        }
+        out.text("\nCOUNT ");
+        for (const ParticleAttribute& attribute : attributes)
+            out.text(split(attribute) ? " 1 1 1" : attribute.type == VECTOR ? " 3" : " 1");
+        out.text("\nWIDTH ").integer(particles.numParticles());
+        out.text("\nPOINTS ").integer(particles.numParticles());
+        out.text("\nDATA ascii\n");
+
+        ParticlesData::const_iterator it = particles.setupConstIterator();
+        std::vector<ParticleAccessor> accessors;
+        accessors.reserve(attributes.size()); // attached accessors must not move
+        for (const ParticleAttribute& attribute : attributes) {
+            accessors.emplace_back(attribute);
+            it.attachAccessor(accessors.back());
+        }
+        for (; it.isValid(); ++it) {
+            for (const ParticleAccessor& accessor : accessors) {
+                const char* value = accessor.valuesAt<char>(it);
+                for (int component = 0; component < accessor.count; ++component) {
+                    uint32_t bits;
+                    std::memcpy(&bits, value + 4 * component, 4);
+                    if (accessor.type == VECTOR || accessor.type == FLOAT) {
+                        // Widened on the bits, so a denormals-are-zero host writes what is stored.
+                        const uint64_t wide = widenFloatBits(bits);
+                        double number;
+                        std::memcpy(&number, &wide, sizeof number);
+                        out.number(number);
+                    } else {
+                        int32_t number;
+                        std::memcpy(&number, &bits, sizeof number);
+                        out.integer(number);
+                    }
+                    out.put(' ');
+                }
+            }
+            out.put('\n');
+        }
+        out.flush();
+    }
+    return finishOutput(output, filename);
+}
+
+} // namespace Sprinx

@@ -1,0 +1,163 @@
+// Point-cloud text, one point a line, after a first line holding the point count (never used):
+//
+//   3
+//   1 2 3
+//   4 5 6
+//   7 8 9
+//
+// The column count of the first point line chooses the layout: x y z, then optionally a
+// remission, a quality (pts only) and r g b. Lines with another number of values are passed
+// over. The file's y and z change places and the new z is negated; colours are divided by 255.
+// This source also holds the line reader that the xyz format shares.
+#include "ByteIO.h"
+#include "ParticleHeaders.h"
+#include "PointLines.h"
+#include "Readers.h"
+#include "TextIO.h"
+
+#include <cfloat>
+#include <climits>
+#include <cstring>
+#include <iostream>
+
+namespace Sprinx {
+
+namespace {
+
+// Lines have always been taken into a buffer of 1024 bytes; a longer one broke off the reading.
+const size_t maxLine = 1023;
+const int maxColumns = 8;
+
+inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Tokens separated by spaces and tabs.
+int columnCount(std::string_view line)
+{
+    int count = 0;
+    for (size_t i = 0; i < line.size();) {
+        while (i < line.size() && isBlank(line[i])) ++i;
+        if (i == line.size()) break;
+        ++count;
+        while (i < line.size() && !isBlank(line[i])) ++i;
+    }
+    return count;
+}
+
+// The number a stream's float extraction takes from the front of the word: the characters
+// after it are ignored, a word that does not begin with one gives 0, and a number past the
+// float's range the largest float of its sign. Parsed as the classic locale has it.
+float leadingFloat(std::string_view word)
+{
+    size_t i = 0;
+    const size_t n = word.size();
+    if (i < n && (word[i] == '+' || word[i] == '-')) ++i;
+    bool mantissa = false;
+    for (; i < n && isDigit(word[i]); ++i) mantissa = true;
+    if (i < n && word[i] == '.')
+        for (++i; i < n && isDigit(word[i]); ++i) mantissa = true;
+    if (!mantissa) return 0;
+    if (i < n && (word[i] == 'e' || word[i] == 'E')) {
+        ++i;
+        if (i < n && (word[i] == '+' || word[i] == '-')) ++i;
+        bool exponent = false;
+        for (; i < n && isDigit(word[i]); ++i) exponent = true;
+        if (!exponent) return 0; // a stream takes the 'e' and then cannot convert the text
+    }
+    float value;
+    if (parseFloat(word.substr(0, i), value)) return value;
+    return word[0] == '-' ? -FLT_MAX : FLT_MAX;
+}
+
+// Truncated toward zero; values past the integer's range stay at its ends.
+int32_t truncated(float value)
+{
+    const double wide = value;
+    if (wide != wide) return 0;
+    if (wide >= 2147483647.0) return INT32_MAX;
+    if (wide <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(wide);
+}
+
+// The decompressing stream cannot be repositioned, so a compressed file stops here.
+bool rewind(std::istream& in)
+{
+    in.clear();
+    in.seekg(0, std::ios::beg);
+    return !in.fail();
+}
+
+} // namespace
+
+ParticlesDataMutable* readPointLines(const char* filename, const bool headersOnly, const PointLinesLayout& layout)
+{
+    std::unique_ptr<std::istream> input = openInput(filename);
+    if (!*input) {
+        std::cerr << "Sprinx: Can't open particle data file: " << filename << std::endl;
+        return nullptr;
+    }
+    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    const ParticleAttribute id = particles->addAttribute("id", INT, 1);
+
+    // A file whose layout is not one of these gives null without a message, as it always has.
+    if (!rewind(*input)) return nullptr;
+    int columns = 0;
+    {
+        TextReader head(*input, filename, maxLine);
+        std::string_view line;
+        if ((!layout.countLine || head.line(line)) && head.line(line)) columns = columnCount(line);
+        if (!head.ok()) return nullptr; // the reader has said why
+    }
+    const bool accepted =
+        columns == 3 || columns == 4 || columns == 6 || columns == 7 || (columns == 8 && layout.acceptsQuality);
+    if (!accepted) return nullptr;
+    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
+    ParticleAttribute intensity, quality, color;
+    if (columns == 4 || columns >= 7) intensity = particles->addAttribute(layout.intensityName, FLOAT, 1);
+    if (columns == 8) quality = particles->addAttribute("quality", INT, 1);
+    if (columns >= 6) color = particles->addAttribute("pointColor", VECTOR, 3);
+
+    if (!rewind(*input)) return nullptr;
+    if (headersOnly) return particles.keep();
+
+    TextReader in(*input, filename, maxLine);
+    std::string_view line;
+    if (layout.countLine && !in.line(line)) return nullptr;
+    while (in.line(line)) {
+        float values[maxColumns] = {};
+        int words = 0;
+        for (size_t i = 0; i < line.size();) {
+            while (i < line.size() && isSpace(line[i])) ++i;
+            if (i == line.size()) break;
+            const size_t start = i;
+            while (i < line.size() && !isSpace(line[i])) ++i;
+            if (words < maxColumns) values[words] = leadingFloat(line.substr(start, i - start));
+            ++words;
+        }
+        if (words != columns) continue;
+        const ParticleIndex index = particles->addParticle();
+        if (static_cast<ParticleIndex>(particles->numParticles()) != index + 1) return nullptr; // the container has said why
+        *particles->mutableValuesOf<int32_t>(id, index) = static_cast<int32_t>(index);
+        float* xyz = particles->mutableValuesOf<float>(position, index);
+        xyz[0] = values[0];
+        xyz[1] = values[2];
+        xyz[2] = -values[1];
+        if (intensity.type != NONE) *particles->mutableValuesOf<float>(intensity, index) = values[3];
+        if (quality.type != NONE) *particles->mutableValuesOf<int32_t>(quality, index) = truncated(values[4]);
+        if (color.type != NONE) {
+            float* rgb = particles->mutableValuesOf<float>(color, index);
+            for (int c = 0; c < 3; ++c) rgb[c] = values[columns - 3 + c] / 255.0f;
+        }
+    }
+    if (!in.ok()) return nullptr; // an overlong line, reported
+    return particles.keep();
+}
+
+ParticlesDataMutable* readPTS(const char* filename, const bool headersOnly)
+{
+    static const PointLinesLayout layout = {true, "remission", true};
+    return readPointLines(filename, headersOnly, layout);
+}
+
+} // namespace Sprinx
