@@ -89,6 +89,22 @@ void swapBlock(void* data, size_t width, size_t count)
     }
 }
 
+uint64_t ByteReader::bytesLeft()
+{
+    if (!measured) {
+        measured = true;
+        source = in.rdbuf() ? dynamic_cast<const BoundedSource*>(in.rdbuf()) : nullptr;
+        if (!source) {
+            measuredLeft = maxBytesLeft(in);
+            consumedAtMeasure = consumed;
+        }
+    }
+    if (source) return source->maxBytesLeft();
+    if (measuredLeft == unbounded) return unbounded;
+    const uint64_t used = consumed - consumedAtMeasure;
+    return used >= measuredLeft ? 0 : measuredLeft - used;
+}
+
 void ByteReader::fail(const std::string& message)
 {
     good = false;
@@ -106,6 +122,7 @@ bool ByteReader::read(void* data, uint64_t n)
     while (n > 0) {
         const uint64_t step = std::min(n, chunkBytes);
         in.read(out, static_cast<std::streamsize>(step));
+        consumed += static_cast<uint64_t>(in.gcount());
         if (static_cast<uint64_t>(in.gcount()) != step) {
             failTruncated();
             return false;
@@ -120,21 +137,19 @@ bool ByteReader::skip(uint64_t n)
 {
     if (!good) return false;
     if (n == 0) return true;
-    std::streambuf* buffer = in.rdbuf();
-    if (buffer && !dynamic_cast<const BoundedSource*>(buffer)) {
-        const uint64_t left = maxBytesLeft(in);
-        if (left != unbounded) {
-            if (n > left) {
-                failTruncated();
-                return false;
-            }
-            in.seekg(static_cast<std::streamoff>(n), std::ios::cur);
-            if (in.fail()) {
-                failTruncated();
-                return false;
-            }
-            return true;
+    const uint64_t left = bytesLeft();
+    if (!source && left != unbounded) {
+        if (n > left) {
+            failTruncated();
+            return false;
         }
+        in.seekg(static_cast<std::streamoff>(n), std::ios::cur);
+        if (in.fail()) {
+            failTruncated();
+            return false;
+        }
+        consumed += n;
+        return true;
     }
     // Streams that cannot seek: read and drop.
     std::vector<char> scratch(static_cast<size_t>(std::min<uint64_t>(n, 1 << 16)));
@@ -153,7 +168,7 @@ bool ByteReader::fits(int64_t count, uint64_t recordBytes, const char* what)
         fail("Negative " + std::string(what) + " " + std::to_string(count) + " in file " + filename);
         return false;
     }
-    const uint64_t left = maxBytesLeft(in);
+    const uint64_t left = bytesLeft();
     const uint64_t records = static_cast<uint64_t>(count);
     if (recordBytes != 0 && records > left / recordBytes) {
         fail(std::string(what) + " " + std::to_string(count) + " is more than file " + filename + " can hold");
@@ -188,6 +203,7 @@ bool ByteReader::readZString(std::string& text, uint64_t maxLength)
             failTruncated();
             return false;
         }
+        ++consumed;
         if (c == 0) return true;
         if (text.size() >= maxLength) {
             fail("String longer than " + std::to_string(maxLength) + " bytes in file " + filename);

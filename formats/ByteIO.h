@@ -5,6 +5,7 @@
 #define SPRINX_BYTEIO_H
 
 #include "Sprinx.h"
+#include "StreamBounds.h"
 
 #include <cstdint>
 #include <cstring>
@@ -100,10 +101,19 @@ public:
     void failTruncated();
 
 private:
+    // What the stream can still deliver. A plain file is measured once (seeking costs system
+    // calls and the stream's buffer); after that the bytes taken through this reader count down.
+    uint64_t bytesLeft();
+
     std::istream& in;
     std::string filename;
     bool good = true;
     bool reported = false;
+    bool measured = false;
+    const BoundedSource* source = nullptr;
+    uint64_t consumed = 0;
+    uint64_t measuredLeft = 0;
+    uint64_t consumedAtMeasure = 0;
 };
 
 // Buffered writer: values go into a block that is written to the stream in one call.
@@ -163,6 +173,27 @@ inline bool isRefused(const ParticleAttribute& attribute)
 {
     return attribute.type == NONE && attribute.count == 0 && attribute.name.empty();
 }
+
+// Adds the attributes a file declares. The container refuses a name it already holds with its own
+// message; after the first refusal, later repeats in the same file are refused quietly, so a file
+// that repeats a name a million times does not flood the error stream.
+class FileAttributes
+{
+public:
+    explicit FileAttributes(ParticlesDataMutable& particles) : particles(particles) {}
+    ParticleAttribute add(const char* name, ParticleAttributeType type, int count)
+    {
+        ParticleAttribute existing;
+        if (refusedOnce && particles.attributeInfo(name, existing)) return ParticleAttribute();
+        const ParticleAttribute added = particles.addAttribute(name, type, count);
+        if (isRefused(added)) refusedOnce = true;
+        return added;
+    }
+
+private:
+    ParticlesDataMutable& particles;
+    bool refusedOnce = false;
+};
 
 } // namespace Sprinx
 

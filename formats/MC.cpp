@@ -179,6 +179,7 @@ ParticlesDataMutable* readMC(const char* filename, const bool headersOnly)
     if (!in.fits(static_cast<int64_t>(groupLeft), 1, "channel group size")) return nullptr;
 
     ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    FileAttributes attributes(*particles.get());
     std::vector<Channel> channels;
     int64_t particleCount = 0;
     while (groupLeft > 0) {
@@ -195,7 +196,7 @@ ParticlesDataMutable* readMC(const char* filename, const bool headersOnly)
             continue;
         }
         const bool id = header.name == "id" && type->count == 1;
-        Channel channel{particles->addAttribute(header.name.c_str(), id ? INT : type->type, type->count), header.name,
+        Channel channel{attributes.add(header.name.c_str(), id ? INT : type->type, type->count), header.name,
                         type, id, std::string()};
         if (headersOnly) {
             if (!in.skip(header.blockSize)) return nullptr;

@@ -61,22 +61,28 @@ ParticlesDataMutable* readPDA(const char* filename, const bool headersOnly)
     // A header that is not one gives null without a message, as it always has.
     std::string_view word;
     if (!in.word(word) || word != "ATTRIBUTES") return nullptr;
-    std::vector<std::string> names;
+    // The names in one text, so a header of many short names takes memory like the file does.
+    std::string nameText;
+    std::vector<size_t> nameEnds;
     for (;;) {
         if (!in.word(word)) return nullptr;
         if (word == "TYPES") break;
-        names.emplace_back(word);
+        nameText.append(word);
+        nameEnds.push_back(nameText.size());
     }
     std::vector<PdaColumn> columns;
+    FileAttributes attributes(*particles.get());
     bool counted = false; // "NUMBER_OF_PARTICLES:" came before every name had its type
-    for (const std::string& name : names) {
+    for (size_t n = 0; n < nameEnds.size(); ++n) {
+        const size_t begin = n ? nameEnds[n - 1] : 0;
+        const std::string name = nameText.substr(begin, nameEnds[n] - begin);
         if (!in.word(word)) return nullptr;
         if (word == "NUMBER_OF_PARTICLES:") {
             counted = true;
             break;
         }
         const bool vector = word == "V";
-        const ParticleAttribute attribute = particles->addAttribute(name.c_str(), vector ? VECTOR : FLOAT, vector ? 3 : 1);
+        const ParticleAttribute attribute = attributes.add(name.c_str(), vector ? VECTOR : FLOAT, vector ? 3 : 1);
         columns.push_back(PdaColumn{attribute, vector ? 3 : 1, !isRefused(attribute)});
     }
     while (!counted) {

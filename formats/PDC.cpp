@@ -76,14 +76,14 @@ bool readName(ByteReader& in, std::string& name)
 bool readValues(ByteReader& in, ParticlesDataMutable& particles, const ParticleAttribute& attribute,
                 int64_t particleCount, int count, bool keep)
 {
-    std::vector<uint64_t> chunk(valuesPerChunk);
+    uint64_t left = static_cast<uint64_t>(particleCount) * static_cast<uint64_t>(count);
+    std::vector<uint64_t> chunk(static_cast<size_t>(std::min<uint64_t>(left, valuesPerChunk)));
     ParticlesDataMutable::iterator it;
     ParticleAccessor accessor(attribute);
     if (keep) {
         it = particles.setupIterator();
         it.attachAccessor(accessor);
     }
-    uint64_t left = static_cast<uint64_t>(particleCount) * static_cast<uint64_t>(count);
     int component = 0;
     while (left > 0) {
         const size_t step = static_cast<size_t>(std::min<uint64_t>(left, valuesPerChunk));
@@ -141,6 +141,7 @@ ParticlesDataMutable* readPDC(const char* filename, const bool headersOnly)
     particles->addParticles(header.particles);
     if (particles->numParticles() != header.particles) return nullptr; // the container has said why
 
+    FileAttributes attributes(*particles.get());
     for (int32_t record = 0; record < header.attributes; ++record) {
         std::string name;
         int32_t code;
@@ -151,7 +152,7 @@ ParticlesDataMutable* readPDC(const char* filename, const bool headersOnly)
             return nullptr;
         }
         if (!in.fits(header.particles, 8 * static_cast<uint64_t>(type->count), "particle count")) return nullptr;
-        const ParticleAttribute attribute = particles->addAttribute(name.c_str(), type->type, type->count);
+        const ParticleAttribute attribute = attributes.add(name.c_str(), type->type, type->count);
         if (headersOnly) {
             if (!in.skip(static_cast<uint64_t>(header.particles) * type->count * 8)) return nullptr;
             continue;

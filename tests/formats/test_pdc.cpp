@@ -224,6 +224,28 @@ TEST(PdcFormat, RepeatedNameIsDroppedAndTheNextRecordReadsRight)
     EXPECT_EQ(componentFloat(*p, "mass", 1, 0), 6.0f);
 }
 
+// A file that repeats one name many times reports the repeat once, not once per record.
+TEST(PdcFormat, ManyRepeatsOfOneNameGiveOneMessage)
+{
+    auto be32 = [](int32_t v) {
+        const uint32_t u = static_cast<uint32_t>(v);
+        return std::string{char(u >> 24), char(u >> 16), char(u >> 8), char(u)};
+    };
+    std::string bytes = "PDC " + be32(1) + be32(1) + be32(0) + be32(0) + be32(1) + be32(1000);
+    for (int r = 0; r < 1000; ++r) bytes += be32(1) + "a" + be32(3) + std::string(8, '\0');
+    testutil::TempDir dir;
+    const std::string path = dir.file("repeats.pdc");
+    testutil::writeFile(path, bytes);
+    std::string err;
+    Particles p = readCapturing(readPDC, path, false, err);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(err, "Sprinx: addAttribute failed because attr 'a' already exists\n");
+    EXPECT_EQ(p->numAttributes(), 1);
+    Particles headers = readCapturing(readPDC, path, true, err);
+    ASSERT_TRUE(headers);
+    EXPECT_EQ(headers->numAttributes(), 1000);
+}
+
 TEST(PdcFormat, HeadersOnlySkipsValuesPlainAndCompressed)
 {
     for (const char* name : {"pdc/basic.pdc", "pdc/basic.pdc.gz"}) {
