@@ -163,26 +163,29 @@ void BM_Box1Percent_Sprinx(benchmark::State& state)
     state.counters["found"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kAvgIterations);
 }
 
-// nanoflann has no box query: a radius search over the box's bounding sphere, keeping the
-// points inside the box.
-struct BoxFilter
+// nanoflann has no box query: walk its nodes, pruning by the split values, and test each
+// reached leaf's points against the box.
+void flannBoxWalk(const Flann::Node* node, const Flann& index, const float* points, const float lo[3],
+                  const float hi[3], std::vector<uint32_t>& found)
 {
-    const float* points;
-    float lo[3], hi[3];
-    float radius2;
-    std::vector<uint32_t>* found;
-    size_t size() const { return found->size(); }
-    bool full() const { return true; }
-    float worstDist() const { return radius2; }
-    bool addPoint(float dist, uint32_t index)
-    {
-        const float* p = points + 3 * static_cast<size_t>(index);
-        if (dist < radius2 && lo[0] <= p[0] && p[0] <= hi[0] && lo[1] <= p[1] && p[1] <= hi[1] && lo[2] <= p[2] &&
-            p[2] <= hi[2])
-            found->push_back(index);
-        return true;
+    while (node) {
+        if (!node->child1 && !node->child2) {
+            for (size_t i = node->node_type.lr.left; i < node->node_type.lr.right; ++i) {
+                const uint32_t id = index.vAcc[i];
+                const float* p = points + 3 * static_cast<size_t>(id);
+                if (lo[0] <= p[0] && p[0] <= hi[0] && lo[1] <= p[1] && p[1] <= hi[1] && lo[2] <= p[2] &&
+                    p[2] <= hi[2])
+                    found.push_back(id);
+            }
+            return;
+        }
+        const int axis = node->node_type.sub.divfeat;
+        const bool left = lo[axis] <= node->node_type.sub.divlow;
+        const bool right = hi[axis] >= node->node_type.sub.divhigh;
+        if (left && right) flannBoxWalk(node->child1, index, points, lo, hi, found);
+        node = right ? node->child2 : (left ? node->child1 : nullptr);
     }
-};
+}
 
 void BM_Box1Percent_Nanoflann(benchmark::State& state)
 {
@@ -190,17 +193,13 @@ void BM_Box1Percent_Nanoflann(benchmark::State& state)
     const float* queries = queryPoints().data();
     std::vector<uint32_t> found;
     found.reserve(treePoints / 50);
-    const float half = boxSide / 2;
     int q = 0;
     size_t total = 0;
     for (auto _ : state) {
         const float* lo = queries + 3 * q;
-        BoxFilter filter{cloud().data(), {lo[0], lo[1], lo[2]},
-                         {lo[0] + boxSide, lo[1] + boxSide, lo[2] + boxSide},
-                         3 * half * half * 1.0001f, &found};
-        const float center[3] = {lo[0] + half, lo[1] + half, lo[2] + half};
+        const float hi[3] = {lo[0] + boxSide, lo[1] + boxSide, lo[2] + boxSide};
         found.clear();
-        index.findNeighbors(filter, center, nanoflann::SearchParams(32, 0, false));
+        flannBoxWalk(index.root_node, index, cloud().data(), lo, hi, found);
         total += found.size();
         q = (q + 1) % queryCount;
     }
