@@ -1,0 +1,442 @@
+#include "MayaFormatsTestUtil.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <locale>
+
+using namespace Sprinx;
+using namespace mayatest;
+using testutil::fixture;
+
+namespace {
+
+// Runs the reader with both standard streams captured: two of its messages go to the output.
+Particles readPcd(const std::string& path, bool headersOnly, std::string& err, std::string& out)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Particles particles(readPCD(path.c_str(), headersOnly));
+    err = testing::internal::GetCapturedStderr();
+    out = testing::internal::GetCapturedStdout();
+    return particles;
+}
+
+Particles readQuietly(const std::string& path, bool headersOnly = false)
+{
+    std::string err, out;
+    Particles particles = readPcd(path, headersOnly, err, out);
+    EXPECT_EQ(err, "") << path;
+    EXPECT_EQ(out, "") << path;
+    return particles;
+}
+
+// What a value becomes after "%g" and back.
+float throughText(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return std::strtof(text, nullptr);
+}
+
+void expectBasic(const ParticlesData& particles, const std::string& context)
+{
+    SCOPED_TRACE(context);
+    ASSERT_EQ(particles.numParticles(), 4);
+    ASSERT_EQ(particles.numAttributes(), 4);
+    expectAttribute(particles, 0, "position", VECTOR, 3);
+    expectAttribute(particles, 1, "velocity", VECTOR, 3);
+    expectAttribute(particles, 2, "id", INT, 1);
+    expectAttribute(particles, 3, "radius", FLOAT, 1);
+    for (int p = 0; p < 4; ++p) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(componentFloat(particles, "position", p, c), throughText(basicPosition[p][c])) << p << " " << c;
+            EXPECT_EQ(componentFloat(particles, "velocity", p, c), throughText(basicVelocity[p][c])) << p << " " << c;
+        }
+        EXPECT_EQ(componentBits(particles, "id", p, 0), bitsOf(basicId[p])) << p;
+        EXPECT_EQ(componentFloat(particles, "radius", p, 0), throughText(basicRadius[p])) << p;
+    }
+}
+
+struct CommaDecimal : std::numpunct<char>
+{
+    char do_decimal_point() const override { return ','; }
+};
+
+class CommaLocale
+{
+public:
+    CommaLocale() : saved(std::locale::global(std::locale(std::locale::classic(), new CommaDecimal))) {}
+    ~CommaLocale() { std::locale::global(saved); }
+
+private:
+    std::locale saved;
+};
+
+TEST(PcdFormat, GoldenFilesReadToTheirValues)
+{
+    for (const char* name : {"pcd/basic.pcd", "pcd/basic.pcd.gz"}) {
+        Particles particles = readQuietly(fixture(name));
+        ASSERT_TRUE(particles) << name;
+        expectBasic(*particles, name);
+    }
+}
+
+TEST(PcdFormat, WriterOutputIsTheGoldenFileAndNeverCompressed)
+{
+    testutil::TempDir dir;
+    const std::string golden = testutil::readFile(fixture("pcd/basic.pcd"));
+    for (bool comma : {false, true}) {
+        std::unique_ptr<CommaLocale> locale(comma ? new CommaLocale : nullptr);
+        for (bool interleaved : {false, true}) {
+            for (bool compressed : {false, true}) {
+                SCOPED_TRACE(std::string(comma ? "comma locale" : "classic") + (interleaved ? ", interleaved" : "") +
+                             (compressed ? ", compression asked" : ""));
+                Particles particles(interleaved ? createInterleave() : create());
+                fillBasic(*particles);
+                const std::string path = dir.file("basic.pcd");
+                ASSERT_TRUE(writePCD(path.c_str(), *particles, compressed));
+                EXPECT_EQ(testutil::readFile(path), golden);
+            }
+        }
+    }
+    Particles empty(create());
+    empty->addAttribute("position", VECTOR, 3);
+    const std::string path = dir.file("empty.pcd");
+    ASSERT_TRUE(writePCD(path.c_str(), *empty, false));
+    EXPECT_EQ(testutil::readFile(path), testutil::readFile(fixture("pcd/empty.pcd")));
+}
+
+TEST(PcdFormat, RoundTripThroughDispatchStaysPlain)
+{
+    testutil::TempDir dir;
+    Particles particles(create());
+    fillBasic(*particles);
+    for (const char* name : {"frame.1.pcd", "frame.1.pcd.gz"}) {
+        const std::string path = dir.file(name);
+        write(path.c_str(), *particles, true);
+        EXPECT_EQ(testutil::readFile(path), testutil::readFile(fixture("pcd/basic.pcd"))) << name;
+        Particles back(read(path.c_str()));
+        ASSERT_TRUE(back) << name;
+        expectBasic(*back, name);
+        Particles headers(readHeaders(path.c_str()));
+        ASSERT_TRUE(headers) << name;
+        EXPECT_EQ(headers->numParticles(), 4);
+        EXPECT_EQ(headers->numAttributes(), 0);
+    }
+}
+
+TEST(PcdFormat, NormalsComeBackAsThreeFloats)
+{
+    Particles particles(create());
+    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
+    const ParticleAttribute normal = particles->addAttribute("normal", VECTOR, 3);
+    const ParticleAttribute id = particles->addAttribute("id", INT, 1);
+    particles->addParticles(2);
+    for (int p = 0; p < 2; ++p) {
+        for (int c = 0; c < 3; ++c) {
+            particles->mutableValuesOf<float>(position, p)[c] = 1.0f / 3.0f + static_cast<float>(p * 3 + c);
+            particles->mutableValuesOf<float>(normal, p)[c] = c == p ? 1.0f : -0.25f;
+        }
+        *particles->mutableValuesOf<int32_t>(id, p) = p ? -17 : 2147483647;
+    }
+    testutil::TempDir dir;
+    const std::string path = dir.file("normals.pcd");
+    ASSERT_TRUE(writePCD(path.c_str(), *particles, false));
+    const std::string text = testutil::readFile(path);
+    EXPECT_NE(text.find("\nFIELDS  x y z normal_x normal_y normal_z id\nSIZE  4 4 4 4 4 4 4\nTYPE  F F F F F F I\n"
+                        "COUNT  1 1 1 1 1 1 1\n"),
+              std::string::npos)
+        << text;
+    Particles back = readQuietly(path);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->numAttributes(), 5);
+    expectAttribute(*back, 0, "position", VECTOR, 3);
+    const char* normals[3] = {"normal_x", "normal_y", "normal_z"};
+    for (int c = 0; c < 3; ++c) expectAttribute(*back, 1 + c, normals[c], FLOAT, 1);
+    expectAttribute(*back, 4, "id", INT, 1);
+    for (int p = 0; p < 2; ++p) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(componentFloat(*back, "position", p, c), throughText(1.0f / 3.0f + static_cast<float>(p * 3 + c)));
+            EXPECT_EQ(componentFloat(*back, normals[c], p, 0), c == p ? 1.0f : -0.25f);
+        }
+        EXPECT_EQ(componentBits(*back, "id", p, 0), bitsOf(int32_t(p ? -17 : 2147483647)));
+    }
+}
+
+TEST(PcdFormat, HeaderVariants)
+{
+    {
+        Particles p = readQuietly(fixture("pcd/rgb.pcd"));
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numParticles(), 2);
+        ASSERT_EQ(p->numAttributes(), 2);
+        expectAttribute(*p, 0, "position", VECTOR, 3);
+        expectAttribute(*p, 1, "rgb", FLOAT, 1);
+        EXPECT_EQ(componentFloat(*p, "position", 1, 2), 6.0f);
+        EXPECT_EQ(componentFloat(*p, "rgb", 1, 0), 0.25f);
+    }
+    {
+        // Height and viewpoint are passed over; "U" is a float like every letter but "I".
+        Particles p = readQuietly(fixture("pcd/library-style.pcd"));
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numParticles(), 2);
+        expectAttribute(*p, 1, "rgb", FLOAT, 1);
+        EXPECT_TRUE(std::isnan(componentFloat(*p, "position", 0, 1)));
+        EXPECT_EQ(componentFloat(*p, "rgb", 0, 0), 4278190080.0f);
+        EXPECT_EQ(componentFloat(*p, "position", 1, 1), 2e-05f);
+        EXPECT_EQ(componentFloat(*p, "position", 1, 2), 1e10f);
+    }
+    {
+        Particles p = readQuietly(fixture("pcd/intensity-first.pcd"));
+        ASSERT_TRUE(p);
+        expectAttribute(*p, 0, "intensity", FLOAT, 1);
+        expectAttribute(*p, 1, "position", VECTOR, 3);
+        EXPECT_EQ(componentFloat(*p, "intensity", 1, 0), 0.75f);
+        EXPECT_EQ(componentFloat(*p, "position", 1, 0), 4.0f);
+    }
+    {
+        Particles p = readQuietly(fixture("pcd/int-field.pcd"));
+        ASSERT_TRUE(p);
+        expectAttribute(*p, 1, "label", INT, 1);
+        EXPECT_EQ(componentBits(*p, "label", 0, 0), bitsOf(int32_t(-7)));
+        EXPECT_EQ(componentBits(*p, "label", 1, 0), bitsOf(int32_t(2147483647)));
+    }
+    {
+        Particles p = readQuietly(fixture("pcd/vector-field.pcd"));
+        ASSERT_TRUE(p);
+        expectAttribute(*p, 1, "normal", VECTOR, 3);
+        EXPECT_EQ(componentFloat(*p, "normal", 0, 2), 0.3f);
+    }
+    {
+        Particles p = readQuietly(fixture("pcd/version-0.1.pcd"));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(componentFloat(*p, "position", 0, 2), 3.0f);
+    }
+    {
+        Particles p = readQuietly(fixture("pcd/negative-zero.pcd"));
+        ASSERT_TRUE(p);
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(componentBits(*p, "position", 0, c), 0u) << c;
+        EXPECT_EQ(componentBits(*p, "r", 0, 0), 0u);
+    }
+    {
+        // Type and count lists shorter than the fields: a is an integer vector, the rest floats.
+        Particles p = readQuietly(fixture("pcd/short-lists.pcd"));
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numAttributes(), 4);
+        expectAttribute(*p, 0, "a", VECTOR, 3);
+        expectAttribute(*p, 3, "d", FLOAT, 1);
+        EXPECT_EQ(componentFloat(*p, "a", 0, 2), 3.0f);
+        EXPECT_EQ(componentFloat(*p, "b", 0, 0), 4.5f);
+        EXPECT_EQ(componentFloat(*p, "d", 0, 0), 6.0f);
+    }
+    {
+        Particles p = readQuietly(fixture("pcd/no-data-word.pcd"));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(componentFloat(*p, "position", 0, 0), 1.0f);
+    }
+    {
+        Particles p = readQuietly(fixture("pcd/empty.pcd"));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->numParticles(), 0);
+        expectAttribute(*p, 0, "position", VECTOR, 3);
+    }
+    {
+        std::string err, out;
+        Particles p = readPcd(fixture("pcd/duplicate-field.pcd"), false, err, out);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(err, "Sprinx: addAttribute failed because attr 'a' already exists\n");
+        ASSERT_EQ(p->numAttributes(), 3);
+        EXPECT_EQ(componentFloat(*p, "a", 1, 0), 10.0f);
+        EXPECT_EQ(componentFloat(*p, "b", 0, 0), 6.0f);
+        EXPECT_EQ(componentFloat(*p, "b", 1, 0), 12.0f);
+    }
+}
+
+TEST(PcdFormat, HeadersOnlyGiveTheCountAlone)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"basic.pcd", 4}, {"basic.pcd.gz", 4}, {"cut-after-points.pcd", 5}, {"cut-before-points.pcd", 0}};
+    for (const auto& c : cases) {
+        Particles p = readQuietly(fixture(std::string("pcd/") + c.first), true);
+        ASSERT_TRUE(p) << c.first;
+        EXPECT_EQ(p->numParticles(), c.second) << c.first;
+        EXPECT_EQ(p->numAttributes(), 0) << c.first;
+    }
+}
+
+TEST(PcdFormat, BadFiles)
+{
+    struct Case
+    {
+        const char* file;
+        const char* err; // start of the one error line; null: none
+        const char* out; // the whole standard output
+        bool headersOnlyToo;
+    };
+    const Case cases[] = {
+        {"version-0.05.pcd", nullptr, "", true},
+        {"no-version.pcd", nullptr, "", true},
+        {"no-fields.pcd", nullptr, "no FIELDS\n", true},
+        {"missing-type.pcd", nullptr, "missing TYPE\n", true},
+        {"bad-size.pcd", nullptr, "missing TYPE\n", true},
+        {"cut-before-points.pcd", nullptr, "", false},
+        {"cut-after-points.pcd", nullptr, "", false},
+        {"truncated-values.pcd", "Sprinx: Unexpected end of file ", "", false},
+        {"not-a-number.pcd", "Sprinx: Not a number '5,5' in file ", "", false},
+        {"int-out-of-range.pcd", "Sprinx: Not a number '3000000000' in file ", "", false},
+        {"int-not-integer.pcd", "Sprinx: Not a number '2.5' in file ", "", false},
+        {"binary-data.pcd", "Sprinx: Not a number '", "", false},
+        {"negative-count.pcd", "Sprinx: Negative particle count -4 in file ", "", true},
+        {"huge-count.pcd", "Sprinx: particle count 2000000000 is more than file ", "", false},
+        {"count-past-int.pcd", "Sprinx: particle count 4294967295 is more than file ", "", true},
+        {"missing.pcd", "Sprinx: Can't open particle data file: ", "", true},
+    };
+    for (const Case& c : cases) {
+        for (bool headersOnly : {false, true}) {
+            if (headersOnly && !c.headersOnlyToo) continue;
+            const std::string context = std::string(c.file) + (headersOnly ? " (headers)" : "");
+            std::string err, out;
+            Particles p = readPcd(fixture(std::string("pcd/") + c.file), headersOnly, err, out);
+            EXPECT_FALSE(p) << context;
+            EXPECT_EQ(out, c.out) << context;
+            if (!c.err) {
+                EXPECT_EQ(err, "") << context;
+                continue;
+            }
+            EXPECT_EQ(err.rfind(c.err, 0), 0u) << context << ": " << err;
+            expectFailureLines(err, context);
+        }
+    }
+}
+
+TEST(PcdFormat, EveryTruncationBeforeTheLastValueFails)
+{
+    testutil::TempDir dir;
+    const std::string path = dir.file("cut.pcd");
+    const std::string bytes = testutil::readFile(fixture("pcd/basic.pcd"));
+    const size_t lastValue = bytes.rfind(' ', bytes.size() - 3) + 1; // a cut inside it is still a number
+    const size_t dataStart = bytes.find("ascii\n") + 6;
+    for (size_t length = 0; length < lastValue; ++length) {
+        testutil::writeFile(path, bytes.substr(0, length));
+        std::string err, out;
+        Particles p = readPcd(path, false, err, out);
+        const std::string context = "cut at " + std::to_string(length);
+        EXPECT_FALSE(p) << context;
+        if (length > dataStart) {
+            expectFailureLines(err, context);
+        } else if (!err.empty()) {
+            expectFailureLines(err, context);
+        }
+    }
+    const std::string packed = testutil::readFile(fixture("pcd/basic.pcd.gz"));
+    testutil::writeFile(path, packed.substr(0, packed.size() / 2));
+    std::string err, out;
+    EXPECT_FALSE(readPcd(path, false, err, out));
+    expectFailureLines(err, "compressed, cut");
+}
+
+TEST(PcdFormat, WriterSkipsWhatItsHeaderCannotDescribe)
+{
+    Particles particles(create());
+    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
+    particles->addAttribute("nothing", NONE, 1);
+    particles->addAttribute("triple", FLOAT, 3);
+    particles->addAttribute("pair", VECTOR, 2);
+    particles->addAttribute("normal", FLOAT, 2);
+    particles->addAttribute("ints", INT, 2);
+    particles->addAttribute("two words", FLOAT, 1);
+    particles->addAttribute("SIZE", FLOAT, 1);
+    const ParticleAttribute label = particles->addAttribute("label", INDEXEDSTR, 1);
+    particles->addParticles(2);
+    for (int p = 0; p < 2; ++p) {
+        float* v = particles->mutableValuesOf<float>(position, p);
+        v[0] = 1.0f + static_cast<float>(p), v[1] = 2, v[2] = 3;
+        *particles->mutableValuesOf<int32_t>(label, p) = particles->registerIndexedStr(label, p ? "b" : "a");
+    }
+    testutil::TempDir dir;
+    const std::string path = dir.file("odd.pcd");
+    std::string err;
+    ASSERT_TRUE(writeCapturing(writePCD, path, *particles, false, err));
+    std::string expected;
+    for (const char* skipped : {"nothing' (NONE 1", "triple' (FLOAT 3", "pair' (VECTOR 2", "normal' (FLOAT 2",
+                                "ints' (INT 2", "two words' (FLOAT 1", "SIZE' (FLOAT 1"})
+        expected += std::string("Sprinx: pcd cannot hold attribute '") + skipped + "); not written to " + path + "\n";
+    EXPECT_EQ(err, expected);
+    EXPECT_EQ(testutil::readFile(path), "# .PCD v.7 - Point Cloud Data file format\nVERSION .7\nFIELDS  x y z label\n"
+                                        "SIZE  4 4 4 4\nTYPE  F F F I\nCOUNT  1 1 1 1\nWIDTH 2\nPOINTS 2\n"
+                                        "DATA ascii\n1 2 3 0 \n2 2 3 1 \n");
+}
+
+TEST(PcdFormat, WriterReportsFailedStreams)
+{
+    Particles particles(create());
+    fillBasic(*particles);
+    for (bool compressed : {false, true}) {
+        std::string err;
+        EXPECT_FALSE(writeCapturing(writePCD, "/nonexistent-dir/x.pcd", *particles, compressed, err));
+        EXPECT_EQ(err, "Sprinx Unable to open file /nonexistent-dir/x.pcd\n");
+        EXPECT_FALSE(writeCapturing(writePCD, "/dev/full", *particles, compressed, err));
+        EXPECT_EQ(err, "Sprinx: Error writing file /dev/full\n");
+    }
+}
+
+// The point cloud library's converter reads what the writer makes: same fields, same numbers.
+TEST(PcdFormat, WrittenFilesReadByThePointCloudLibrary)
+{
+    const std::string tool = "pcl_convert_pcd_ascii_binary";
+    if (testutil::run("command -v " + tool + " >/dev/null 2>&1") != 0) GTEST_SKIP() << tool << " not installed";
+    testutil::TempDir dir;
+    Particles particles(create());
+    fillBasic(*particles);
+    const ParticleAttribute normal = particles->addAttribute("normal", VECTOR, 3);
+    for (int p = 0; p < 4; ++p)
+        for (int c = 0; c < 3; ++c) particles->mutableValuesOf<float>(normal, p)[c] = 0.5f * static_cast<float>(p - c);
+    const std::string ours = dir.file("ours.pcd");
+    const std::string theirs = dir.file("theirs.pcd");
+    ASSERT_TRUE(writePCD(ours.c_str(), *particles, false));
+    ASSERT_EQ(testutil::run(tool + " '" + ours + "' '" + theirs + "' 0 >/dev/null 2>&1"), 0);
+
+    // Their header names the same fields; their data lines hold the same numbers.
+    std::istringstream lines(testutil::readFile(theirs));
+    std::string line;
+    std::vector<std::vector<double>> rows;
+    bool data = false;
+    while (std::getline(lines, line)) {
+        if (data) {
+            std::istringstream words(line);
+            words.imbue(std::locale::classic());
+            std::vector<double> row;
+            std::string word;
+            while (words >> word) row.push_back(std::strtod(word.c_str(), nullptr));
+            rows.push_back(row);
+        } else if (line.rfind("FIELDS ", 0) == 0) {
+            EXPECT_EQ(line, "FIELDS x y z velocity id radius normal_x normal_y normal_z");
+        } else if (line.rfind("COUNT ", 0) == 0) {
+            EXPECT_EQ(line, "COUNT 1 1 1 3 1 1 1 1 1");
+        } else if (line.rfind("POINTS ", 0) == 0) {
+            EXPECT_EQ(line, "POINTS 4");
+        }
+        data = data || line == "DATA ascii";
+    }
+    ASSERT_EQ(rows.size(), 4u);
+    for (int p = 0; p < 4; ++p) {
+        ASSERT_EQ(rows[p].size(), 11u) << p;
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(static_cast<float>(rows[p][c]), throughText(basicPosition[p][c])) << p;
+            EXPECT_EQ(static_cast<float>(rows[p][3 + c]), throughText(basicVelocity[p][c])) << p;
+            EXPECT_EQ(static_cast<float>(rows[p][8 + c]), 0.5f * static_cast<float>(p - c)) << p;
+        }
+        EXPECT_EQ(rows[p][6], static_cast<double>(basicId[p])) << p;
+        EXPECT_EQ(static_cast<float>(rows[p][7]), throughText(basicRadius[p])) << p;
+    }
+
+    // A set without particles is a valid, empty cloud for them too.
+    Particles empty(create());
+    empty->addAttribute("position", VECTOR, 3);
+    ASSERT_TRUE(writePCD(ours.c_str(), *empty, false));
+    EXPECT_EQ(testutil::run(tool + " '" + ours + "' '" + theirs + "' 0 >/dev/null 2>&1"), 0);
+    EXPECT_NE(testutil::readFile(theirs).find("\nPOINTS 0\n"), std::string::npos);
+}
+
+} // namespace
