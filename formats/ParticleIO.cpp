@@ -13,6 +13,8 @@ const std::map<std::string, ReaderFunction>& readers()
 {
     // A function-local static is built once, safely against concurrent first calls.
     static const std::map<std::string, ReaderFunction> table = {
+        {"bgeo", readBGEO},
+        {"geo", readGEO},
         {"pda", readPDA},
         {"mc", readMC},
         {"pdc", readPDC},
@@ -26,6 +28,8 @@ const std::map<std::string, ReaderFunction>& readers()
 const std::map<std::string, WriterFunction>& writers()
 {
     static const std::map<std::string, WriterFunction> table = {
+        {"bgeo", writeBGEO},
+        {"geo", writeGEO},
         {"pda", writePDA},
         {"pdc", writePDC},
         {"pcd", writePCD},

@@ -45,6 +45,12 @@ public:
     bool line(std::string_view& text);
     // True when nothing but white space is left.
     bool atEnd();
+    // The next byte, white space included; -1 at the end of the input.
+    int get()
+    {
+        if (begin == end && !fill()) return -1;
+        return static_cast<unsigned char>(buffer[begin++]);
+    }
 
     enum Result { Read, End, NotANumber };
     // The next word as a number; the word is kept for the caller's message when it is not one.

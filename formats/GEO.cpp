@@ -1,0 +1,419 @@
+// Houdini's classic text geometry, "PGEOMETRY V5": keyword lines with the counts, the point
+// attribute definitions, one line per point, and (written only) one particle primitive.
+//
+//   PGEOMETRY V5
+//   NPoints 2 NPrims 1
+//   NPointGroups 0 NPrimGroups 0
+//   NPointAttrib 2 NVertexAttrib 0 NPrimAttrib 1 NAttrib 0
+//   PointAttrib
+//                                  <- the definition of "position" is an empty line
+//   v 3 vector 0 0 0
+//   state 1 index 2 "alive" "dead"
+//   0 0 0 1 (1 2 3	0)
+//   ...
+//
+// Line breaks mean nothing to the reader; the parentheses may touch the values they enclose.
+#include "ByteIO.h"
+#include "FloatBits.h"
+#include "Houdini.h"
+#include "ParticleHeaders.h"
+#include "Readers.h"
+#include "TextIO.h"
+
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+namespace Sprinx {
+
+namespace {
+
+struct GeoColumn
+{
+    ParticleAttribute attribute;
+    int count;
+    bool integer; // INT and INDEXEDSTR values are integers, the rest floats
+    bool keep;    // false for a refused attribute, whose values are read and dropped
+};
+
+// Pieces of the point lines: words, with each parenthesis split off as a piece of its own.
+class PointTokens
+{
+public:
+    explicit PointTokens(TextReader& in) : in(in) {}
+
+    bool next(std::string_view& token)
+    {
+        if (pending.empty() && !in.word(pending)) return false;
+        size_t length = 1;
+        if (pending[0] != '(' && pending[0] != ')') {
+            length = pending.find_first_of("()");
+            if (length == std::string_view::npos) length = pending.size();
+        }
+        token = pending.substr(0, length);
+        pending.remove_prefix(length);
+        return true;
+    }
+    // Gives back the piece next() returned last.
+    void putBack(std::string_view token) { pending = std::string_view(token.data(), token.size() + pending.size()); }
+    // Bytes taken from the reader but not handed out yet.
+    size_t held() const { return pending.size(); }
+
+private:
+    TextReader& in;
+    std::string_view pending;
+};
+
+// A count after its keyword: a non-negative integer that an int holds.
+bool readCount(TextReader& in, int64_t& count, const char* what)
+{
+    const TextReader::Result result = in.number(count);
+    if (result == TextReader::End) {
+        in.failTruncated();
+        return false;
+    }
+    if (result == TextReader::NotANumber) {
+        in.fail("Not a number '" + std::string(in.lastWord()) + "' in file " + in.name());
+        return false;
+    }
+    if (!in.fits(count, 0, what)) return false;
+    if (count > INT_MAX) {
+        in.fail(std::string(what) + " " + std::to_string(count) + " is more than file " + in.name() + " can hold");
+        return false;
+    }
+    return true;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string quoted(std::string_view text)
+{
+    std::string result(1, '"');
+    for (char c : text) {
+        if (c == '"' || c == '\\') result.push_back('\\');
+        result.push_back(c);
+    }
+    result.push_back('"');
+    return result;
+}
+
+// One component as the point lines carry it; components an attribute lacks are zero.
+void putComponent(TextWriter& out, const ParticleAccessor& accessor, const char* value, int component, int held)
+{
+    if (component >= held) {
+        out.put('0');
+        return;
+    }
+    uint32_t bits;
+    std::memcpy(&bits, value + 4 * component, 4);
+    if (accessor.type == VECTOR || accessor.type == FLOAT) {
+        // Widened on the bits, so a denormals-are-zero host writes what is stored.
+        const uint64_t wide = widenFloatBits(bits);
+        double number;
+        std::memcpy(&number, &wide, sizeof number);
+        out.number(number);
+    } else {
+        int32_t number;
+        std::memcpy(&number, &bits, sizeof number);
+        out.integer(number);
+    }
+}
+
+} // namespace
+
+std::ostream& writeString(std::ostream& out, const char* text) { return out << quoted(text ? text : ""); }
+
+std::string scanString(std::istream& in)
+{
+    std::string token;
+    houdini::scanToken([&in]() { return in.get(); }, token);
+    return token;
+}
+
+ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
+{
+    std::unique_ptr<std::istream> input = openInput(filename);
+    if (!*input) {
+        std::cerr << "Sprinx: Can't open particle data file: " << filename << std::endl;
+        return nullptr;
+    }
+    TextReader in(*input, filename);
+    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    PointTokens tokens(in);
+
+    // The first line is not checked; counts never found stay 0.
+    int64_t points = 0;
+    int64_t definitions = 0;
+    std::string_view word;
+    bool counted = false;
+    while (!counted && in.word(word)) {
+        if (word == "NPoints") {
+            if (!readCount(in, points, "point count")) return nullptr;
+        } else if (word == "NPointAttrib") {
+            if (!readCount(in, definitions, "point attribute count")) return nullptr;
+            counted = true;
+        }
+    }
+    if (!in.ok()) return nullptr;
+    if (counted && definitions > 0) {
+        while (in.word(word) && word != "PointAttrib") {
+        }
+    } else if (counted) {
+        // Without point attributes a file may have no "PointAttrib" line: the points follow
+        // the rest of the count line.
+        bool more = in.word(word);
+        while (more && (word == "NVertexAttrib" || word == "NPrimAttrib" || word == "NAttrib")) {
+            std::string_view number;
+            more = in.word(number) && in.word(word);
+        }
+        if (more && word != "PointAttrib") tokens.putBack(word); // the first point's first number
+    }
+    if (!in.ok()) return nullptr;
+    // A definition takes at least a name, a size and a type word.
+    if (!in.fits(definitions, 6, "point attribute count", 1)) return nullptr;
+
+    std::vector<GeoColumn> columns;
+    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
+    uint64_t components = 0;
+    for (int64_t definition = 0; definition < definitions; ++definition) {
+        if (!in.word(word)) {
+            if (in.ok()) in.failTruncated();
+            return nullptr;
+        }
+        const std::string name(word);
+        int64_t size;
+        if (!readCount(in, size, "attribute size")) return nullptr;
+        if (!in.word(word)) {
+            if (in.ok()) in.failTruncated();
+            return nullptr;
+        }
+        const houdini::Type* type = houdini::typeOfWord(word);
+        if (!type || type->type == NONE) {
+            std::cerr << "Sprinx: unknown attribute " << word << " type... aborting" << std::endl;
+            return nullptr;
+        }
+        if (type->type == INDEXEDSTR) {
+            std::cerr << "Sprinx: attr '" << name << "' of type index (string) found, treating as integer" << std::endl;
+            int64_t strings;
+            if (!readCount(in, strings, "string count") || !in.fits(strings, 2, "string count", 1)) return nullptr;
+            const ParticleAttribute attribute = particles->addAttribute(name.c_str(), INDEXEDSTR, 1);
+            const bool keep = !isRefused(attribute);
+            std::string text;
+            for (int64_t index = 0; index < strings; ++index) {
+                if (!houdini::scanToken([&in]() { return in.get(); }, text)) {
+                    if (in.ok()) in.failTruncated();
+                    return nullptr;
+                }
+                if (keep && !headersOnly)
+                    houdini::registerExpected(*particles.get(), attribute, text, static_cast<int>(index));
+            }
+            columns.push_back(GeoColumn{attribute, 1, true, keep});
+            components += 1;
+            continue;
+        }
+        for (int64_t value = 0; value < size; ++value) { // the defaults
+            float dropped;
+            const TextReader::Result result = in.number(dropped);
+            if (result != TextReader::Read) {
+                if (result == TextReader::End)
+                    in.failTruncated();
+                else
+                    in.fail("Not a number '" + std::string(in.lastWord()) + "' in file " + in.name());
+                return nullptr;
+            }
+        }
+        const ParticleAttribute attribute = particles->addAttribute(name.c_str(), type->type, static_cast<int>(size));
+        columns.push_back(GeoColumn{attribute, static_cast<int>(size), type->type == INT, !isRefused(attribute)});
+        components += static_cast<uint64_t>(size);
+    }
+
+    // Every point is at least four numbers, and a character and a separator for each value.
+    if (!headersOnly && !in.fits(points, 8 + 2 * components, "point count", 1 + tokens.held())) return nullptr;
+    particles->addParticles(static_cast<int>(points));
+    if (particles->numParticles() != points) return nullptr; // the container has said why
+    if (headersOnly || points == 0) return particles.keep();
+
+    ParticlesDataMutable::iterator it = particles->setupIterator();
+    ParticleAccessor positionAccessor(position);
+    const bool keepPosition = !isRefused(position);
+    if (keepPosition) it.attachAccessor(positionAccessor);
+    std::vector<ParticleAccessor> accessors;
+    accessors.reserve(columns.size()); // attached accessors must not move
+    for (const GeoColumn& column : columns) {
+        accessors.emplace_back(column.attribute);
+        if (column.keep) it.attachAccessor(accessors.back());
+    }
+
+    std::string_view token;
+    auto nextToken = [&]() {
+        if (tokens.next(token)) return true;
+        if (in.ok()) in.failTruncated();
+        return false;
+    };
+    auto expect = [&](char parenthesis, int64_t point) {
+        if (!nextToken()) return false;
+        if (token.size() == 1 && token[0] == parenthesis) return true;
+        in.fail("Expected '" + std::string(1, parenthesis) + "' in point " + std::to_string(point) + " of file " +
+                in.name() + ", found '" + std::string(token) + "'");
+        return false;
+    };
+    auto notANumber = [&]() { in.fail("Not a number '" + std::string(token) + "' in file " + in.name()); };
+
+    for (int64_t point = 0; it.isValid(); ++it, ++point) {
+        for (int component = 0; component < 4; ++component) {
+            float value;
+            if (!nextToken()) return nullptr;
+            if (!parseFloat(token, value)) {
+                notANumber();
+                return nullptr;
+            }
+            if (component < 3 && keepPosition) positionAccessor.valuesAt<float>(it)[component] = value;
+        }
+        if (columns.empty()) {
+            // Without point attributes the parentheses may be left out.
+            if (tokens.next(token)) {
+                if (token == "(") {
+                    if (!expect(')', point)) return nullptr;
+                } else {
+                    tokens.putBack(token);
+                }
+            }
+            if (!in.ok()) return nullptr;
+            continue;
+        }
+        if (!expect('(', point)) return nullptr;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            char* values = columns[c].keep ? accessors[c].valuesAt<char>(it) : nullptr;
+            for (int component = 0; component < columns[c].count; ++component) {
+                if (!nextToken()) return nullptr;
+                if (columns[c].integer) {
+                    int64_t value;
+                    if (!parseInteger(token, value) || value < INT32_MIN || value > INT32_MAX) {
+                        notANumber();
+                        return nullptr;
+                    }
+                    const int32_t stored = static_cast<int32_t>(value);
+                    if (values) std::memcpy(values + 4 * component, &stored, 4);
+                } else {
+                    float value;
+                    if (!parseFloat(token, value)) {
+                        notANumber();
+                        return nullptr;
+                    }
+                    if (values) std::memcpy(values + 4 * component, &value, 4);
+                }
+            }
+        }
+        if (!expect(')', point)) return nullptr;
+    }
+    if (!in.ok()) return nullptr;
+    return particles.keep();
+}
+
+bool writeGEO(const char* filename, const ParticlesData& particles, const bool compressed)
+{
+    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
+    if (!*output) return finishOutput(output, filename);
+
+    ParticleAttribute position;
+    bool hasPosition = false;
+    std::vector<ParticleAttribute> defined; // in attribute order, position excepted
+    size_t positionLine = 0;                // the definition lines before position's empty one
+    for (int index = 0; index < particles.numAttributes(); ++index) {
+        ParticleAttribute attribute;
+        particles.attributeInfo(index, attribute);
+        if (!hasPosition && attribute.name == "position") {
+            position = attribute;
+            hasPosition = true;
+            positionLine = defined.size();
+            continue;
+        }
+        bool blankName = attribute.name.empty();
+        for (char c : attribute.name) blankName = blankName || isBlank(c);
+        if (blankName || attribute.count < 0) {
+            // Written, it would shift every later word against the definitions.
+            std::cerr << "Sprinx: geo cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
+                      << " " << attribute.count << "); not written to " << filename << std::endl;
+            continue;
+        }
+        defined.push_back(attribute);
+    }
+
+    const int points = particles.numParticles();
+    {
+        TextWriter out(*output);
+        out.text("PGEOMETRY V5\n");
+        out.text("NPoints ").integer(points).text(" NPrims 1\n");
+        out.text("NPointGroups 0 NPrimGroups 0\n");
+        out.text("NPointAttrib ").integer(static_cast<int64_t>(defined.size()));
+        out.text(" NVertexAttrib 0 NPrimAttrib 1 NAttrib 0\n");
+        if (!defined.empty()) out.text("PointAttrib\n");
+        for (size_t d = 0; d <= defined.size(); ++d) {
+            if (hasPosition && d == positionLine) out.put('\n');
+            if (d == defined.size()) break;
+            const ParticleAttribute& attribute = defined[d];
+            out.text(attribute.name).put(' ').integer(attribute.count).put(' ').text(houdini::wordOf(attribute.type));
+            if (attribute.type == INDEXEDSTR) {
+                const std::vector<std::string>& strings = particles.indexedStrs(attribute);
+                out.put(' ').integer(static_cast<int64_t>(strings.size()));
+                for (const std::string& text : strings) out.put(' ').text(quoted(text));
+            } else {
+                for (int component = 0; component < attribute.count; ++component) out.text(" 0");
+            }
+            out.put('\n');
+        }
+
+        if (hasPosition) {
+            ParticlesData::const_iterator it = particles.setupConstIterator();
+            std::vector<ParticleAccessor> accessors;
+            accessors.reserve(defined.size() + 1); // attached accessors must not move
+            accessors.emplace_back(position);
+            it.attachAccessor(accessors.back());
+            for (const ParticleAttribute& attribute : defined) {
+                accessors.emplace_back(attribute);
+                it.attachAccessor(accessors.back());
+            }
+            // Components past what an attribute stores (a short position, a NONE attribute) are zero.
+            std::vector<int> held;
+            for (const ParticleAccessor& accessor : accessors)
+                held.push_back(componentSize(accessor.type) ? accessor.count : 0);
+            for (; it.isValid(); ++it) {
+                const char* where = accessors[0].valuesAt<char>(it);
+                for (int component = 0; component < 3; ++component) {
+                    if (component) out.put(' ');
+                    putComponent(out, accessors[0], where, component, held[0]);
+                }
+                out.text(" 1");
+                if (accessors.size() > 1) {
+                    out.text(" (");
+                    for (size_t a = 1; a < accessors.size(); ++a) {
+                        if (a > 1) out.put('\t');
+                        where = accessors[a].valuesAt<char>(it);
+                        for (int component = 0; component < accessors[a].count; ++component) {
+                            if (component) out.put(' ');
+                            putComponent(out, accessors[a], where, component, held[a]);
+                        }
+                    }
+                    out.put(')');
+                }
+                out.put('\n');
+            }
+            out.text("PrimitiveAttrib\n");
+            out.text(houdini::primitiveAttribute).text(" 1 index 1 ").text(houdini::generatorName).put('\n');
+            out.text("Part ").integer(points);
+            for (int index = 0; index < points; ++index) out.put(' ').integer(index);
+            out.text(" [0]\nbeginExtra\nendExtra\n");
+        }
+        out.flush();
+    }
+    if (!hasPosition) {
+        // The count and definition lines stay in the file.
+        finishOutput(output, filename);
+        std::cerr << houdini::missingPosition << std::endl;
+        return false;
+    }
+    return finishOutput(output, filename);
+}
+
+} // namespace Sprinx
