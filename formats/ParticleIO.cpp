@@ -17,6 +17,7 @@ const std::map<std::string, ReaderFunction>& readers()
         {"geo", readGEO},
         {"pda", readPDA},
         {"mc", readMC},
+        {"ptc", readPTC},
         {"pdc", readPDC},
         {"pts", readPTS},
         {"xyz", readXYZ},
@@ -31,6 +32,8 @@ const std::map<std::string, WriterFunction>& writers()
         {"bgeo", writeBGEO},
         {"geo", writeGEO},
         {"pda", writePDA},
+        {"ptc", writePTC},
+        {"rib", writeRIB},
         {"pdc", writePDC},
         {"pcd", writePCD},
     };

@@ -1,0 +1,131 @@
+// RenderMan scene text: one Points primitive holding every attribute as a parameter, with a
+// second motion sample when the set carries a second position. Written only.
+//
+//   version 3.04
+//   AttributeBegin
+//     ResourceBegin
+//       Attribute "identifier" "name" ["|sprinxParticle1|sprinxParticleShape1"]
+//       Points "P" [ x y z ... ]
+//       "width" [ r ... ]
+//
+//     ResourceEnd
+//   AttributeEnd
+#include "ByteIO.h"
+#include "FloatBits.h"
+#include "Readers.h"
+#include "TextIO.h"
+
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace Sprinx {
+
+namespace {
+
+// A value list breaks into a new line once more than this many values stand on one.
+const int valuesPerLine = 12;
+
+bool isFirstPosition(const std::string& name) { return name == "position" || name == "P"; }
+bool isSecondPosition(const std::string& name) { return name == "position2" || name == "P2"; }
+
+std::string outputName(const std::string& name)
+{
+    if (isFirstPosition(name) || isSecondPosition(name)) return "P";
+    if (name == "radius") return "width";
+    return name;
+}
+
+void writeParameter(TextWriter& out, const ParticlesData& particles, const ParticleAttribute& attribute)
+{
+    out.put('"').text(outputName(attribute.name)).text("\" [ ");
+    const bool floats = attribute.type == VECTOR || attribute.type == FLOAT;
+    const bool integers = attribute.type == INT;
+    if (floats || integers) {
+        ParticlesData::const_iterator it = particles.setupConstIterator();
+        ParticleAccessor accessor(attribute);
+        it.attachAccessor(accessor);
+        int onLine = 0;
+        for (; it.isValid(); ++it) {
+            const char* value = accessor.valuesAt<char>(it);
+            for (int component = 0; component < attribute.count; ++component) {
+                uint32_t bits;
+                std::memcpy(&bits, value + 4 * component, 4);
+                if (floats) {
+                    // Widened on the bits, so a denormals-are-zero host writes what is stored.
+                    const uint64_t wide = widenFloatBits(bits);
+                    double number;
+                    std::memcpy(&number, &wide, sizeof number);
+                    out.number(number);
+                } else {
+                    int32_t number;
+                    std::memcpy(&number, &bits, sizeof number);
+                    out.integer(number);
+                }
+                out.put(' ');
+                ++onLine;
+            }
+            if (onLine > valuesPerLine) {
+                out.text("\n    ");
+                onLine = 0;
+            }
+        }
+    }
+    out.text("]\n    ");
+}
+
+void writePoints(TextWriter& out, const ParticlesData& particles, bool motionBlur, bool secondSample, bool hasWidth)
+{
+    if (motionBlur) out.text("  ");
+    out.text("    Points ");
+    for (int index = 0; index < particles.numAttributes(); ++index) {
+        ParticleAttribute attribute;
+        particles.attributeInfo(index, attribute);
+        if (secondSample ? isFirstPosition(attribute.name) : isSecondPosition(attribute.name)) continue;
+        writeParameter(out, particles, attribute);
+    }
+    if (!hasWidth) out.text("\"constantwidth\" [1.0]");
+    out.put('\n');
+}
+
+} // namespace
+
+bool writeRIB(const char* filename, const ParticlesData& particles, const bool compressed)
+{
+    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
+    ParticleAttribute found;
+    if (!particles.attributeInfo("position", found) && !particles.attributeInfo("P", found)) {
+        std::cerr << "Sprinx: failed to find attr 'position' or 'P' for RIB output" << std::endl;
+        output.reset(); // leaves the file empty (an empty gzip stream when compressed)
+        return false;
+    }
+    const bool motionBlur = particles.attributeInfo("position2", found) || particles.attributeInfo("P2", found);
+    const bool hasWidth = particles.attributeInfo("radius", found) || particles.attributeInfo("width", found) ||
+                          particles.attributeInfo("radiusPP", found);
+    if (!hasWidth)
+        std::cerr << "Sprinx: failed to find attr 'width','radius', or 'radiusPP' for RIB output, using "
+                     "constantwidth = 1"
+                  << std::endl;
+    if (!*output) return finishOutput(output, filename);
+
+    {
+        TextWriter out(*output);
+        out.text("version 3.04\n");
+        if (motionBlur) out.text("GeometricApproximation \"motionfactor\" 1.0\n");
+        out.text("AttributeBegin\n");
+        out.text("  ResourceBegin\n");
+        out.text("    Attribute \"identifier\" \"name\" [\"|sprinxParticle1|sprinxParticleShape1\"]\n");
+        if (motionBlur) out.text("    MotionBegin [0.0 1.0]\n");
+        writePoints(out, particles, motionBlur, false, hasWidth);
+        if (motionBlur) {
+            writePoints(out, particles, motionBlur, true, hasWidth);
+            out.text("    MotionEnd\n");
+        }
+        out.text("  ResourceEnd\n");
+        out.text("AttributeEnd\n");
+        out.flush();
+    }
+    return finishOutput(output, filename);
+}
+
+} // namespace Sprinx
