@@ -1,0 +1,250 @@
+// The pts and xyz readers: one line reader, two layouts.
+#include "MayaFormatsTestUtil.h"
+
+#include <cfloat>
+#include <climits>
+#include <locale>
+
+using namespace Sprinx;
+using namespace mayatest;
+using testutil::fixture;
+
+namespace {
+
+Particles readBoth(ReaderFunction reader, const std::string& path, bool headersOnly, std::string& err,
+                   std::string& out)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Particles particles(reader(path.c_str(), headersOnly));
+    err = testing::internal::GetCapturedStderr();
+    out = testing::internal::GetCapturedStdout();
+    return particles;
+}
+
+Particles readQuietly(ReaderFunction reader, const std::string& name, bool headersOnly = false)
+{
+    std::string err, out;
+    Particles particles = readBoth(reader, fixture(name), headersOnly, err, out);
+    EXPECT_EQ(err, "") << name;
+    EXPECT_EQ(out, "") << name;
+    return particles;
+}
+
+void expectPosition(const ParticlesData& particles, int index, float x, float y, float z)
+{
+    EXPECT_EQ(componentFloat(particles, "position", index, 0), x) << index;
+    EXPECT_EQ(componentFloat(particles, "position", index, 1), y) << index;
+    EXPECT_EQ(componentFloat(particles, "position", index, 2), z) << index;
+}
+
+void expectIds(const ParticlesData& particles)
+{
+    for (int p = 0; p < particles.numParticles(); ++p)
+        EXPECT_EQ(componentBits(particles, "id", p, 0), bitsOf(int32_t(p))) << p;
+}
+
+struct CommaDecimal : std::numpunct<char>
+{
+    char do_decimal_point() const override { return ','; }
+};
+
+TEST(PtsFormat, ThreePointsWithSwappedAxes)
+{
+    for (const char* name : {"pts/three.pts", "pts/crlf.pts", "pts/count-ignored.pts"}) {
+        SCOPED_TRACE(name);
+        Particles p = readQuietly(readPTS, name);
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numParticles(), 3);
+        ASSERT_EQ(p->numAttributes(), 2);
+        expectAttribute(*p, 0, "id", INT, 1);
+        expectAttribute(*p, 1, "position", VECTOR, 3);
+        expectIds(*p);
+        expectPosition(*p, 0, 1, 3, -2);
+        expectPosition(*p, 1, 4, 6, -5);
+        expectPosition(*p, 2, 7, 9, -8);
+    }
+}
+
+TEST(PtsFormat, ColumnLayouts)
+{
+    {
+        Particles p = readQuietly(readPTS, "pts/eight-columns.pts");
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numParticles(), 2);
+        ASSERT_EQ(p->numAttributes(), 5);
+        expectAttribute(*p, 2, "remission", FLOAT, 1);
+        expectAttribute(*p, 3, "quality", INT, 1);
+        expectAttribute(*p, 4, "pointColor", VECTOR, 3);
+        expectPosition(*p, 1, -1, -3, 2);
+        EXPECT_EQ(componentFloat(*p, "remission", 1, 0), 0.25f);
+        EXPECT_EQ(componentBits(*p, "quality", 0, 0), bitsOf(int32_t(2)));
+        EXPECT_EQ(componentBits(*p, "quality", 1, 0), bitsOf(int32_t(-2)));
+        EXPECT_EQ(componentFloat(*p, "pointColor", 0, 0), 1.0f);
+        EXPECT_EQ(componentFloat(*p, "pointColor", 0, 2), 51.0f / 255.0f);
+        EXPECT_EQ(componentFloat(*p, "pointColor", 1, 2), 102.0f / 255.0f);
+    }
+    {
+        Particles p = readQuietly(readPTS, "pts/four-columns.pts");
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numAttributes(), 3);
+        expectAttribute(*p, 2, "remission", FLOAT, 1);
+        EXPECT_EQ(componentFloat(*p, "remission", 0, 0), 0.5f);
+    }
+    {
+        Particles p = readQuietly(readPTS, "pts/seven-columns.pts");
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numAttributes(), 4);
+        expectAttribute(*p, 3, "pointColor", VECTOR, 3);
+        EXPECT_EQ(componentFloat(*p, "pointColor", 0, 2), 51.0f / 255.0f);
+    }
+    {
+        Particles p = readQuietly(readXYZ, "xyz/six-columns.xyz");
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numAttributes(), 3);
+        expectAttribute(*p, 2, "pointColor", VECTOR, 3);
+        expectPosition(*p, 0, 1, 3, -2);
+        EXPECT_EQ(componentFloat(*p, "pointColor", 0, 0), 1.0f);
+        EXPECT_EQ(componentFloat(*p, "pointColor", 0, 1), 0.0f);
+        EXPECT_EQ(componentFloat(*p, "pointColor", 0, 2), 0.2f);
+    }
+    {
+        Particles p = readQuietly(readXYZ, "xyz/four-columns.xyz");
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numParticles(), 2);
+        expectAttribute(*p, 2, "intensity", FLOAT, 1);
+        EXPECT_EQ(componentFloat(*p, "intensity", 1, 0), 0.75f);
+    }
+    {
+        Particles p = readQuietly(readXYZ, "xyz/seven-columns.xyz");
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numAttributes(), 4);
+        expectAttribute(*p, 2, "intensity", FLOAT, 1);
+        expectAttribute(*p, 3, "pointColor", VECTOR, 3);
+    }
+    {
+        Particles p = readQuietly(readXYZ, "xyz/tabs.xyz");
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numParticles(), 2);
+        expectPosition(*p, 1, 4, 6, -5);
+    }
+    {
+        // The lines read for the layout end the file: the point is still read.
+        Particles p = readQuietly(readXYZ, "xyz/one-line.xyz");
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numParticles(), 1);
+        expectPosition(*p, 0, 1, 3, -2);
+    }
+}
+
+TEST(PtsFormat, LinesOfOtherLengthsAreSkippedWithoutAnId)
+{
+    Particles p = readQuietly(readPTS, "pts/mismatched-lines.pts");
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->numParticles(), 3);
+    expectIds(*p);
+    expectPosition(*p, 0, 1, 3, -2);
+    expectPosition(*p, 1, 4, 6, -5);
+    expectPosition(*p, 2, 7, 9, -8);
+}
+
+TEST(PtsFormat, WordsCountFromTheirLeadingNumberWhateverTheGlobalLocale)
+{
+    const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    Particles p = readQuietly(readPTS, "pts/odd-words.pts");
+    std::locale::global(saved);
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->numParticles(), 3);
+    expectPosition(*p, 0, 1, -30, -2);
+    expectPosition(*p, 1, 0, -FLT_MAX, -FLT_MAX);
+    expectPosition(*p, 2, 0, 5, -4);
+
+    Particles q = readQuietly(readPTS, "pts/quality-range.pts");
+    ASSERT_TRUE(q);
+    EXPECT_EQ(componentBits(*q, "quality", 0, 0), bitsOf(int32_t(INT32_MAX)));
+    EXPECT_EQ(componentBits(*q, "quality", 1, 0), bitsOf(int32_t(INT32_MIN)));
+}
+
+TEST(PtsFormat, HeadersOnlyGiveTheLayoutWithoutPoints)
+{
+    Particles p = readQuietly(readPTS, "pts/eight-columns.pts", true);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->numParticles(), 0);
+    ASSERT_EQ(p->numAttributes(), 5);
+    expectAttribute(*p, 0, "id", INT, 1);
+    expectAttribute(*p, 4, "pointColor", VECTOR, 3);
+    Particles x = readQuietly(readXYZ, "xyz/four-columns.xyz", true);
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->numParticles(), 0);
+    EXPECT_EQ(x->numAttributes(), 3);
+}
+
+TEST(PtsFormat, RefusedFilesGiveNullWithoutAMessage)
+{
+    const std::pair<ReaderFunction, const char*> cases[] = {
+        {readPTS, "pts/five-columns.pts"}, {readPTS, "pts/nine-columns.pts"}, {readPTS, "pts/commas.pts"},
+        {readPTS, "pts/count-only.pts"},   {readXYZ, "xyz/eight-columns.xyz"},
+        // The compressed stream cannot be rewound, so no layout is found.
+        {readPTS, "pts/three.pts.gz"},     {readXYZ, "xyz/six-columns.xyz.gz"},
+    };
+    for (const auto& c : cases) {
+        for (bool headersOnly : {false, true}) {
+            std::string err, out;
+            EXPECT_FALSE(readBoth(c.first, fixture(c.second), headersOnly, err, out)) << c.second;
+            EXPECT_EQ(err, "") << c.second;
+            EXPECT_EQ(out, "") << c.second;
+        }
+    }
+}
+
+TEST(PtsFormat, FailuresSayWhy)
+{
+    const std::pair<ReaderFunction, std::string> cases[] = {
+        {readPTS, fixture("pts/long-line.pts")},
+        {readPTS, fixture("pts/missing.pts")},
+        {readXYZ, fixture("xyz/missing.xyz")},
+    };
+    const char* messages[] = {"Sprinx: Word or line longer than 1023 bytes in file ",
+                              "Sprinx: Can't open particle data file: ", "Sprinx: Can't open particle data file: "};
+    for (size_t i = 0; i < 3; ++i) {
+        std::string err, out;
+        EXPECT_FALSE(readBoth(cases[i].first, cases[i].second, false, err, out)) << cases[i].second;
+        EXPECT_EQ(err, messages[i] + cases[i].second + "\n");
+        EXPECT_EQ(out, "");
+    }
+}
+
+TEST(PtsFormat, ThroughDispatchAndEveryTruncation)
+{
+    testutil::TempDir dir;
+    const std::string bytes = testutil::readFile(fixture("pts/eight-columns.pts"));
+    for (const char* name : {"cloud.pts", "cloud.xyz"}) {
+        const std::string path = dir.file(name);
+        testutil::writeFile(path, bytes);
+        Particles p(read(path.c_str()));
+        Particles h(readHeaders(path.c_str()));
+        if (std::string(name) == "cloud.pts") {
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->numParticles(), 2);
+            ASSERT_TRUE(h);
+            EXPECT_EQ(h->numAttributes(), 5);
+        } else {
+            EXPECT_FALSE(p); // eight columns are pts only
+            EXPECT_FALSE(h);
+        }
+        // Every cut gives a container or null, quietly.
+        for (size_t length = 0; length < bytes.size(); ++length) {
+            testutil::writeFile(path, bytes.substr(0, length));
+            std::string err, out;
+            Particles cut = readBoth(std::string(name) == "cloud.pts" ? readPTS : readXYZ, path, false, err, out);
+            if (length >= 2) {
+                EXPECT_EQ(err, "") << name << " cut at " << length;
+            }
+            if (cut) {
+                EXPECT_LE(cut->numParticles(), 2);
+            }
+        }
+    }
+}
+
+} // namespace
