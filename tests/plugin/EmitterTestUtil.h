@@ -137,14 +137,14 @@ protected:
     // Runs the evaluation of output[index] as the graph does, and returns its status.
     MStatus computeOutput(unsigned int index = 0)
     {
-        MPlug plug = SprinxTestHost::plug("sprinxEmitter1.output[" + std::to_string(index) + "]");
+        MPlug plug = standin::makePlug(emitter, standin::attributeOf(MPxEmitterNode::mOutput), static_cast<int>(index));
         MDataBlock block(emitter);
         return emitter->user->compute(plug, block);
     }
 
     bool outputDirty(unsigned int index = 0)
     {
-        return SprinxTestHost::isDirty("sprinxEmitter1.output[" + std::to_string(index) + "]");
+        return standin::slot(emitter, standin::attributeOf(MPxEmitterNode::mOutput), static_cast<int>(index)).dirty;
     }
     void markOutputClean(unsigned int index = 0)
     {
@@ -152,6 +152,15 @@ protected:
     }
 
     static std::vector<double> ids(standin::ParticleArrays* p) { return p->doubles("sprinxID"); }
+
+    // The elements of one of the emitter's string arrays, in index order.
+    std::vector<std::string> elements(const char* attribute)
+    {
+        std::vector<std::string> out;
+        MPlug array = SprinxTestHost::plug(std::string("sprinxEmitter1.") + attribute);
+        for (unsigned int i = 0; i < array.numElements(); ++i) out.push_back(array[i].asString().asChar());
+        return out;
+    }
 
     standin::Node* emitter = nullptr;
     testutil::TempDir dir;
