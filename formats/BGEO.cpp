@@ -232,6 +232,8 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
         columns.push_back(Column{attribute, words, size, keep});
         words += size;
     }
+    // The strings of the last definitions came after the checks above.
+    if (!in.fits(header.points, words * 4, "point count")) return nullptr;
     if (headersOnly || header.points == 0) return particles.keep();
 
     ParticlesDataMutable::iterator it = particles->setupIterator();

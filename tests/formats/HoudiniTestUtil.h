@@ -1,0 +1,134 @@
+// Shared pieces of the bgeo and geo tests.
+#ifndef SPRINX_HOUDINITESTUTIL_H
+#define SPRINX_HOUDINITESTUTIL_H
+
+#include "MayaFormatsTestUtil.h"
+
+#include <cmath>
+#include <locale>
+
+namespace houdinitest {
+
+using namespace mayatest;
+
+// The index attribute of the "basic" fixtures (make_bgeo_fixtures.py, make_geo_fixtures.py).
+const std::vector<std::string> basicStates = {"alive", "say \"hi\"", "back\\slash"};
+const int32_t basicState[4] = {0, 2, 1, 0};
+
+inline void fillHoudini(Sprinx::ParticlesDataMutable& particles)
+{
+    fillBasic(particles);
+    const Sprinx::ParticleAttribute state = particles.addAttribute("state", Sprinx::INDEXEDSTR, 1);
+    for (const std::string& text : basicStates) particles.registerIndexedStr(state, text.c_str());
+    for (int p = 0; p < 4; ++p) *particles.mutableValuesOf<int32_t>(state, p) = basicState[p];
+}
+
+// Floats exactly when `exact`, else to the six significant digits of the text form.
+inline void expectFloat(float got, float wanted, bool exact, const std::string& context)
+{
+    if (exact)
+        EXPECT_EQ(bitsOf(got), bitsOf(wanted)) << context << ": " << got << " " << wanted;
+    else
+        EXPECT_LE(std::fabs(got - wanted), 5e-6 * std::fabs(wanted)) << context << ": " << got << " " << wanted;
+}
+
+inline void expectHoudini(const Sprinx::ParticlesData& particles, bool exact, const std::string& context)
+{
+    using namespace Sprinx;
+    SCOPED_TRACE(context);
+    ASSERT_EQ(particles.numParticles(), 4);
+    ASSERT_EQ(particles.numAttributes(), 5);
+    expectAttribute(particles, 0, "position", VECTOR, 3);
+    expectAttribute(particles, 1, "velocity", VECTOR, 3);
+    expectAttribute(particles, 2, "id", INT, 1);
+    expectAttribute(particles, 3, "radius", FLOAT, 1);
+    expectAttribute(particles, 4, "state", INDEXEDSTR, 1);
+    ParticleAttribute state;
+    particles.attributeInfo("state", state);
+    EXPECT_EQ(particles.indexedStrs(state), basicStates);
+    for (int p = 0; p < 4; ++p) {
+        for (int c = 0; c < 3; ++c) {
+            expectFloat(componentFloat(particles, "position", p, c), basicPosition[p][c], exact, "position");
+            expectFloat(componentFloat(particles, "velocity", p, c), basicVelocity[p][c], exact, "velocity");
+        }
+        EXPECT_EQ(componentBits(particles, "id", p, 0), bitsOf(basicId[p])) << p;
+        expectFloat(componentFloat(particles, "radius", p, 0), basicRadius[p], exact, "radius");
+        EXPECT_EQ(componentBits(particles, "state", p, 0), bitsOf(basicState[p])) << p;
+    }
+}
+
+// The basic set with "position" after another attribute: it must still come back first.
+inline void fillPositionSecond(Sprinx::ParticlesDataMutable& particles)
+{
+    using namespace Sprinx;
+    const ParticleAttribute velocity = particles.addAttribute("velocity", VECTOR, 3);
+    const ParticleAttribute position = particles.addAttribute("position", VECTOR, 3);
+    const ParticleAttribute id = particles.addAttribute("id", INT, 1);
+    const ParticleAttribute radius = particles.addAttribute("radius", FLOAT, 1);
+    const ParticleAttribute state = particles.addAttribute("state", INDEXEDSTR, 1);
+    for (const std::string& text : basicStates) particles.registerIndexedStr(state, text.c_str());
+    particles.addParticles(4);
+    for (int p = 0; p < 4; ++p) {
+        std::memcpy(particles.mutableValuesOf<float>(position, p), basicPosition[p], 12);
+        std::memcpy(particles.mutableValuesOf<float>(velocity, p), basicVelocity[p], 12);
+        *particles.mutableValuesOf<int32_t>(id, p) = basicId[p];
+        *particles.mutableValuesOf<float>(radius, p) = basicRadius[p];
+        *particles.mutableValuesOf<int32_t>(state, p) = basicState[p];
+    }
+}
+
+// A numeric facet that writes decimal commas, as some hosts' locales do.
+struct CommaDecimal : std::numpunct<char>
+{
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+class CommaLocale
+{
+public:
+    CommaLocale() : saved(std::locale::global(std::locale(std::locale::classic(), new CommaDecimal))) {}
+    ~CommaLocale() { std::locale::global(saved); }
+
+private:
+    std::locale saved;
+};
+
+// The geo reader notes every index attribute, whatever follows.
+inline std::string withoutIndexNotes(const std::string& err)
+{
+    std::istringstream lines(err);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        if (line.find("of type index (string) found, treating as integer") == std::string::npos) kept += line + "\n";
+    return kept;
+}
+
+struct HostileCase
+{
+    const char* file;
+    const char* message;     // part of the expected line
+    bool valuesOnly = false; // the fault lies where a headers-only read does not look
+};
+
+// Each file fails with one library line starting with its message, with and without values.
+inline void expectHostileFailures(Sprinx::ReaderFunction reader, const char* area, const HostileCase* cases,
+                                  size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        for (bool headersOnly : {false, true}) {
+            if (headersOnly && cases[i].valuesOnly) continue;
+            std::string err;
+            Particles p = readCapturing(reader, testutil::fixture(std::string(area) + "/" + cases[i].file),
+                                        headersOnly, err);
+            EXPECT_FALSE(p) << cases[i].file << " headers " << headersOnly;
+            EXPECT_NE(err.find(cases[i].message), std::string::npos) << cases[i].file << ": " << err;
+            expectFailureLines(withoutIndexNotes(err), cases[i].file);
+        }
+    }
+}
+
+} // namespace houdinitest
+
+#endif

@@ -1,0 +1,306 @@
+#include "Houdini.h"
+#include "HoudiniTestUtil.h"
+
+#include <sstream>
+
+using namespace Sprinx;
+using namespace houdinitest;
+using testutil::fixture;
+
+namespace {
+
+Particles readQuietly(const std::string& path, bool headersOnly = false)
+{
+    std::string err;
+    Particles particles = readCapturing(readBGEO, path, headersOnly, err);
+    EXPECT_EQ(err, "") << path;
+    return particles;
+}
+
+TEST(BgeoFormat, GoldenFilesReadToExactValues)
+{
+    for (const char* name : {"bgeo/basic.bgeo", "bgeo/basic.bgeo.gz"}) {
+        Particles particles = readQuietly(fixture(name));
+        ASSERT_TRUE(particles) << name;
+        expectHoudini(*particles, true, name);
+    }
+}
+
+TEST(BgeoFormat, WriterOutputIsTheGoldenFile)
+{
+    testutil::TempDir dir;
+    const std::string golden = testutil::readFile(fixture("bgeo/basic.bgeo"));
+    for (bool interleaved : {false, true}) {
+        Particles particles(interleaved ? createInterleave() : create());
+        fillHoudini(*particles);
+        const std::string plain = dir.file("plain.bgeo");
+        const std::string packed = dir.file("packed.bgeo"); // compressed under a plain name
+        std::string err;
+        ASSERT_TRUE(writeCapturing(writeBGEO, plain, *particles, false, err));
+        EXPECT_EQ(err, "");
+        ASSERT_TRUE(writeBGEO(packed.c_str(), *particles, true));
+        EXPECT_TRUE(testutil::readFile(plain) == golden) << "interleaved " << interleaved;
+        EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
+        EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("bgeo/basic.bgeo") + "'"), 0);
+    }
+}
+
+TEST(BgeoFormat, RoundTripThroughDispatchPutsPositionFirst)
+{
+    testutil::TempDir dir;
+    Particles particles(create());
+    fillPositionSecond(*particles);
+    for (const char* name : {"frame.0001.bgeo", "frame.0001.bgeo.gz"}) {
+        const std::string path = dir.file(name);
+        write(path.c_str(), *particles);
+        Particles back(read(path.c_str()));
+        ASSERT_TRUE(back) << name;
+        expectAttribute(*back, 0, "position", VECTOR, 3);
+        expectAttribute(*back, 1, "velocity", VECTOR, 3);
+        for (int p = 0; p < 4; ++p)
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(componentBits(*back, "position", p, c), bitsOf(basicPosition[p][c]));
+                EXPECT_EQ(componentBits(*back, "velocity", p, c), bitsOf(basicVelocity[p][c]));
+            }
+        Particles headers(readHeaders(path.c_str()));
+        ASSERT_TRUE(headers) << name;
+        EXPECT_EQ(headers->numParticles(), 4);
+        EXPECT_EQ(headers->numAttributes(), 5);
+    }
+    EXPECT_EQ(testutil::run("gzip -t '" + dir.file("frame.0001.bgeo.gz") + "'"), 0);
+}
+
+TEST(BgeoFormat, HeadersOnlyHoldsEveryAttributeAndNoValues)
+{
+    for (const char* name : {"bgeo/basic.bgeo", "bgeo/basic.bgeo.gz", "bgeo/duplicate-string.bgeo"}) {
+        Particles p = readQuietly(fixture(name), true); // no message for the repeated string either
+        ASSERT_TRUE(p) << name;
+        if (std::string(name).find("duplicate") != std::string::npos) {
+            expectAttribute(*p, 1, "tag", INDEXEDSTR, 1);
+            continue;
+        }
+        EXPECT_EQ(p->numParticles(), 4);
+        ASSERT_EQ(p->numAttributes(), 5);
+        expectAttribute(*p, 0, "position", VECTOR, 3);
+        expectAttribute(*p, 2, "id", INT, 1);
+        expectAttribute(*p, 4, "state", INDEXEDSTR, 1);
+        ParticleAttribute radius;
+        ASSERT_TRUE(p->attributeInfo("radius", radius));
+        EXPECT_EQ(p->dataInternal(radius, 0), nullptr);
+    }
+}
+
+TEST(BgeoFormat, EdgeFiles)
+{
+    {
+        Particles p = readQuietly(fixture("bgeo/zero-points.bgeo"));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->numParticles(), 0);
+        ASSERT_EQ(p->numAttributes(), 3);
+        expectAttribute(*p, 1, "v", VECTOR, 3);
+        expectAttribute(*p, 2, "state", INDEXEDSTR, 1);
+    }
+    {
+        // The file's own "position" is refused; its words are skipped and the next attribute reads right.
+        std::string err;
+        Particles p = readCapturing(readBGEO, fixture("bgeo/own-position.bgeo"), false, err);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(err, "Sprinx: addAttribute failed because attr 'position' already exists\n");
+        ASSERT_EQ(p->numAttributes(), 2);
+        EXPECT_EQ(componentFloat(*p, "position", 1, 0), 2.0f);
+        EXPECT_EQ(componentFloat(*p, "position", 1, 2), 3.0f);
+        EXPECT_EQ(componentFloat(*p, "mass", 0, 0), 5.0f);
+        EXPECT_EQ(componentFloat(*p, "mass", 1, 0), 6.0f);
+    }
+    {
+        std::string err;
+        Particles p = readCapturing(readBGEO, fixture("bgeo/duplicate-string.bgeo"), false, err);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(err, "Sprinx: error on read, expected registeerIndexStr to return index 2 but got 0 for string a\n");
+        ParticleAttribute tag;
+        ASSERT_TRUE(p->attributeInfo("tag", tag));
+        EXPECT_EQ(p->indexedStrs(tag), (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(componentBits(*p, "tag", 0, 0), 1u);
+    }
+    {
+        Particles p = readQuietly(fixture("bgeo/odd-attributes.bgeo"));
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numAttributes(), 4);
+        expectAttribute(*p, 1, "mass", FLOAT, 1); // the name ends at its zero byte
+        expectAttribute(*p, 2, "pair", VECTOR, 2);
+        expectAttribute(*p, 3, "empty", INT, 0);
+        EXPECT_EQ(componentFloat(*p, "position", 0, 2), 3.0f);
+        EXPECT_EQ(componentFloat(*p, "mass", 0, 0), 7.5f);
+        EXPECT_EQ(componentFloat(*p, "pair", 0, 1), -2.0f);
+    }
+}
+
+TEST(BgeoFormat, IndicesWidenPast65536Points)
+{
+    testutil::TempDir dir;
+    for (int n : {0, 65536, 65537}) {
+        Particles particles(create());
+        const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
+        particles->addParticles(n);
+        for (int p = 0; p < n; ++p) particles->mutableValuesOf<float>(position, p)[0] = static_cast<float>(p);
+        const std::string path = dir.file("many.bgeo");
+        ASSERT_TRUE(writeBGEO(path.c_str(), *particles, false));
+        const std::string bytes = testutil::readFile(path);
+        const size_t width = n > 65536 ? 4 : 2;
+        const size_t indices = 41 + 16 * static_cast<size_t>(n) + 11 + 2 + 4 + 4 + 6 + 4 + 4;
+        ASSERT_EQ(bytes.size(), indices + width * n + 6) << n;
+        EXPECT_EQ(bytes.substr(indices - 4, 4), std::string("\0\0\0\0", 4).replace(0, 4, std::string(
+                                                     {char(n >> 24), char(n >> 16), char(n >> 8), char(n)})));
+        if (n > 0) {
+            std::string last(width, '\0');
+            for (size_t b = 0; b < width; ++b) last[width - 1 - b] = static_cast<char>((n - 1) >> (8 * b));
+            EXPECT_EQ(bytes.substr(indices + width * (n - 1), width), last) << n;
+        }
+        EXPECT_EQ(bytes.substr(bytes.size() - 6), std::string("\0\0\0\0\0\xff", 6));
+        Particles back = readQuietly(path);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->numParticles(), n);
+        if (n > 0) {
+            EXPECT_EQ(componentFloat(*back, "position", n - 1, 0), static_cast<float>(n - 1));
+        }
+    }
+}
+
+TEST(BgeoFormat, WriterWithoutPositionKeepsHeaderAndDefinitions)
+{
+    Particles particles(create());
+    particles->addAttribute("mass", FLOAT, 1);
+    particles->addParticles(3);
+    testutil::TempDir dir;
+    const std::string path = dir.file("nopos.bgeo");
+    std::string err;
+    EXPECT_FALSE(writeCapturing(writeBGEO, path, *particles, false, err));
+    EXPECT_EQ(err, "Sprinx: didn't find attr 'position' while trying to write GEO\n");
+    const std::string bytes = testutil::readFile(path);
+    EXPECT_EQ(bytes.size(), 41u + 2 + 4 + 2 + 4 + 4);
+    EXPECT_EQ(bytes.substr(0, 5), "BgeoV");
+    EXPECT_EQ(bytes.substr(41, 6), std::string("\0\4mass", 6));
+}
+
+TEST(BgeoFormat, WriterFillsWhatAttributesLackAndSkipsWhatItCannotHold)
+{
+    Particles particles(create());
+    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 2);
+    particles->addAttribute("nothing", NONE, 2);
+    particles->addAttribute("wide", FLOAT, 70000);
+    const ParticleAttribute mass = particles->addAttribute("mass", FLOAT, 1);
+    particles->addParticles(2);
+    for (int p = 0; p < 2; ++p) {
+        particles->mutableValuesOf<float>(position, p)[0] = 1.0f + p;
+        particles->mutableValuesOf<float>(position, p)[1] = 2.0f;
+        *particles->mutableValuesOf<float>(mass, p) = 4.0f + p;
+    }
+    testutil::TempDir dir;
+    const std::string path = dir.file("odd.bgeo");
+    std::string err;
+    ASSERT_TRUE(writeCapturing(writeBGEO, path, *particles, false, err));
+    EXPECT_EQ(err, "Sprinx: bgeo cannot hold attribute 'wide' (FLOAT 70000); not written to " + path + "\n");
+    Particles back = readQuietly(path);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->numAttributes(), 3);
+    expectAttribute(*back, 1, "nothing", FLOAT, 2);
+    expectAttribute(*back, 2, "mass", FLOAT, 1);
+    EXPECT_EQ(componentFloat(*back, "position", 1, 0), 2.0f);
+    EXPECT_EQ(componentFloat(*back, "position", 1, 2), 0.0f);
+    EXPECT_EQ(componentFloat(*back, "nothing", 1, 1), 0.0f);
+    EXPECT_EQ(componentFloat(*back, "mass", 1, 0), 5.0f);
+}
+
+TEST(BgeoFormat, HoudiniStringsCarryTheLowSixteenBitsOfTheirLength)
+{
+    std::ostringstream out;
+    writeHoudiniStr(out, "abc");
+    writeHoudiniStr(out, "");
+    writeHoudiniStr(out, std::string(65537, 'x'));
+    const std::string bytes = out.str();
+    EXPECT_EQ(bytes.substr(0, 7), std::string("\0\3abc\0\0", 7));
+    EXPECT_EQ(bytes.substr(7, 3), std::string("\0\1x", 3));
+    EXPECT_EQ(bytes.size(), 7u + 2 + 65537);
+}
+
+TEST(BgeoFormat, HostileFilesFailWithOneMessage)
+{
+    const HostileCase cases[] = {
+        {"bad-magic.bgeo", "Sprinx: Magic number '1114072433 of '"},
+        {"bad-version.bgeo", "Sprinx: BGEO must be version 5"},
+        {"string-type.bgeo", "Sprinx: found attr of type 'string', aborting"},
+        {"unknown-type.bgeo", "Sprinx: unknown attribute 3 type... aborting"},
+        {"truncated-header.bgeo", "Sprinx: Unexpected end of file "},
+        {"negative-points.bgeo", "Sprinx: Negative point count -1 in file "},
+        {"huge-points.bgeo", "Sprinx: point count 2000000000 is more than file "},
+        {"negative-attributes.bgeo", "Sprinx: Negative point attribute count -3 in file "},
+        {"huge-attributes.bgeo", "Sprinx: point attribute count 2000000000 is more than file "},
+        {"name-past-end.bgeo", "Sprinx: attribute name length 1000 is more than file "},
+        {"huge-size.bgeo", "Sprinx: point count 2 is more than file "},
+        {"huge-string-count.bgeo", "Sprinx: string count 2000000000 is more than file "},
+        {"negative-string-count.bgeo", "Sprinx: Negative string count -2 in file "},
+        {"truncated-records.bgeo", "Sprinx: point count 4 is more than file "},
+        {"missing.bgeo", "Sprinx: Unable to open file "},
+    };
+    expectHostileFailures(readBGEO, "bgeo", cases, sizeof cases / sizeof cases[0]);
+    std::string err;
+    readCapturing(readBGEO, fixture("bgeo/bad-magic.bgeo"), false, err);
+    EXPECT_EQ(err, "Sprinx: Magic number '1114072433 of '" + fixture("bgeo/bad-magic.bgeo") +
+                       "' doesn't match bgeo magic '1114072431\n");
+}
+
+TEST(BgeoFormat, EveryTruncationFailsPlainAndCompressed)
+{
+    testutil::TempDir dir;
+    const std::string path = dir.file("cut.bgeo");
+    // The primitive after the point records is never read: cuts inside it still read whole.
+    const size_t recordsEnd = testutil::readFile(fixture("bgeo/basic.bgeo")).size() - (11 + 2 + 4 + 4 + 6 + 8 + 8 + 6);
+    for (const char* name : {"bgeo/basic.bgeo", "bgeo/basic.bgeo.gz"}) {
+        const std::string bytes = testutil::readFile(fixture(name));
+        const bool compressed = std::string(name).find(".gz") != std::string::npos;
+        for (size_t length = 0; length < bytes.size(); ++length) {
+            testutil::writeFile(path, bytes.substr(0, length));
+            for (bool headersOnly : {false, true}) {
+                std::string err;
+                Particles p = readCapturing(readBGEO, path, headersOnly, err);
+                const std::string context = std::string(name) + " cut at " + std::to_string(length);
+                if (p) {
+                    // Compressed data may be cut where its bound still covers the records.
+                    EXPECT_TRUE(compressed || length >= recordsEnd) << context;
+                    if (!headersOnly) expectHoudini(*p, true, context);
+                    continue;
+                }
+                EXPECT_TRUE(compressed || length < recordsEnd) << context;
+                expectFailureLines(err, context);
+            }
+        }
+    }
+}
+
+TEST(BgeoFormat, CorruptCompressedDataFails)
+{
+    testutil::TempDir dir;
+    const std::string path = dir.file("corrupt.bgeo");
+    std::string bytes = testutil::readFile(fixture("bgeo/basic.bgeo.gz"));
+    for (size_t i = 30; i < 50; ++i) bytes[i] = static_cast<char>(0xFF);
+    testutil::writeFile(path, bytes);
+    std::string err;
+    EXPECT_FALSE(readCapturing(readBGEO, path, false, err));
+    expectFailureLines(err, "corrupt");
+}
+
+TEST(BgeoFormat, WriterReportsFailedStreams)
+{
+    Particles particles(create());
+    fillHoudini(*particles);
+    for (bool compressed : {false, true}) {
+        std::string err;
+        EXPECT_FALSE(writeCapturing(writeBGEO, "/nonexistent-dir/x.bgeo", *particles, compressed, err));
+        EXPECT_EQ(err, "Sprinx Unable to open file /nonexistent-dir/x.bgeo\n");
+        EXPECT_FALSE(writeCapturing(writeBGEO, "/dev/full", *particles, compressed, err)) << compressed;
+        EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
+        expectFailureLines(err, "/dev/full");
+    }
+}
+
+} // namespace
