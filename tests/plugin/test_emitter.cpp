@@ -8,6 +8,9 @@
 #include <maya/MFnEnumAttribute.h>
 #include <maya/MFnNumericAttribute.h>
 
+#include <maya/MMatrix.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -188,6 +191,92 @@ TEST_F(EmitterTest, CreatePPAttrMakesOneKindOfArrayAndRefusesTheRest)
     EXPECT_EQ(SprinxTestHost::messages(emittertest::Kind::Warning),
               (std::vector<std::string>{"SprinxEmitter->error:  was unable to create clash0 attr",
                                         "SprinxEmitter->error:  was unable to create clash attr"}));
+}
+
+TEST_F(EmitterTest, InputElementsAndTheWorldPositionHaveFallbacks)
+{
+    connectParticles(0);
+    SprinxTestHost::setAttr("particleShape1.seed[0]", 12.0);
+    SprinxTestHost::setAttr("particleShape1.inheritFactor", 0.75);
+    sprinxEmitter* node = static_cast<sprinxEmitter*>(emitter->user);
+    MDataBlock block(emitter);
+    EXPECT_EQ(node->seedValue(0, block), 12);
+    EXPECT_EQ(node->inheritFactorValue(0, block), 0.75);
+    EXPECT_EQ(node->startTimeValue(0, block), MTime(1.0, MTime::kFilm));
+    EXPECT_EQ(node->deltaTimeValue(0, block), MTime(1.0, MTime::kFilm));
+    // An element that isn't there.
+    EXPECT_EQ(node->seedValue(3, block), 0);
+    EXPECT_EQ(node->inheritFactorValue(3, block), 0.0);
+    EXPECT_EQ(node->startTimeValue(3, block), MTime(0.0, MTime::kFilm));
+    EXPECT_EQ(node->deltaTimeValue(3, block), MTime(0.0, MTime::kFilm));
+
+    MMatrix m;
+    m[3][0] = 1.5;
+    m[3][1] = -2;
+    m[3][2] = 40;
+    m[0][3] = 99; // not the translation row
+    SprinxTestHost::setWorldMatrix("sprinxEmitter1", m);
+    MPoint point(0, 0, 0, 7);
+    EXPECT_TRUE(node->getWorldPosition(point));
+    EXPECT_EQ(point, MPoint(1.5, -2, 40, 7));
+}
+
+TEST_F(EmitterTest, DrawsTheIconAtItsSizeWhateverTheStyle)
+{
+    constexpr int kPixels = 100; // the view shows -5 .. 5 on x and z
+    if (!SprinxTestHost::makeGLContext(kPixels, kPixels)) GTEST_SKIP() << "no offscreen OpenGL";
+    struct Picture
+    {
+        int lit = 0, notRed = 0, width = 0;
+    };
+    auto render = [&](double size, M3dView::DisplayStyle style, M3dView::DisplayStatus status) {
+        SprinxTestHost::setAttr("sprinxEmitter1.iconSize", size);
+        glViewport(0, 0, kPixels, kPixels);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-5, 5, -5, 5, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotatef(90.0f, 1.0f, 0.0f, 0.0f); // the icon's plane y = 0 faces the eye
+        glColor3f(1, 0, 0);
+        SprinxTestHost::drawNode("sprinxEmitter1", style, status);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        const std::vector<unsigned char> px = SprinxTestHost::readPixels();
+        Picture picture;
+        int minX = kPixels, maxX = -1;
+        for (int y = 0; y < kPixels; ++y)
+            for (int x = 0; x < kPixels; ++x) {
+                const unsigned char* c = &px[(static_cast<size_t>(y) * kPixels + x) * 4];
+                if (!c[0] && !c[1] && !c[2]) continue;
+                ++picture.lit;
+                if (c[1] || c[2]) ++picture.notRed;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+        picture.width = maxX - minX;
+        return picture;
+    };
+
+    const Picture standard = render(1.0, M3dView::kGouraudShaded, M3dView::kDormant);
+    EXPECT_GT(standard.lit, 30);
+    EXPECT_EQ(standard.notRed, 0); // the view's colour: the node sets none
+    EXPECT_GT(standard.width, 40); // +-2.5 icon units of 10 pixels each
+    EXPECT_LE(standard.width, 52);
+    for (auto style : {M3dView::kWireFrame, M3dView::kPoints, M3dView::kBoundingBox})
+        for (auto status : {M3dView::kActive, M3dView::kLead, M3dView::kTemplate}) {
+            const Picture other = render(1.0, style, status);
+            EXPECT_EQ(other.lit, standard.lit);
+            EXPECT_EQ(other.width, standard.width);
+        }
+
+    const Picture big = render(1.8, M3dView::kGouraudShaded, M3dView::kDormant);
+    EXPECT_GT(big.width, 80);
+    EXPECT_LE(render(0.0, M3dView::kGouraudShaded, M3dView::kDormant).lit, 1);
+    // The default size, 0.25 cm.
+    SprinxTestHost::setAttr("sprinxEmitter1.iconSize", 0.25);
+    EXPECT_LE(render(0.25, M3dView::kGouraudShaded, M3dView::kDormant).width, 14);
 }
 
 } // namespace
