@@ -140,7 +140,8 @@ bool readValues(TextReader& in, ParticlesDataMutable& particles, std::vector<Pcd
                 if (columns[c].type == INT) {
                     int64_t value = 0;
                     read = in.number(value);
-                    if (read == TextReader::Read && (value < INT32_MIN || value > INT32_MAX)) read = TextReader::NotANumber;
+                    if (read == TextReader::Read && (value < INT32_MIN || value > INT32_MAX))
+                        read = TextReader::NotANumber;
                     const int32_t narrow = static_cast<int32_t>(value);
                     std::memcpy(&bits, &narrow, 4);
                 } else {
@@ -153,7 +154,8 @@ bool readValues(TextReader& in, ParticlesDataMutable& particles, std::vector<Pcd
                     if (read == TextReader::End)
                         in.failTruncated();
                     else
-                        in.fail("Not a number '" + std::string(in.lastWord()) + "' in file " + in.name());
+                        in.fail(std::string(columns[c].type == INT ? "Not an integer '" : "Not a number '") +
+                                std::string(in.lastWord()) + "' in file " + in.name());
                     return false;
                 }
                 if (values) std::memcpy(values + 4 * component, &bits, 4);

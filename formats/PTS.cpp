@@ -137,7 +137,8 @@ ParticlesDataMutable* readPointLines(const char* filename, const bool headersOnl
         }
         if (words != columns) continue;
         const ParticleIndex index = particles->addParticle();
-        if (static_cast<ParticleIndex>(particles->numParticles()) != index + 1) return nullptr; // the container has said why
+        // A particle that could not be added: the container has said why.
+        if (static_cast<ParticleIndex>(particles->numParticles()) != index + 1) return nullptr;
         *particles->mutableValuesOf<int32_t>(id, index) = static_cast<int32_t>(index);
         float* xyz = particles->mutableValuesOf<float>(position, index);
         xyz[0] = values[0];

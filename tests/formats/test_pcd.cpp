@@ -157,7 +157,8 @@ TEST(PcdFormat, NormalsComeBackAsThreeFloats)
     expectAttribute(*back, 4, "id", INT, 1);
     for (int p = 0; p < 2; ++p) {
         for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(componentFloat(*back, "position", p, c), throughText(1.0f / 3.0f + static_cast<float>(p * 3 + c)));
+            const float written = 1.0f / 3.0f + static_cast<float>(p * 3 + c);
+            EXPECT_EQ(componentFloat(*back, "position", p, c), throughText(written));
             EXPECT_EQ(componentFloat(*back, normals[c], p, 0), c == p ? 1.0f : -0.25f);
         }
         EXPECT_EQ(componentBits(*back, "id", p, 0), bitsOf(int32_t(p ? -17 : 2147483647)));
@@ -284,8 +285,8 @@ TEST(PcdFormat, BadFiles)
         {"cut-after-points.pcd", nullptr, "", false},
         {"truncated-values.pcd", "Sprinx: Unexpected end of file ", "", false},
         {"not-a-number.pcd", "Sprinx: Not a number '5,5' in file ", "", false},
-        {"int-out-of-range.pcd", "Sprinx: Not a number '3000000000' in file ", "", false},
-        {"int-not-integer.pcd", "Sprinx: Not a number '2.5' in file ", "", false},
+        {"int-out-of-range.pcd", "Sprinx: Not an integer '3000000000' in file ", "", false},
+        {"int-not-integer.pcd", "Sprinx: Not an integer '2.5' in file ", "", false},
         {"binary-data.pcd", "Sprinx: Not a number '", "", false},
         {"negative-count.pcd", "Sprinx: Negative particle count -4 in file ", "", true},
         {"huge-count.pcd", "Sprinx: particle count 2000000000 is more than file ", "", false},
