@@ -1,0 +1,307 @@
+#include "Houdini.h"
+#include "HoudiniTestUtil.h"
+
+#include <sstream>
+
+using namespace Sprinx;
+using namespace houdinitest;
+using testutil::fixture;
+
+namespace {
+
+const char stateNote[] = "Sprinx: attr 'state' of type index (string) found, treating as integer\n";
+
+Particles readExpecting(const std::string& path, const std::string& expectedErr, bool headersOnly = false)
+{
+    std::string err;
+    Particles particles = readCapturing(readGEO, path, headersOnly, err);
+    EXPECT_EQ(err, expectedErr) << path;
+    return particles;
+}
+
+TEST(GeoFormat, GoldenFilesReadToTheirValues)
+{
+    for (const char* name : {"geo/basic.geo", "geo/basic.geo.gz"}) {
+        Particles particles = readExpecting(fixture(name), stateNote);
+        ASSERT_TRUE(particles) << name;
+        expectHoudini(*particles, false, name);
+    }
+}
+
+TEST(GeoFormat, WriterOutputIsTheGoldenFileWhateverTheLocale)
+{
+    testutil::TempDir dir;
+    const std::string golden = testutil::readFile(fixture("geo/basic.geo"));
+    CommaLocale commas;
+    for (bool interleaved : {false, true}) {
+        Particles particles(interleaved ? createInterleave() : create());
+        fillHoudini(*particles);
+        const std::string plain = dir.file("plain.geo");
+        const std::string packed = dir.file("packed.geo"); // compressed under a plain name
+        std::string err;
+        ASSERT_TRUE(writeCapturing(writeGEO, plain, *particles, false, err));
+        EXPECT_EQ(err, "");
+        ASSERT_TRUE(writeGEO(packed.c_str(), *particles, true));
+        EXPECT_EQ(testutil::readFile(plain), golden) << "interleaved " << interleaved;
+        EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
+        EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("geo/basic.geo") + "'"), 0);
+        Particles back = readExpecting(plain, stateNote);
+        ASSERT_TRUE(back);
+        expectHoudini(*back, false, "read under commas");
+    }
+}
+
+TEST(GeoFormat, RoundTripThroughDispatchPutsPositionFirst)
+{
+    testutil::TempDir dir;
+    Particles particles(create());
+    fillPositionSecond(*particles);
+    for (const char* name : {"frame.0001.geo", "frame.0001.geo.gz"}) {
+        const std::string path = dir.file(name);
+        write(path.c_str(), *particles);
+        testing::internal::CaptureStderr();
+        Particles back(read(path.c_str()));
+        Particles headers(readHeaders(path.c_str()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(stateNote) + stateNote);
+        ASSERT_TRUE(back) << name;
+        expectAttribute(*back, 0, "position", VECTOR, 3);
+        expectAttribute(*back, 1, "velocity", VECTOR, 3);
+        expectAttribute(*back, 4, "state", INDEXEDSTR, 1);
+        ParticleAttribute state;
+        back->attributeInfo("state", state);
+        EXPECT_EQ(back->indexedStrs(state), basicStates);
+        for (int p = 0; p < 4; ++p) {
+            for (int c = 0; c < 3; ++c)
+                expectFloat(componentFloat(*back, "position", p, c), basicPosition[p][c], false, name);
+            EXPECT_EQ(componentBits(*back, "id", p, 0), bitsOf(basicId[p]));
+            EXPECT_EQ(componentBits(*back, "state", p, 0), bitsOf(basicState[p]));
+        }
+        ASSERT_TRUE(headers) << name;
+        EXPECT_EQ(headers->numParticles(), 4);
+        EXPECT_EQ(headers->numAttributes(), 5);
+    }
+    EXPECT_EQ(testutil::run("gzip -t '" + dir.file("frame.0001.geo.gz") + "'"), 0);
+}
+
+TEST(GeoFormat, HeadersOnlyHoldsEveryAttributeAndNoValues)
+{
+    for (const char* name : {"geo/basic.geo", "geo/basic.geo.gz"}) {
+        Particles p = readExpecting(fixture(name), stateNote, true);
+        ASSERT_TRUE(p) << name;
+        EXPECT_EQ(p->numParticles(), 4);
+        ASSERT_EQ(p->numAttributes(), 5);
+        expectAttribute(*p, 2, "id", INT, 1);
+        expectAttribute(*p, 4, "state", INDEXEDSTR, 1);
+        ParticleAttribute radius;
+        ASSERT_TRUE(p->attributeInfo("radius", radius));
+        EXPECT_EQ(p->dataInternal(radius, 0), nullptr);
+    }
+    // No message for the repeated string without values.
+    Particles p = readExpecting(fixture("geo/duplicate-string.geo"),
+                                "Sprinx: attr 'tag' of type index (string) found, treating as integer\n", true);
+    ASSERT_TRUE(p);
+}
+
+TEST(GeoFormat, EdgeFiles)
+{
+    {
+        // No point attributes: no "PointAttrib" line and no parentheses, and the points still read.
+        Particles p = readExpecting(fixture("geo/position-only.geo"), "");
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numParticles(), 4);
+        ASSERT_EQ(p->numAttributes(), 1);
+        EXPECT_EQ(componentFloat(*p, "position", 1, 1), -2.25f);
+        EXPECT_EQ(componentFloat(*p, "position", 3, 0), -7.0f);
+    }
+    {
+        Particles p = readExpecting(fixture("geo/free-layout.geo"),
+                                    "Sprinx: attr 'label' of type index (string) found, treating as integer\n");
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numParticles(), 2);
+        ASSERT_EQ(p->numAttributes(), 4);
+        expectAttribute(*p, 1, "Cd", FLOAT, 3);
+        expectAttribute(*p, 2, "label", INDEXEDSTR, 1); // an index is one integer whatever its size says
+        expectAttribute(*p, 3, "n", INT, 1);
+        ParticleAttribute label;
+        p->attributeInfo("label", label);
+        EXPECT_EQ(p->indexedStrs(label), (std::vector<std::string>{"plain", "two words"}));
+        EXPECT_EQ(componentFloat(*p, "Cd", 0, 2), 0.75f);
+        EXPECT_EQ(componentBits(*p, "label", 0, 0), 1u);
+        EXPECT_EQ(componentBits(*p, "n", 0, 0), bitsOf(int32_t(-3)));
+        EXPECT_EQ(componentFloat(*p, "position", 1, 0), 4.0f);
+        EXPECT_EQ(componentFloat(*p, "position", 1, 2), 6.0f);
+        EXPECT_EQ(componentBits(*p, "n", 1, 0), 7u);
+    }
+    {
+        Particles p = readExpecting(
+            fixture("geo/duplicate-string.geo"),
+            "Sprinx: attr 'tag' of type index (string) found, treating as integer\n"
+            "Sprinx: error on read, expected registeerIndexStr to return index 2 but got 0 for string a\n");
+        ASSERT_TRUE(p);
+        ParticleAttribute tag;
+        p->attributeInfo("tag", tag);
+        EXPECT_EQ(p->indexedStrs(tag), (std::vector<std::string>{"a", "b"}));
+    }
+    {
+        Particles p = readExpecting(fixture("geo/own-position.geo"),
+                                    "Sprinx: addAttribute failed because attr 'position' already exists\n");
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numAttributes(), 2);
+        EXPECT_EQ(componentFloat(*p, "position", 0, 2), 3.0f);
+        EXPECT_EQ(componentFloat(*p, "mass", 0, 0), 5.0f);
+    }
+    {
+        Particles p = readExpecting(fixture("geo/no-keywords.geo"), "");
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->numParticles(), 0);
+        ASSERT_EQ(p->numAttributes(), 1);
+        expectAttribute(*p, 0, "position", VECTOR, 3);
+    }
+    {
+        // An unterminated quoted string ends with the input.
+        Particles p = readExpecting(fixture("geo/unterminated-string.geo"),
+                                    "Sprinx: attr 'tag' of type index (string) found, treating as integer\n");
+        ASSERT_TRUE(p);
+        ParticleAttribute tag;
+        p->attributeInfo("tag", tag);
+        EXPECT_EQ(p->indexedStrs(tag), (std::vector<std::string>{"never closed\n"}));
+    }
+}
+
+TEST(GeoFormat, QuotedStringsRoundTrip)
+{
+    const std::string texts[] = {"plain", "say \"hi\"", "back\\slash", "", "two words\tand\nlines", "\\\""};
+    std::ostringstream out;
+    for (const std::string& text : texts) writeString(out, text.c_str()) << ' ';
+    EXPECT_EQ(out.str().substr(0, 20), "\"plain\" \"say \\\"hi\\\"\"");
+    std::istringstream in(out.str() + " bare words\n\"open");
+    for (const std::string& text : texts) EXPECT_EQ(scanString(in), text);
+    EXPECT_EQ(scanString(in), "bare");
+    EXPECT_EQ(in.peek(), 'w'); // the blank that ends a bare word is consumed
+    EXPECT_EQ(scanString(in), "words");
+    EXPECT_EQ(scanString(in), "open");
+    EXPECT_EQ(scanString(in), "");
+
+    std::istringstream escaped("\"a\\bc\" x\\y");
+    EXPECT_EQ(scanString(escaped), "abc");
+    EXPECT_EQ(scanString(escaped), "x\\y"); // escapes mean something only inside quotes
+
+    std::istringstream zero(std::string("ab\0cd next", 10));
+    EXPECT_EQ(scanString(zero), "ab");
+    EXPECT_EQ(scanString(zero), "next");
+
+    std::istringstream longToken(std::string(5000, 'x') + " after \"" + std::string(5000, 'y') + "\" end");
+    EXPECT_EQ(scanString(longToken), std::string(4095, 'x'));
+    EXPECT_EQ(scanString(longToken), "after");
+    EXPECT_EQ(scanString(longToken), std::string(4095, 'y'));
+    EXPECT_EQ(scanString(longToken), "end");
+}
+
+TEST(GeoFormat, WriterWithoutPositionKeepsCountAndDefinitionLines)
+{
+    Particles particles(create());
+    particles->addAttribute("mass", FLOAT, 1);
+    particles->addParticles(3);
+    testutil::TempDir dir;
+    const std::string path = dir.file("nopos.geo");
+    std::string err;
+    EXPECT_FALSE(writeCapturing(writeGEO, path, *particles, false, err));
+    EXPECT_EQ(err, "Sprinx: didn't find attr 'position' while trying to write GEO\n");
+    EXPECT_EQ(testutil::readFile(path), "PGEOMETRY V5\nNPoints 3 NPrims 1\nNPointGroups 0 NPrimGroups 0\n"
+                                        "NPointAttrib 1 NVertexAttrib 0 NPrimAttrib 1 NAttrib 0\nPointAttrib\n"
+                                        "mass 1 float 0\n");
+}
+
+TEST(GeoFormat, WriterFillsWhatAttributesLackAndSkipsWhatItCannotHold)
+{
+    Particles particles(create());
+    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 2);
+    particles->addAttribute("nothing", NONE, 2);
+    particles->addAttribute("two words", FLOAT, 1);
+    const ParticleAttribute mass = particles->addAttribute("mass", FLOAT, 1);
+    particles->addParticles(2);
+    for (int p = 0; p < 2; ++p) {
+        particles->mutableValuesOf<float>(position, p)[0] = 1.0f + p;
+        particles->mutableValuesOf<float>(position, p)[1] = 2.0f;
+        *particles->mutableValuesOf<float>(mass, p) = 4.0f + p;
+    }
+    testutil::TempDir dir;
+    const std::string path = dir.file("odd.geo");
+    std::string err;
+    ASSERT_TRUE(writeCapturing(writeGEO, path, *particles, false, err));
+    EXPECT_EQ(err, "Sprinx: geo cannot hold attribute 'two words' (FLOAT 1); not written to " + path + "\n");
+    const std::string text = testutil::readFile(path);
+    EXPECT_NE(text.find("NPointAttrib 2 "), std::string::npos);
+    const std::string lines = "\nnothing 2 int 0 0\nmass 1 float 0\n1 2 0 1 (0 0\t4)\n2 2 0 1 (0 0\t5)\n";
+    EXPECT_NE(text.find(lines), std::string::npos) << text;
+    Particles back = readExpecting(path, "");
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->numAttributes(), 3);
+    expectAttribute(*back, 1, "nothing", INT, 2);
+    EXPECT_EQ(componentFloat(*back, "position", 1, 0), 2.0f);
+    EXPECT_EQ(componentFloat(*back, "mass", 1, 0), 5.0f);
+}
+
+TEST(GeoFormat, HostileFilesFailWithOneMessage)
+{
+    const HostileCase cases[] = {
+        {"missing-group.geo", "Sprinx: Expected '(' in point 1 of file ", true},
+        {"unknown-type.geo", "Sprinx: unknown attribute string type... aborting"},
+        {"negative-points.geo", "Sprinx: Negative point count -1 in file "},
+        {"huge-points.geo", "Sprinx: point count 2000000000 is more than file ", true},
+        {"huge-attributes.geo", "Sprinx: point attribute count 2000000000 is more than file "},
+        {"negative-size.geo", "Sprinx: Negative attribute size -4 in file "},
+        {"huge-string-count.geo", "Sprinx: string count 2000000000 is more than file "},
+        {"not-a-number.geo", "Sprinx: Not a number 'zero' in file ", true},
+        {"bad-integer.geo", "Sprinx: Not a number '1.5' in file ", true},
+        {"count-not-a-number.geo", "Sprinx: Not a number 'many' in file "},
+        {"missing.geo", "Sprinx: Can't open particle data file: "},
+    };
+    expectHostileFailures(readGEO, "geo", cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST(GeoFormat, EveryTruncationFailsOrReadsNoPoints)
+{
+    testutil::TempDir dir;
+    const std::string path = dir.file("cut.geo");
+    const std::string plain = testutil::readFile(fixture("geo/basic.geo"));
+    // Nothing after the point lines is read: cuts there still read whole.
+    const size_t pointsEnd = plain.find("PrimitiveAttrib");
+    for (const char* name : {"geo/basic.geo", "geo/basic.geo.gz"}) {
+        const std::string bytes = testutil::readFile(fixture(name));
+        const bool compressed = std::string(name).find(".gz") != std::string::npos;
+        for (size_t length = 0; length < bytes.size(); ++length) {
+            testutil::writeFile(path, bytes.substr(0, length));
+            for (bool headersOnly : {false, true}) {
+                std::string err;
+                Particles p = readCapturing(readGEO, path, headersOnly, err);
+                const std::string context = std::string(name) + " cut at " + std::to_string(length);
+                if (!p) {
+                    expectFailureLines(withoutIndexNotes(err), context);
+                    continue;
+                }
+                // A cut before the point count is complete leaves a file without one.
+                if (p->numParticles() == 0) continue;
+                if (headersOnly) continue;
+                EXPECT_TRUE(compressed || length >= pointsEnd - 1) << context;
+                expectHoudini(*p, false, context);
+            }
+        }
+    }
+}
+
+TEST(GeoFormat, WriterReportsFailedStreams)
+{
+    Particles particles(create());
+    fillHoudini(*particles);
+    for (bool compressed : {false, true}) {
+        std::string err;
+        EXPECT_FALSE(writeCapturing(writeGEO, "/nonexistent-dir/x.geo", *particles, compressed, err));
+        EXPECT_EQ(err, "Sprinx: Error writing file /nonexistent-dir/x.geo\n");
+        EXPECT_FALSE(writeCapturing(writeGEO, "/dev/full", *particles, compressed, err)) << compressed;
+        EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
+        expectFailureLines(err, "/dev/full");
+    }
+}
+
+} // namespace
