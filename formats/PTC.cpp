@@ -11,6 +11,7 @@
 #include "ByteIO.h"
 #include "ParticleHeaders.h"
 #include "Readers.h"
+#include "TextIO.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -127,12 +128,11 @@ struct PtcHeader
     }
 };
 
-// The point count as a particle count: truncated toward zero; nothing for zero or less (and
-// for a count that is not a number); int64 max for what no container holds.
+// The point count (at most INT_MAX) truncated toward zero; nothing for zero or less, or for a
+// count that is not a number.
 int64_t particleCount(double count)
 {
     if (!(count >= 1)) return 0;
-    if (count >= 9.2e18) return INT64_MAX;
     return static_cast<int64_t>(count);
 }
 
@@ -140,13 +140,9 @@ int64_t particleCount(double count)
 bool readDeclaration(ByteReader& in, std::string& line)
 {
     line.clear();
-    std::istream& stream = in.stream();
     for (;;) {
         char c;
-        if (!stream.get(c)) {
-            in.failTruncated();
-            return false;
-        }
+        if (!in.read(&c, 1)) return false;
         line.push_back(c);
         if (c == '\n') return true;
         if (line.size() >= longestDeclaration) {
@@ -269,13 +265,15 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
     PtcHeader header;
     if (!header.read(in)) return nullptr;
 
-    // Every point takes at least its fixed fields.
-    const int64_t count = particleCount(header.pointCount);
-    if (!in.fits(count, fixedRecordBytes, "point count")) return nullptr;
-    if (count > INT_MAX) {
-        in.fail("point count " + std::to_string(count) + " is more than file " + in.name() + " can hold");
+    // No container holds more than INT_MAX particles, and every point takes its fixed fields.
+    if (header.pointCount > static_cast<double>(INT_MAX)) {
+        char text[maxNumberChars];
+        in.fail("point count " + std::string(text, formatNumber(text, header.pointCount)) + " is more than file " +
+                in.name() + " can hold");
         return nullptr;
     }
+    const int64_t count = particleCount(header.pointCount);
+    if (!in.fits(count, fixedRecordBytes, "point count")) return nullptr;
     if (header.variableCount > 0 && !in.fits(header.variableCount, shortestDeclaration, "variable count"))
         return nullptr;
 
@@ -309,12 +307,10 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
         return nullptr;
     }
     const uint64_t recordBytes = fixedRecordBytes + 4 * static_cast<uint64_t>(dataSize);
-    if (header.version >= 1 && !in.fits(1, 8, "padding")) return nullptr;
-    if (!in.fits(count, recordBytes, "point count")) return nullptr;
-    if (headersOnly) return particles.keep();
-
+    // Headers only as well: a file too short for its records is refused either way.
     if (header.version >= 1 && !in.skip(8)) return nullptr;
-    if (count == 0) return particles.keep();
+    if (!in.fits(count, recordBytes, "point count")) return nullptr;
+    if (headersOnly || count == 0) return particles.keep();
 
     ParticlesDataMutable::iterator it = particles->setupIterator();
     ParticleAccessor positionAccess(position), normalAccess(normal), radiusAccess(radius);
