@@ -24,7 +24,7 @@ namespace Sprinx {
 
 namespace {
 
-// Lines have always been taken into a buffer of 1024 bytes; a longer one broke off the reading.
+// A line holds at most 1023 characters; a longer one fails the read rather than ending it early.
 const size_t maxLine = 1023;
 const int maxColumns = 8;
 
