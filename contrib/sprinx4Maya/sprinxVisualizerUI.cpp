@@ -1,0 +1,247 @@
+#include "sprinxVisualizer.h"
+
+#include "sprinx4MayaShared.h"
+
+#include <maya/MDistance.h>
+#include <maya/MDrawData.h>
+#include <maya/MPoint.h>
+#include <maya/MSelectionMask.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace {
+
+// The attribute's range; a connection can bring any value, and a negative one would never
+// advance the particle index.
+int particleStep(int drawSkip) { return std::min(std::max(drawSkip, 0), 1000) + 1; }
+
+} // namespace
+
+sprinxVisualizerUI::sprinxVisualizerUI() {}
+
+sprinxVisualizerUI::~sprinxVisualizerUI() {}
+
+void* sprinxVisualizerUI::creator() { return new sprinxVisualizerUI; }
+
+void sprinxVisualizerUI::getDrawRequests(const MDrawInfo& info, bool objectAndActiveOnly, MDrawRequestQueue& requests)
+{
+    (void)objectAndActiveOnly;
+    MDrawRequest request = info.getPrototype(*this);
+    sprinxVisualizer* shape = static_cast<sprinxVisualizer*>(surfaceShape());
+    sprinxVizReaderCache* cache = shape->updateParticleCache();
+    MDrawData data;
+    getDrawData(cache, data);
+    request.setDrawData(data);
+
+    if (!info.objectDisplayStatus(M3dView::kDisplayLocators)) return;
+
+    switch (info.displayStatus()) {
+    case M3dView::kActive:
+        request.setColor(15, M3dView::kActiveColors);
+        break;
+    case M3dView::kDormant:
+        request.setColor(4, M3dView::kDormantColors);
+        break;
+    case M3dView::kHilite:
+        request.setColor(17, M3dView::kActiveColors);
+        break;
+    case M3dView::kLead:
+        request.setColor(18, M3dView::kActiveColors);
+        break;
+    case M3dView::kActiveAffected:
+        request.setColor(8, M3dView::kActiveColors);
+        break;
+    default:
+        break;
+    }
+    requests.add(request);
+}
+
+void sprinxVisualizerUI::draw(const MDrawRequest& request, M3dView& view) const
+{
+    MDrawData data = request.drawData();
+    sprinxVizReaderCache* cache = static_cast<sprinxVizReaderCache*>(data.geometry());
+    sprinxVisualizer* shape = static_cast<sprinxVisualizer*>(surfaceShape());
+    const MObject node = shape->thisMObject();
+
+    MDistance size;
+    MPlug(node, sprinxVisualizer::aSize).getValue(size);
+    shape->iconSizeCm = static_cast<float>(size.asCentimeters());
+    int drawStyle = 0;
+    MPlug(node, sprinxVisualizer::aDrawStyle).getValue(drawStyle);
+
+    view.beginGL();
+    if (drawStyle == 3 || view.displayStyle() == M3dView::kBoundingBox)
+        drawBoundingBox();
+    else if (cache)
+        drawSprinx(cache, drawStyle);
+    sprinx4Maya::drawSprinxLogo(shape->iconSizeCm);
+    view.endGL();
+}
+
+bool sprinxVisualizerUI::select(MSelectInfo& selectInfo, MSelectionList& selectionList,
+                                MPointArray& worldSpaceSelectPts) const
+{
+    MSelectionList item;
+    item.add(selectInfo.selectPath());
+    const MPoint point(0.0, 0.0, 0.0, 1.0);
+    const MSelectionMask mask(static_cast<MSelectionMask::SelectionType>(29));
+    selectInfo.addSelection(item, point, selectionList, worldSpaceSelectPts, mask, false);
+    return true;
+}
+
+void sprinxVisualizerUI::drawBoundingBox() const
+{
+    const sprinxVisualizer* shape = static_cast<const sprinxVisualizer*>(surfaceShape());
+    const MPoint lo = shape->pvCache.bbox.min();
+    const MPoint hi = shape->pvCache.bbox.max();
+    const float x0 = static_cast<float>(lo.x), y0 = static_cast<float>(lo.y), z0 = static_cast<float>(lo.z);
+    const float x1 = static_cast<float>(hi.x), y1 = static_cast<float>(hi.y), z1 = static_cast<float>(hi.z);
+
+    glBegin(GL_LINES);
+    glColor3f(1.0f, 0.5f, 0.5f);
+    // face at the lowest y
+    glVertex3f(x0, y0, z0);
+    glVertex3f(x1, y0, z0);
+    glVertex3f(x1, y0, z0);
+    glVertex3f(x1, y0, z1);
+    glVertex3f(x1, y0, z1);
+    glVertex3f(x0, y0, z1);
+    glVertex3f(x0, y0, z1);
+    glVertex3f(x0, y0, z0);
+    // face at the highest y
+    glVertex3f(x0, y1, z0);
+    glVertex3f(x1, y1, z0);
+    glVertex3f(x1, y1, z0);
+    glVertex3f(x1, y1, z1);
+    glVertex3f(x1, y1, z1);
+    glVertex3f(x0, y1, z1);
+    glVertex3f(x0, y1, z1);
+    glVertex3f(x0, y1, z0);
+    // the edges between them
+    glVertex3f(x0, y0, z0);
+    glVertex3f(x0, y1, z0);
+    glVertex3f(x1, y0, z0);
+    glVertex3f(x1, y1, z0);
+    glVertex3f(x1, y0, z1);
+    glVertex3f(x1, y1, z1);
+    glVertex3f(x0, y0, z1);
+    glVertex3f(x0, y1, z1);
+    glEnd();
+}
+
+void sprinxVisualizerUI::drawBillboardCircleAtPoint(MVector position, float radius, int numSegments, int style) const
+{
+    const float px = static_cast<float>(position.x);
+    const float py = static_cast<float>(position.y);
+    const float pz = static_cast<float>(position.z);
+    glPushMatrix();
+    glTranslatef(px, py, pz);
+
+    // Keep the translation, drop rotation and scale: the circle faces the camera.
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    m[0] = m[5] = m[10] = 1.0f;
+    m[1] = m[2] = m[4] = m[6] = m[8] = m[9] = 0.0f;
+    glLoadMatrixf(m);
+
+    const float theta = static_cast<float>(6.2831852 / static_cast<float>(numSegments));
+    const float t = std::tan(theta);
+    const float c = std::cos(theta);
+
+    bool begun = true;
+    if (style == 1)
+        glBegin(GL_LINE_LOOP);
+    else if (style == 2)
+        glBegin(GL_POLYGON);
+    else
+        begun = false;
+
+    float x = radius;
+    float y = 0.0f;
+    for (int k = 0; k < numSegments; ++k) {
+        glVertex2f(x, y);
+        const float nx = c * (x - t * y);
+        const float ny = c * (y + t * x);
+        x = nx;
+        y = ny;
+    }
+    // An end without a begin would only raise a GL error.
+    if (begun) glEnd();
+
+    glTranslatef(-px, -py, -pz);
+    glPopMatrix();
+}
+
+void sprinxVisualizerUI::drawSprinx(sprinxVizReaderCache* cache, int style) const
+{
+    const sprinxVisualizer* shape = static_cast<const sprinxVisualizer*>(surfaceShape());
+    const MObject node = shape->thisMObject();
+    int drawSkip = 0;
+    MPlug(node, sprinxVisualizer::aDrawSkip).getValue(drawSkip);
+    float pointSize = 2.0f;
+    MPlug(node, sprinxVisualizer::aPointSize).getValue(pointSize);
+    int opacityFrom = -1;
+    MPlug(node, sprinxVisualizer::aAlphaFrom).getValue(opacityFrom);
+    float defaultAlpha = 1.0f;
+    MPlug(node, sprinxVisualizer::aDefaultAlpha).getValue(defaultAlpha);
+    const bool blend = opacityFrom >= 0 || defaultAlpha < 1.0f;
+
+    if (!cache->particles) return;
+    const Sprinx::ParticlesData& particles = *cache->particles;
+    const int count = particles.numParticles();
+    const int step = particleStep(drawSkip);
+
+    glPushAttrib(GL_CURRENT_BIT);
+    if (blend) {
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glEnable(GL_POINT_SMOOTH);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    if (style == 1 || style == 2) {
+        glPointSize(pointSize);
+        for (int i = 0; i < count; i += step) {
+            const float* rgb = cache->rgbColors + 3 * static_cast<size_t>(i);
+            if (blend)
+                glColor4f(rgb[0], rgb[1], rgb[2], cache->rgbaColors[4 * static_cast<size_t>(i) + 3]);
+            else
+                glColor3f(rgb[0], rgb[1], rgb[2]);
+            const float* p = particles.valuesOf<float>(cache->positionAttr, static_cast<Sprinx::ParticleIndex>(i));
+            drawBillboardCircleAtPoint(MVector(p[0], p[1], p[2]), cache->radii[static_cast<unsigned int>(i)], 10,
+                                       style);
+        }
+    }
+
+    if (style == 0) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glPointSize(pointSize);
+        if (count > 0) {
+            // Positions straight from the container's column; the distance between two
+            // particles' values is its stride (12 bytes for three floats).
+            const char* first = static_cast<const char*>(particles.dataInternal(cache->positionAttr, 0));
+            GLsizei positionStride = 12;
+            if (count > 1)
+                positionStride = static_cast<GLsizei>(
+                    static_cast<const char*>(particles.dataInternal(cache->positionAttr, 1)) - first);
+            glVertexPointer(3, GL_FLOAT, step * positionStride, first);
+            if (blend)
+                glColorPointer(4, GL_FLOAT, step * 16, cache->rgbaColors);
+            else
+                glColorPointer(3, GL_FLOAT, step * 12, cache->rgbColors);
+            glDrawArrays(GL_POINTS, 0, count / step);
+        }
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+    }
+
+    glDisable(GL_POINT_SMOOTH);
+    glPopAttrib();
+}
