@@ -15,10 +15,14 @@ const std::map<std::string, ReaderFunction>& readers()
     static const std::map<std::string, ReaderFunction> table = {
         {"bgeo", readBGEO},
         {"geo", readGEO},
+        {"pdb", readPDB},
+        {"pdb32", readPDB32},
+        {"pdb64", readPDB64},
         {"pda", readPDA},
         {"mc", readMC},
         {"ptc", readPTC},
         {"pdc", readPDC},
+        {"bin", readBIN},
         {"pts", readPTS},
         {"xyz", readXYZ},
         {"pcd", readPCD},
@@ -31,10 +35,14 @@ const std::map<std::string, WriterFunction>& writers()
     static const std::map<std::string, WriterFunction> table = {
         {"bgeo", writeBGEO},
         {"geo", writeGEO},
+        {"pdb", writePDB},
+        {"pdb32", writePDB32},
+        {"pdb64", writePDB64},
         {"pda", writePDA},
         {"ptc", writePTC},
         {"rib", writeRIB},
         {"pdc", writePDC},
+        {"bin", writeBIN},
         {"pcd", writePCD},
     };
     return table;

@@ -1,0 +1,263 @@
+// RealFlow's particle file: a packed little-endian 356-byte header, then one packed 110-byte
+// record per particle. The record fixes the attributes, so the reader always makes the same
+// fifteen and the writer picks attributes out of a set by name.
+//
+// The format has no compressed form: the reader opens a plain file and the writer ignores the
+// compression flag.
+#include "ByteIO.h"
+#include "ParticleHeaders.h"
+#include "Readers.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+namespace Sprinx {
+
+namespace {
+
+const uint32_t binMagic = 0xFABADA;
+const size_t headerBytes = 356;
+const size_t recordBytes = 110;
+const size_t recordsPerChunk = 512;
+
+enum FieldKind { RAW, NEIGHBORS, ID };
+
+struct BinField
+{
+    const char* name;
+    ParticleAttributeType type;
+    int count;
+    size_t offset;
+    FieldKind kind;
+    float fallback; // the writer's default of every component (id: the particle's index)
+};
+
+// In record order, which is also the order the reader makes the attributes in.
+const BinField binFields[] = {
+    {"position", VECTOR, 3, 0, RAW, 0.0f},        {"velocity", VECTOR, 3, 12, RAW, 0.0f},
+    {"force", VECTOR, 3, 24, RAW, 0.0f},          {"vorticity", VECTOR, 3, 36, RAW, 0.0f},
+    {"normal", VECTOR, 3, 48, RAW, 0.0f},         {"neighbors", FLOAT, 1, 60, NEIGHBORS, 0.0f},
+    {"uvw", VECTOR, 3, 64, RAW, 0.0f},            {"age", FLOAT, 1, 78, RAW, 0.0f},
+    {"isolationTime", FLOAT, 1, 82, RAW, 1.0f},   {"viscosity", FLOAT, 1, 86, RAW, 1.0f},
+    {"density", FLOAT, 1, 90, RAW, 1.0f},         {"pressure", FLOAT, 1, 94, RAW, 1.0f},
+    {"mass", FLOAT, 1, 98, RAW, 1.0f},            {"temperature", FLOAT, 1, 102, RAW, 1.0f},
+    {"id", INT, 1, 106, ID, 0.0f},
+};
+const int fieldCount = sizeof binFields / sizeof binFields[0];
+const size_t infoOffset = 76;
+const int16_t infoDefault = 7;
+
+uint32_t le32(const unsigned char* bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+void putLe32(unsigned char* bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+uint32_t bitsOf(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+uint32_t bitsOf(int32_t value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+void putFloat(unsigned char* bytes, float value) { putLe32(bytes, bitsOf(value)); }
+
+std::string hex(uint32_t value)
+{
+    std::ostringstream text; // its own stream, so the error stream's number format stays as it is
+    text << std::hex << value;
+    return text.str();
+}
+
+// Float to integer by truncation toward zero, clamped to the integer's range (NaN gives 0).
+int32_t truncated(float value)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483648.0f) return INT_MAX;
+    if (value <= -2147483648.0f) return INT_MIN;
+    return static_cast<int32_t>(value);
+}
+
+// The writer's record of particle `index` before any attribute is looked at.
+void fillDefaults(unsigned char* record, int32_t index)
+{
+    for (const BinField& field : binFields) {
+        for (int c = 0; c < field.count; ++c) putFloat(record + field.offset + 4 * c, field.fallback);
+    }
+    putLe32(record + 60, 0);
+    record[infoOffset] = static_cast<unsigned char>(infoDefault);
+    record[infoOffset + 1] = 0;
+    putLe32(record + 106, bitsOf(index));
+}
+
+} // namespace
+
+ParticlesDataMutable* readBIN(const char* filename, const bool headersOnly)
+{
+    std::ifstream input(filename, std::ios::in | std::ios::binary);
+    if (!input) {
+        std::cerr << "Sprinx: Unable to open file " << filename << std::endl;
+        return nullptr;
+    }
+    ByteReader in(input, filename);
+    unsigned char header[headerBytes];
+    if (!in.read(header, 4)) return nullptr;
+    const uint32_t magic = le32(header);
+    if (magic != binMagic) {
+        std::cerr << "Sprinx: Magic number '" << hex(magic) << "' of '" << filename << "' doesn't match BIN magic '"
+                  << hex(binMagic) << "'" << std::endl;
+        return nullptr;
+    }
+    if (!in.read(header + 4, headerBytes - 4)) return nullptr;
+    const int32_t particleCount = static_cast<int32_t>(le32(header + 276));
+    // Every particle has its record: a file cut short fails rather than inventing values.
+    if (!in.fits(particleCount, recordBytes, "particle count")) return nullptr;
+
+    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    particles->addParticles(particleCount);
+    if (particles->numParticles() != particleCount) return nullptr; // the container has said why
+    ParticleAttribute attributes[fieldCount];
+    for (int f = 0; f < fieldCount; ++f) {
+        attributes[f] = particles->addAttribute(binFields[f].name, binFields[f].type, binFields[f].count);
+        if (isRefused(attributes[f])) return nullptr; // the container has said why
+    }
+    if (headersOnly || particleCount == 0) return particles.keep();
+
+    ParticlesDataMutable::iterator it = particles->setupIterator();
+    std::vector<ParticleAccessor> accessors(attributes, attributes + fieldCount);
+    for (ParticleAccessor& accessor : accessors) it.attachAccessor(accessor);
+    std::vector<unsigned char> chunk(recordsPerChunk * recordBytes);
+    uint64_t left = static_cast<uint64_t>(particleCount);
+    while (left > 0) {
+        const size_t step = static_cast<size_t>(std::min<uint64_t>(left, recordsPerChunk));
+        if (!in.read(chunk.data(), step * recordBytes)) return nullptr;
+        for (size_t r = 0; r < step && it.isValid(); ++r, ++it) {
+            const unsigned char* record = chunk.data() + r * recordBytes;
+            for (int f = 0; f < fieldCount; ++f) {
+                const BinField& field = binFields[f];
+                char* value = accessors[f].valuesAt<char>(it);
+                if (field.kind == NEIGHBORS) {
+                    const float neighbors = static_cast<float>(static_cast<int32_t>(le32(record + field.offset)));
+                    std::memcpy(value, &neighbors, 4);
+                    continue;
+                }
+                for (int c = 0; c < field.count; ++c) {
+                    const uint32_t bits = le32(record + field.offset + 4 * c);
+                    std::memcpy(value + 4 * c, &bits, 4);
+                }
+            }
+        }
+        left -= step;
+    }
+    return particles.keep();
+}
+
+bool writeBIN(const char* filename, const ParticlesData& particles, const bool)
+{
+    std::unique_ptr<std::ostream> output = openOutput(filename, false);
+    if (!*output) {
+        // No colon after the library's name: the message has always read this way.
+        std::cerr << "Sprinx Unable to open file " << filename << std::endl;
+        return false;
+    }
+    const int32_t particleCount = particles.numParticles();
+    {
+        ByteWriter out(*output);
+        unsigned char header[headerBytes] = {};
+        putLe32(header, binMagic);
+        std::memcpy(header + 4, "sprinxExport_01", 15);
+        header[254] = 11;
+        putFloat(header + 256, 1.0f);
+        putLe32(header + 260, 9);
+        putLe32(header + 264, 0x3D2AAA99u); // what the format's own exporter writes, not quite 1/24
+        putLe32(header + 268, 1);
+        putLe32(header + 272, 24);
+        putLe32(header + 276, bitsOf(particleCount));
+        putLe32(header + 280, 0x3DCCCCCDu);
+        const float vectors[3][3] = {{1, 1, 1}, {3, 2, 1}, {3, 2, 1}};
+        for (int v = 0; v < 3; ++v)
+            for (int c = 0; c < 3; ++c) putFloat(header + 284 + 12 * v + 4 * c, vectors[v][c]);
+        out.write(header, headerBytes);
+
+        // Which field each attribute fills (-1: none), and how much of it the attribute can give.
+        const int attributeCount = particles.numAttributes();
+        std::vector<ParticleAttribute> attributes(static_cast<size_t>(std::max(0, attributeCount)));
+        std::vector<int> fieldOf(attributes.size(), -1);
+        std::vector<int> usable(attributes.size(), 0);
+        for (int a = 0; a < attributeCount; ++a) {
+            particles.attributeInfo(a, attributes[a]);
+            for (int f = 0; f < fieldCount; ++f)
+                if (attributes[a].name == binFields[f].name) fieldOf[a] = f;
+            // Never more components than the attribute stores; what it lacks keeps the default.
+            if (fieldOf[a] >= 0 && componentSize(attributes[a].type) == 4)
+                usable[a] = std::max(0, std::min(attributes[a].count, binFields[fieldOf[a]].count));
+        }
+
+        ParticlesData::const_iterator it = particles.setupConstIterator();
+        std::vector<ParticleAccessor> accessors(attributes.begin(), attributes.end());
+        for (ParticleAccessor& accessor : accessors) it.attachAccessor(accessor);
+        unsigned char record[recordBytes];
+        // The progress lines go to the standard output, unsupported attributes included: a
+        // deliberate quirk that scripts watching the export may depend on.
+        std::string progress;
+        for (int32_t index = 0; index < particleCount; ++index) {
+            progress.clear();
+            progress += std::to_string(index);
+            progress += '\n';
+            fillDefaults(record, index);
+            const bool hasValues = it.isValid();
+            for (int a = 0; a < attributeCount; ++a) {
+                progress += attributes[a].name;
+                progress += '\n';
+                const int f = fieldOf[a];
+                if (f < 0) {
+                    progress += "Attribute found that  we don't support yet\n";
+                    continue;
+                }
+                if (!hasValues || usable[a] == 0) continue;
+                const BinField& field = binFields[f];
+                const char* value = accessors[a].valuesAt<char>(it);
+                if (field.kind == NEIGHBORS) {
+                    int32_t neighbors;
+                    if (attributes[a].type == INT || attributes[a].type == INDEXEDSTR) {
+                        std::memcpy(&neighbors, value, 4);
+                    } else {
+                        float number;
+                        std::memcpy(&number, value, 4);
+                        neighbors = truncated(number);
+                    }
+                    putLe32(record + field.offset, bitsOf(neighbors));
+                    continue;
+                }
+                for (int c = 0; c < usable[a]; ++c) {
+                    uint32_t bits;
+                    std::memcpy(&bits, value + 4 * c, 4);
+                    putLe32(record + field.offset + 4 * c, bits);
+                }
+            }
+            std::cout << progress;
+            out.write(record, recordBytes);
+            if (hasValues) ++it;
+        }
+    }
+    return finishOutput(output, filename);
+}
+
+} // namespace Sprinx
