@@ -22,6 +22,7 @@ const std::map<std::string, ReaderFunction>& readers()
         {"mc", readMC},
         {"ptc", readPTC},
         {"pdc", readPDC},
+        {"prt", readPRT},
         {"bin", readBIN},
         {"pts", readPTS},
         {"xyz", readXYZ},
@@ -42,6 +43,7 @@ const std::map<std::string, WriterFunction>& writers()
         {"ptc", writePTC},
         {"rib", writeRIB},
         {"pdc", writePDC},
+        {"prt", writePRT},
         {"bin", writeBIN},
         {"pcd", writePCD},
     };
