@@ -277,8 +277,13 @@ TEST_F(VisualizerTest, AnIndexPastTheAttributesResetsAllThree)
 {
     writeCache(dir.file("p.0.pdc"), 2, fourColumns());
     useCache("p.0001.pdc", 4);
+    // Before the first load no names are published: the index is handed back as -1, while
+    // this evaluation's colours still come from it.
+    set("colorFrom", 1);
     sprinxVizReaderCache& cache = update();
     ASSERT_NE(cache.particles, nullptr);
+    EXPECT_EQ(get("colorFrom"), -1);
+    EXPECT_FLOAT_EQ(cache.rgbColors[0], 0.1f);
     set("opacityFrom", 2);
     set("radiusFrom", 3);
     set("defaultAlpha", 0.5);
