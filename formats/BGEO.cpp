@@ -229,7 +229,7 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
                 if (keep && !headersOnly) houdini::registerExpected(*particles.get(), attribute, text, index);
             }
         }
-        columns.push_back(Column{attribute, words, size, keep});
+        columns.push_back(Column{attribute, words, size, keep && size > 0}); // size 0 has no storage
         words += size;
     }
     // The strings of the last definitions came after the checks above.
