@@ -1,0 +1,308 @@
+#include "MayaFormatsTestUtil.h"
+
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+using namespace Sprinx;
+using namespace mayatest;
+using testutil::fixture;
+
+namespace {
+
+std::string binFixture(const std::string& name) { return fixture("bin/" + name); }
+
+Particles readQuietly(const std::string& path, bool headersOnly = false)
+{
+    std::string err;
+    Particles particles = readCapturing(readBIN, path, headersOnly, err);
+    EXPECT_EQ(err, "") << path;
+    return particles;
+}
+
+// The writer reports its progress on the standard output; keep it out of the test log.
+bool writeQuietly(const std::string& path, const ParticlesData& particles, bool compressed, std::string* out = nullptr)
+{
+    testing::internal::CaptureStdout();
+    std::string err;
+    const bool written = writeCapturing(writeBIN, path, particles, compressed, err);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    if (out) *out = printed;
+    EXPECT_EQ(err, "") << path;
+    return written;
+}
+
+struct Expected
+{
+    const char* name;
+    ParticleAttributeType type;
+    int count;
+};
+const Expected binAttributes[] = {
+    {"position", VECTOR, 3}, {"velocity", VECTOR, 3}, {"force", VECTOR, 3},   {"vorticity", VECTOR, 3},
+    {"normal", VECTOR, 3},   {"neighbors", FLOAT, 1}, {"uvw", VECTOR, 3},     {"age", FLOAT, 1},
+    {"isolationTime", FLOAT, 1}, {"viscosity", FLOAT, 1}, {"density", FLOAT, 1}, {"pressure", FLOAT, 1},
+    {"mass", FLOAT, 1},      {"temperature", FLOAT, 1}, {"id", INT, 1},
+};
+
+void expectFifteen(const ParticlesInfo& particles)
+{
+    ASSERT_EQ(particles.numAttributes(), 15);
+    for (int a = 0; a < 15; ++a)
+        expectAttribute(particles, a, binAttributes[a].name, binAttributes[a].type, binAttributes[a].count);
+}
+
+// A particle as the writer leaves it when the set gives nothing but these.
+void expectDefaults(const ParticlesData& particles, int p, bool positionGiven)
+{
+    SCOPED_TRACE(p);
+    for (const char* vector : {"position", "velocity", "force", "vorticity", "normal", "uvw"}) {
+        if (positionGiven && std::string(vector) == "position") continue;
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(componentFloat(particles, vector, p, c), 0.0f) << vector;
+    }
+    EXPECT_EQ(componentFloat(particles, "neighbors", p, 0), 0.0f);
+    EXPECT_EQ(componentFloat(particles, "age", p, 0), 0.0f);
+    for (const char* scalar : {"isolationTime", "viscosity", "density", "pressure", "mass", "temperature"})
+        EXPECT_EQ(componentFloat(particles, scalar, p, 0), 1.0f) << scalar;
+    EXPECT_EQ(componentBits(particles, "id", p, 0), bitsOf(int32_t(p)));
+}
+
+TEST(BinFormat, GoldenFileReadsEveryFieldFromItsOffset)
+{
+    for (const char* file : {"basic.bin", "other-header.bin"}) {
+        Particles p = readQuietly(binFixture(file));
+        ASSERT_TRUE(p) << file;
+        expectFifteen(*p);
+        const int particles = std::string(file) == "basic.bin" ? 3 : 1;
+        ASSERT_EQ(p->numParticles(), particles);
+        const int32_t ids[] = {7, -1, 2139095041};
+        for (int i = 0; i < particles; ++i) {
+            const float b = 100.0f * i;
+            const char* vectors[] = {"position", "velocity", "force", "vorticity", "normal"};
+            for (int v = 0; v < 5; ++v)
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_EQ(componentFloat(*p, vectors[v], i, c), b + 1 + 3 * v + c) << vectors[v] << " " << i;
+            EXPECT_EQ(componentFloat(*p, "neighbors", i, 0), -3.0f + i);
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(componentFloat(*p, "uvw", i, c), b + 16 + c);
+            const char* scalars[] = {"age", "isolationTime", "viscosity", "density", "pressure", "mass", "temperature"};
+            for (int s = 0; s < 7; ++s) EXPECT_EQ(componentFloat(*p, scalars[s], i, 0), b + 19 + s) << scalars[s];
+            EXPECT_EQ(componentBits(*p, "id", i, 0), bitsOf(ids[i]));
+        }
+    }
+}
+
+TEST(BinFormat, WriterOutputIsTheGoldenFileAndReportsOnStandardOutput)
+{
+    testutil::TempDir dir;
+    for (bool interleaved : {false, true}) {
+        Particles particles(interleaved ? createInterleave() : create());
+        fillBasic(*particles); // position, velocity, id and "radius", which has no field
+        for (bool compressed : {false, true}) {
+            const std::string path = dir.file("basic.bin");
+            std::string printed;
+            ASSERT_TRUE(writeQuietly(path, *particles, compressed, &printed));
+            // The compression flag changes nothing: the format has no compressed form.
+            EXPECT_TRUE(testutil::readFile(path) == testutil::readFile(binFixture("written-basic.bin")))
+                << "interleaved " << interleaved << " compressed " << compressed;
+            std::string expected;
+            for (int i = 0; i < 4; ++i)
+                expected += std::to_string(i) +
+                            "\nposition\nvelocity\nid\nradius\nAttribute found that  we don't support yet\n";
+            EXPECT_EQ(printed, expected);
+        }
+    }
+}
+
+TEST(BinFormat, PositionAloneReadsBackWithEveryDefault)
+{
+    Particles particles(create());
+    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
+    particles->addParticles(2);
+    for (int p = 0; p < 2; ++p)
+        for (int c = 0; c < 3; ++c) particles->mutableValuesOf<float>(position, p)[c] = 1.0f + 3 * p + c;
+    testutil::TempDir dir;
+    const std::string path = dir.file("position.bin");
+    ASSERT_TRUE(writeQuietly(path, *particles, false));
+    EXPECT_TRUE(testutil::readFile(path) == testutil::readFile(binFixture("written-position.bin")));
+    Particles back = readQuietly(path);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->numParticles(), 2);
+    expectFifteen(*back);
+    for (int p = 0; p < 2; ++p) {
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(componentFloat(*back, "position", p, c), 1.0f + 3 * p + c);
+        expectDefaults(*back, p, true);
+    }
+}
+
+TEST(BinFormat, NeighborsAreTruncatedTowardZeroWithinTheIntegerRange)
+{
+    const float written[] = {2.7f, -2.7f, 0.5f, 1e10f, -1e10f, std::numeric_limits<float>::quiet_NaN(), 16777216.0f};
+    const float read[] = {2.0f, -2.0f, 0.0f, 2147483648.0f, -2147483648.0f, 0.0f, 16777216.0f};
+    const int n = 7;
+    Particles particles(create());
+    const ParticleAttribute neighbors = particles->addAttribute("neighbors", FLOAT, 1);
+    particles->addParticles(n);
+    for (int p = 0; p < n; ++p) *particles->mutableValuesOf<float>(neighbors, p) = written[p];
+    testutil::TempDir dir;
+    const std::string path = dir.file("neighbors.bin");
+    ASSERT_TRUE(writeQuietly(path, *particles, false));
+    Particles back = readQuietly(path);
+    ASSERT_TRUE(back);
+    for (int p = 0; p < n; ++p) EXPECT_EQ(componentFloat(*back, "neighbors", p, 0), read[p]) << written[p];
+
+    // Integer neighbors are taken as integers, not as the bits of a float.
+    Particles counted(create());
+    const ParticleAttribute intNeighbors = counted->addAttribute("neighbors", INT, 1);
+    counted->addParticles(1);
+    *counted->mutableValuesOf<int32_t>(intNeighbors, 0) = 12;
+    ASSERT_TRUE(writeQuietly(path, *counted, false));
+    back = readQuietly(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(componentFloat(*back, "neighbors", 0, 0), 12.0f);
+}
+
+TEST(BinFormat, WriterTakesNoMoreThanAnAttributeHolds)
+{
+    // Known names with fewer components or no storage: what they lack keeps the default.
+    Particles particles(create());
+    const ParticleAttribute velocity = particles->addAttribute("velocity", VECTOR, 2);
+    particles->addAttribute("mass", NONE, 1);
+    particles->addAttribute("normal", VECTOR, 0);
+    const ParticleAttribute age = particles->addAttribute("age", FLOAT, 3);
+    particles->addParticles(2);
+    for (int p = 0; p < 2; ++p) {
+        float* v = particles->mutableValuesOf<float>(velocity, p);
+        v[0] = 5.0f + p, v[1] = 6.0f;
+        float* a = particles->mutableValuesOf<float>(age, p);
+        a[0] = 9.0f + p, a[1] = -1, a[2] = -1;
+    }
+    testutil::TempDir dir;
+    const std::string path = dir.file("short.bin");
+    ASSERT_TRUE(writeQuietly(path, *particles, false));
+    EXPECT_EQ(testutil::readFile(path).size(), 356u + 2 * 110);
+    Particles back = readQuietly(path);
+    ASSERT_TRUE(back);
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_EQ(componentFloat(*back, "velocity", p, 0), 5.0f + p);
+        EXPECT_EQ(componentFloat(*back, "velocity", p, 1), 6.0f);
+        EXPECT_EQ(componentFloat(*back, "velocity", p, 2), 0.0f);
+        EXPECT_EQ(componentFloat(*back, "mass", p, 0), 1.0f);
+        EXPECT_EQ(componentFloat(*back, "normal", p, 0), 0.0f);
+        EXPECT_EQ(componentFloat(*back, "age", p, 0), 9.0f + p);
+        EXPECT_EQ(componentBits(*back, "id", p, 0), bitsOf(int32_t(p)));
+    }
+}
+
+TEST(BinFormat, RoundTripThroughDispatchNeverCompresses)
+{
+    testutil::TempDir dir;
+    Particles particles(create());
+    fillBasic(*particles);
+    for (const char* name : {"frame.0001.bin", "frame.0001.bin.gz"}) {
+        const std::string path = dir.file(name);
+        testing::internal::CaptureStdout();
+        write(path.c_str(), *particles);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(testutil::readFile(path) == testutil::readFile(binFixture("written-basic.bin"))) << name;
+        Particles back(read(path.c_str()));
+        ASSERT_TRUE(back) << name;
+        ASSERT_EQ(back->numParticles(), 4);
+        expectFifteen(*back);
+        for (int p = 0; p < 4; ++p) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(componentBits(*back, "position", p, c), bitsOf(basicPosition[p][c]));
+                EXPECT_EQ(componentBits(*back, "velocity", p, c), bitsOf(basicVelocity[p][c]));
+            }
+            EXPECT_EQ(componentBits(*back, "id", p, 0), bitsOf(basicId[p]));
+        }
+        Particles headers(readHeaders(path.c_str()));
+        ASSERT_TRUE(headers) << name;
+        EXPECT_EQ(headers->numParticles(), 4);
+        expectFifteen(*headers);
+    }
+}
+
+TEST(BinFormat, HeadersOnlyHoldsCountAndAttributesButNoValues)
+{
+    for (const char* file : {"basic.bin", "zero-particles.bin"}) {
+        Particles p = readQuietly(binFixture(file), true);
+        ASSERT_TRUE(p) << file;
+        EXPECT_EQ(p->numParticles(), std::string(file) == "basic.bin" ? 3 : 0);
+        expectFifteen(*p);
+        ParticleAttribute position;
+        ASSERT_TRUE(p->attributeInfo("position", position));
+        EXPECT_EQ(p->dataInternal(position, 0), nullptr);
+    }
+    Particles empty = readQuietly(binFixture("zero-particles.bin"));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->numParticles(), 0);
+    expectFifteen(*empty);
+}
+
+TEST(BinFormat, HostileFilesFailWithOneMessage)
+{
+    struct Case
+    {
+        const char* file;
+        std::string message; // start of the expected line
+    };
+    const Case cases[] = {
+        {"missing.bin", "Sprinx: Unable to open file "},
+        {"bad-magic.bin",
+         "Sprinx: Magic number 'fabadb' of '" + binFixture("bad-magic.bin") + "' doesn't match BIN magic 'fabada'\n"},
+        // A compressed file is no bin file: its first bytes 1F 8B 08 00 are no magic.
+        {"basic.bin.gz",
+         "Sprinx: Magic number '88b1f' of '" + binFixture("basic.bin.gz") + "' doesn't match BIN magic 'fabada'\n"},
+        {"short-magic.bin", "Sprinx: Unexpected end of file "},
+        {"short-header.bin", "Sprinx: Unexpected end of file "},
+        {"truncated-records.bin", "Sprinx: particle count 3 is more than file "},
+        {"negative-particles.bin", "Sprinx: Negative particle count -1 in file "},
+        {"huge-particles.bin", "Sprinx: particle count 2000000000 is more than file "},
+    };
+    for (const Case& c : cases) {
+        for (bool headersOnly : {false, true}) {
+            std::string err;
+            Particles p = readCapturing(readBIN, binFixture(c.file), headersOnly, err);
+            EXPECT_FALSE(p) << c.file;
+            EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.file << ": " << err;
+            expectFailureLines(err, c.file);
+        }
+    }
+    // The hexadecimal magic leaves the error stream's number format as it was.
+    EXPECT_EQ(std::cerr.flags() & std::ios::basefield, std::ios::dec);
+}
+
+TEST(BinFormat, EveryTruncationFails)
+{
+    testutil::TempDir dir;
+    const std::string path = dir.file("cut.bin");
+    const std::string bytes = testutil::readFile(binFixture("basic.bin"));
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        testutil::writeFile(path, bytes.substr(0, length));
+        for (bool headersOnly : {false, true}) {
+            std::string err;
+            Particles p = readCapturing(readBIN, path, headersOnly, err);
+            const std::string context = "cut at " + std::to_string(length);
+            EXPECT_FALSE(p) << context;
+            expectFailureLines(err, context);
+        }
+    }
+}
+
+TEST(BinFormat, WriterReportsFailedStreams)
+{
+    Particles particles(create());
+    fillBasic(*particles);
+    for (bool compressed : {false, true}) {
+        std::string err;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(writeCapturing(writeBIN, "/nonexistent-dir/x.bin", *particles, compressed, err));
+        EXPECT_EQ(err, "Sprinx Unable to open file /nonexistent-dir/x.bin\n");
+        EXPECT_FALSE(writeCapturing(writeBIN, "/dev/full", *particles, compressed, err)) << compressed;
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
+        expectFailureLines(err, "/dev/full");
+    }
+}
+
+} // namespace
