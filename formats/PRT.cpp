@@ -147,6 +147,37 @@ bool read_buffer(Inflater& body, void* dest, size_t n)
     return true;
 }
 
+// Runs the stream past the values to its end, so that a cut or damaged trailer fails like damaged
+// values do; records beyond the count are passed over.
+bool finishBody(Inflater& body)
+{
+    z_stream& stream = body.stream;
+    unsigned char scratch[chunkBytes];
+    for (;;) {
+        if (stream.avail_in == 0 && !body.in.eof()) {
+            body.in.read(reinterpret_cast<char*>(body.chunk), chunkBytes);
+            if (body.in.bad()) {
+                std::cerr << "read error " << std::endl;
+                return false;
+            }
+            stream.next_in = body.chunk;
+            stream.avail_in = static_cast<uInt>(body.in.gcount());
+        }
+        stream.next_out = scratch;
+        stream.avail_out = chunkBytes;
+        const int result = inflate(&stream, Z_BLOCK);
+        if (result == Z_STREAM_END) return true;
+        if (result == Z_BUF_ERROR && stream.avail_in == 0 && body.in.eof()) {
+            std::cerr << "Sprinx: Unexpected end of file " << body.filename << std::endl;
+            return false;
+        }
+        if (result != Z_OK) {
+            std::cerr << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl;
+            return false;
+        }
+    }
+}
+
 // Decodes the body into the container, adding the particles as their records arrive.
 bool readBody(Inflater& body, ParticlesDataMutable& particles, const std::vector<Channel>& channels,
               int32_t particleCount, uint64_t recordBytes)
@@ -194,7 +225,7 @@ bool readBody(Inflater& body, ParticlesDataMutable& particles, const std::vector
             }
         }
     }
-    return true;
+    return finishBody(body);
 }
 
 // The deflating side: the file, the deflate stream and the output chunk.
