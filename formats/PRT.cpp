@@ -30,8 +30,7 @@ const size_t headerBytes = 56;
 const size_t channelBytes = 44;
 const size_t nameBytes = 32;
 const size_t chunkBytes = 4096;
-// Decoded values are gathered this many bytes at a time, and particles added in batches of about
-// as many bytes of records, so a body that ends early has cost little.
+// Decoded values are gathered this many bytes at a time.
 const size_t blockBytes = 1 << 16;
 // No deflate stream expands by more than this factor.
 const uint64_t maxDeflateRatio = 1032;
@@ -182,17 +181,20 @@ bool finishBody(Inflater& body)
 bool readBody(Inflater& body, ParticlesDataMutable& particles, const std::vector<Channel>& channels,
               int32_t particleCount, uint64_t recordBytes)
 {
-    if (recordBytes == 0) {
+    if (recordBytes == 0 || particleCount == 0) { // no values: the body is not looked at
         particles.addParticles(particleCount);
         return particles.numParticles() == particleCount;
     }
     std::vector<unsigned char> block(blockBytes);
     size_t at = 0, held = 0;
     uint64_t bodyLeft = static_cast<uint64_t>(particleCount) * recordBytes;
-    const int32_t batch = static_cast<int32_t>(std::max<uint64_t>(1, blockBytes * 16 / recordBytes));
+    const int32_t batch = static_cast<int32_t>(std::max<uint64_t>(1, blockBytes * 16 / recordBytes)); // ~1 MiB
 
-    for (int64_t first = 0; first < particleCount; first += batch) {
-        const int32_t count = static_cast<int32_t>(std::min<int64_t>(batch, particleCount - first));
+    // Each batch doubles the particles so far, so the container grows in few steps, and never to
+    // more than twice what the body has delivered.
+    int32_t count = 0;
+    for (int64_t first = 0; first < particleCount; first += count) {
+        count = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(batch, first), particleCount - first));
         particles.addParticles(count);
         if (particles.numParticles() != first + count) return false; // the container has said why
         for (int32_t p = static_cast<int32_t>(first); p < first + count; ++p) {
@@ -413,7 +415,10 @@ bool writePRT(const char* filename, const ParticlesData& particles, const bool /
     for (int p = 0; p < particleCount && ok; ++p) {
         for (const ParticleAttribute& attribute : written) {
             const unsigned char* value = static_cast<const unsigned char*>(particles.dataInternal(attribute, p));
-            block.insert(block.end(), value, value + 4 * attribute.count);
+            if (value)
+                block.insert(block.end(), value, value + 4 * attribute.count);
+            else
+                block.insert(block.end(), 4 * static_cast<size_t>(attribute.count), 0); // keeps the records whole
         }
         if (block.size() >= blockBytes || p + 1 == particleCount) {
             littleEndianBlock(block.data(), 4, block.size() / 4);

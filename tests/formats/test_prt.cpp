@@ -347,6 +347,15 @@ TEST(PrtFormat, HostileHeadersFailWithOneLine)
     ASSERT_TRUE(none);
     EXPECT_EQ(none->numParticles(), 4);
     EXPECT_EQ(none->numAttributes(), 0);
+
+    // No particles: nothing of the body is needed, not even the body.
+    bytes = basic.substr(0, bodyOffset(basic));
+    putLE32(bytes, 48, 0);
+    testutil::writeFile(dir.file("zero.prt"), bytes);
+    Particles zero = readQuietly(dir.file("zero.prt"));
+    ASSERT_TRUE(zero);
+    EXPECT_EQ(zero->numParticles(), 0);
+    EXPECT_EQ(zero->numAttributes(), 4);
 }
 
 TEST(PrtFormat, EveryTruncationFails)
