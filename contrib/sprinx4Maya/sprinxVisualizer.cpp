@@ -355,7 +355,8 @@ MStatus sprinxVisualizer::compute(const MPlug& plug, MDataBlock& block)
     const short cacheFormat = block.inputValue(aCacheFormat).asShort();
     float defaultColor[3];
     {
-        const float3& c = block.inputValue(aDefaultPointColor).asFloat3();
+        MDataHandle hColor = block.inputValue(aDefaultPointColor);
+        const float3& c = hColor.asFloat3();
         defaultColor[0] = c[0];
         defaultColor[1] = c[1];
         defaultColor[2] = c[2];
