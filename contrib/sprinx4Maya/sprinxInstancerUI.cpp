@@ -1,0 +1,173 @@
+#include "sprinxInstancer.h"
+
+#include "sprinx4MayaShared.h"
+#include "sprinxInstancerValues.h"
+
+#include <maya/MDistance.h>
+#include <maya/MDrawData.h>
+#include <maya/MPoint.h>
+#include <maya/MSelectionMask.h>
+
+#include <GL/gl.h>
+
+using namespace sprinxInstancerValues;
+
+sprinxInstancerUI::sprinxInstancerUI() {}
+
+sprinxInstancerUI::~sprinxInstancerUI() {}
+
+void* sprinxInstancerUI::creator() { return new sprinxInstancerUI; }
+
+void sprinxInstancerUI::getDrawRequests(const MDrawInfo& info, bool objectAndActiveOnly, MDrawRequestQueue& requests)
+{
+    (void)objectAndActiveOnly;
+    MDrawRequest request = info.getPrototype(*this);
+    sprinxInstancer* shape = static_cast<sprinxInstancer*>(surfaceShape());
+    sprinxInstReaderCache* cache = shape->updateParticleCache();
+    MDrawData data;
+    getDrawData(cache, data);
+    request.setDrawData(data);
+
+    if (!info.objectDisplayStatus(M3dView::kDisplayLocators)) return;
+
+    switch (info.displayStatus()) {
+    case M3dView::kActive:
+        request.setColor(15, M3dView::kActiveColors);
+        break;
+    case M3dView::kDormant:
+        request.setColor(4, M3dView::kDormantColors);
+        break;
+    case M3dView::kHilite:
+        request.setColor(17, M3dView::kActiveColors);
+        break;
+    case M3dView::kLead:
+        request.setColor(18, M3dView::kActiveColors);
+        break;
+    case M3dView::kActiveAffected:
+        request.setColor(8, M3dView::kActiveColors);
+        break;
+    default:
+        break;
+    }
+    requests.add(request);
+}
+
+void sprinxInstancerUI::draw(const MDrawRequest& request, M3dView& view) const
+{
+    MDrawData data = request.drawData();
+    sprinxInstReaderCache* cache = static_cast<sprinxInstReaderCache*>(data.geometry());
+    sprinxInstancer* shape = static_cast<sprinxInstancer*>(surfaceShape());
+    const MObject node = shape->thisMObject();
+
+    MDistance size;
+    MPlug(node, sprinxInstancer::aSize).getValue(size);
+    shape->iconSizeCm = static_cast<float>(size.asCentimeters());
+    int drawStyle = 0;
+    MPlug(node, sprinxInstancer::aDrawStyle).getValue(drawStyle);
+
+    view.beginGL();
+    if (drawStyle > 2 || view.displayStyle() == M3dView::kBoundingBox)
+        drawBoundingBox();
+    else if (cache)
+        drawSprinx(cache, drawStyle, view);
+    sprinx4Maya::drawSprinxLogo(shape->iconSizeCm);
+    view.endGL();
+}
+
+bool sprinxInstancerUI::select(MSelectInfo& selectInfo, MSelectionList& selectionList,
+                               MPointArray& worldSpaceSelectPts) const
+{
+    MSelectionList item;
+    item.add(selectInfo.selectPath());
+    const MPoint point(0.0, 0.0, 0.0, 1.0);
+    const MSelectionMask mask(static_cast<MSelectionMask::SelectionType>(29));
+    selectInfo.addSelection(item, point, selectionList, worldSpaceSelectPts, mask, false);
+    return true;
+}
+
+void sprinxInstancerUI::drawBoundingBox() const
+{
+    const sprinxInstancer* shape = static_cast<const sprinxInstancer*>(surfaceShape());
+    const MPoint lo = shape->pvCache.bbox.min();
+    const MPoint hi = shape->pvCache.bbox.max();
+    const float x0 = static_cast<float>(lo.x), y0 = static_cast<float>(lo.y), z0 = static_cast<float>(lo.z);
+    const float x1 = static_cast<float>(hi.x), y1 = static_cast<float>(hi.y), z1 = static_cast<float>(hi.z);
+
+    glBegin(GL_LINES);
+    glColor3f(1.0f, 0.5f, 0.5f);
+    // face at the lowest y
+    glVertex3f(x0, y0, z0);
+    glVertex3f(x1, y0, z0);
+    glVertex3f(x1, y0, z0);
+    glVertex3f(x1, y0, z1);
+    glVertex3f(x1, y0, z1);
+    glVertex3f(x0, y0, z1);
+    glVertex3f(x0, y0, z1);
+    glVertex3f(x0, y0, z0);
+    // face at the highest y
+    glVertex3f(x0, y1, z0);
+    glVertex3f(x1, y1, z0);
+    glVertex3f(x1, y1, z0);
+    glVertex3f(x1, y1, z1);
+    glVertex3f(x1, y1, z1);
+    glVertex3f(x0, y1, z1);
+    glVertex3f(x0, y1, z1);
+    glVertex3f(x0, y1, z0);
+    // the edges between them
+    glVertex3f(x0, y0, z0);
+    glVertex3f(x0, y1, z0);
+    glVertex3f(x1, y0, z0);
+    glVertex3f(x1, y1, z0);
+    glVertex3f(x1, y0, z1);
+    glVertex3f(x1, y1, z1);
+    glVertex3f(x0, y0, z1);
+    glVertex3f(x0, y1, z1);
+    glEnd();
+}
+
+void sprinxInstancerUI::drawSprinx(sprinxInstReaderCache* cache, int style, M3dView& view) const
+{
+    const sprinxInstancer* shape = static_cast<const sprinxInstancer*>(surfaceShape());
+    float pointSize = 2.0f;
+    MPlug(shape->thisMObject(), sprinxInstancer::aPointSize).getValue(pointSize);
+
+    if (!cache->particles) return;
+    const Sprinx::ParticlesData& particles = *cache->particles;
+    // A file without a usable position leaves no record of this container to draw with.
+    if (!belongsTo(particles, cache->positionAttr) || !readable(cache->positionAttr, 3)) return;
+    const Sprinx::ParticleAttribute& position = cache->positionAttr;
+    const int count = particles.numParticles();
+
+    glPushAttrib(GL_CURRENT_BIT);
+    glPointSize(pointSize);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBegin(GL_POINTS);
+    for (int i = 0; i < count; ++i) {
+        glVertex3f(component(particles, position, i, 0), component(particles, position, i, 1),
+                   component(particles, position, i, 2));
+    }
+    glEnd();
+    glDisable(GL_POINT_SMOOTH);
+
+    if (style == 1) {
+        glColor3f(0.0f, 0.0f, 0.0f);
+        // The index record may describe an attribute of a file held before: then no number.
+        const Sprinx::ParticleAttribute& index = cache->indexAttr;
+        const bool numbered = belongsTo(particles, index) && readable(index, 1);
+        for (int i = 0; i < count; ++i) {
+            MString label;
+            if (numbered) {
+                if (index.type == Sprinx::FLOAT)
+                    label = static_cast<double>(truncated(component(particles, index, i, 0)));
+                else if (index.type == Sprinx::INT)
+                    label = static_cast<double>(bits(particles, index, i));
+                else if (index.type == Sprinx::VECTOR)
+                    label = static_cast<double>(component(particles, index, i, 0));
+            }
+            const MPoint at(component(particles, position, i, 0), component(particles, position, i, 1),
+                            component(particles, position, i, 2), 1.0);
+            view.drawText(label, at, M3dView::kLeft);
+        }
+    }
+    glPopAttrib();
+}
