@@ -15,6 +15,7 @@
 #include <maya/MPoint.h>
 #include <maya/MSceneMessage.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,21 +55,34 @@ int floatComponents(const Sprinx::ParticleAttribute& attribute)
     return Sprinx::componentSize(attribute.type) == 4 ? attribute.count : 0;
 }
 
-// Component k of particle i, its four bytes taken as a float whatever the attribute's type.
-float component(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute& attribute, int i, int k)
+// One attribute's values read as 4-byte floats whatever its type. Every container keeps its
+// particles in one block, so particle i's value lies i strides after particle 0's.
+class FloatColumn
 {
-    float value;
-    const char* base = static_cast<const char*>(particles.dataInternal(attribute, static_cast<Sprinx::ParticleIndex>(i)));
-    std::memcpy(&value, base + 4 * k, sizeof value);
-    return value;
-}
+public:
+    // Without an attribute nothing is looked at and nothing may be read.
+    FloatColumn(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute* attribute)
+    {
+        if (!attribute) return;
+        const int count = particles.numParticles();
+        if (count > 0) base = static_cast<const char*>(particles.dataInternal(*attribute, 0));
+        if (count > 1) stride = static_cast<const char*>(particles.dataInternal(*attribute, 1)) - base;
+    }
+    float operator()(int i, int k) const
+    {
+        float value;
+        std::memcpy(&value, base + static_cast<std::ptrdiff_t>(i) * stride + 4 * k, sizeof value);
+        return value;
+    }
+    float luminance(int i) const
+    {
+        return static_cast<float>(0.2126 * (*this)(i, 0) + 0.7152 * (*this)(i, 1) + 0.0722 * (*this)(i, 2));
+    }
 
-float luminance(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute& attribute, int i)
-{
-    return static_cast<float>(0.2126 * component(particles, attribute, i, 0) +
-                              0.7152 * component(particles, attribute, i, 1) +
-                              0.0722 * component(particles, attribute, i, 2));
-}
+private:
+    const char* base = nullptr;
+    std::ptrdiff_t stride = 0;
+};
 
 // A position must have three readable components: every drawing reads three floats.
 bool findPosition(const Sprinx::ParticlesData& particles, Sprinx::ParticleAttribute& found)
@@ -433,12 +447,9 @@ MStatus sprinxVisualizer::compute(const MPlug& plug, MDataBlock& block)
                 return MS::kFailure;
             }
 
-            for (int i = 0; i < count; ++i) {
-                const Sprinx::ParticlesData& p = *pvCache.particles;
-                pvCache.bbox.expand(MPoint(component(p, pvCache.positionAttr, i, 0),
-                                           component(p, pvCache.positionAttr, i, 1),
-                                           component(p, pvCache.positionAttr, i, 2), 1.0));
-            }
+            const FloatColumn position(*pvCache.particles, &pvCache.positionAttr);
+            for (int i = 0; i < count; ++i)
+                pvCache.bbox.expand(MPoint(position(i, 0), position(i, 1), position(i, 2), 1.0));
 
             block.outputValue(aForceReload).set(false);
             block.setClean(aForceReload);
@@ -476,12 +487,13 @@ MStatus sprinxVisualizer::compute(const MPlug& plug, MDataBlock& block)
         }
         const bool threeComponents = source && floatComponents(*source) >= 3 &&
                                      (source->type == Sprinx::VECTOR || source->count > 3);
+        const FloatColumn values(particles, source);
         for (int i = 0; i < count; ++i) {
             float c[3] = {defaultColor[0], defaultColor[1], defaultColor[2]};
             if (threeComponents) {
-                for (int k = 0; k < 3; ++k) c[k] = component(particles, *source, i, k);
+                for (int k = 0; k < 3; ++k) c[k] = values(i, k);
             } else if (source) {
-                c[0] = c[1] = c[2] = component(particles, *source, i, 0);
+                c[0] = c[1] = c[2] = values(i, 0);
             }
             for (int k = 0; k < 3; ++k) {
                 rgb[3 * i + k] = c[k];
@@ -501,15 +513,16 @@ MStatus sprinxVisualizer::compute(const MPlug& plug, MDataBlock& block)
         }
         const int components = source ? floatComponents(*source) : 0;
         const float fixedAlpha = invertAlpha ? 1.0f - defaultAlpha : defaultAlpha;
+        const FloatColumn values(particles, source);
         for (int i = 0; i < count; ++i) {
             float alpha = fixedAlpha;
             if (source) {
                 if (components == 4)
-                    alpha = component(particles, *source, i, 3);
+                    alpha = values(i, 3);
                 else if (components >= 3)
-                    alpha = luminance(particles, *source, i);
+                    alpha = values.luminance(i);
                 else  // one component, or two, of which the luminance would need a third
-                    alpha = component(particles, *source, i, 0);
+                    alpha = values(i, 0);
                 if (invertAlpha) alpha = 1.0f - alpha;
             }
             rgba[4 * i + 3] = alpha;
@@ -526,13 +539,14 @@ MStatus sprinxVisualizer::compute(const MPlug& plug, MDataBlock& block)
             if (floatComponents(pvCache.radiusAttr) >= 1) source = &pvCache.radiusAttr;
         }
         const int components = source ? floatComponents(*source) : 0;
+        const FloatColumn values(particles, source);
         for (int i = 0; i < count; ++i) {
             float radius = defaultRadius;
             if (source) {
                 if (components >= 3)
-                    radius = luminance(particles, *source, i) * defaultRadius;
+                    radius = values.luminance(i) * defaultRadius;
                 else
-                    radius = defaultRadius * component(particles, *source, i, 0);
+                    radius = defaultRadius * values(i, 0);
             }
             pvCache.radii[static_cast<unsigned int>(i)] = radius;
         }
