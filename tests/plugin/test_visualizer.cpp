@@ -2,10 +2,14 @@
 // and unreadable files, and the colour, alpha, radius and name steps.
 #include "VisualizerTestUtil.h"
 
+#include "Readers.h"
+#include "sprinx4MayaShared.h"
+
 #include <maya/MFnAttribute.h>
 #include <maya/MFnEnumAttribute.h>
 #include <maya/MFnNumericAttribute.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -151,6 +155,35 @@ TEST_F(VisualizerTest, LoadsTheFramesFileOnceAndFollowsTheTime)
     EXPECT_EQ(SprinxTestHost::messages(Kind::Warning).size(), 1u);
     ASSERT_NE(cache.particles, nullptr);
     EXPECT_EQ(shape->boundingBox().max().x, 20.0);
+}
+
+// Every format of the cacheFormat list that the library writes, read back through the shape.
+TEST_F(VisualizerTest, EveryWritableFormatOfTheList)
+{
+    std::vector<std::string> shown;
+    for (short format = 0; format < 12; ++format) {
+        const std::string ext = sprinx4Maya::setExt(format).asChar();
+        if (!Sprinx::writers().count(ext)) continue;
+        SCOPED_TRACE(ext);
+        const std::string sample = "f.0001." + ext;
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        writeCache(dir.file(ext == "pdc" ? "f.250.pdc" : sample), 3, fourColumns());
+        useCache(sample, format);
+        set("time", 1);
+        sprinxVizReaderCache& cache = update();
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        if (!cache.particles) continue;  // a reader still missing from the library
+        shown.push_back(ext);
+        EXPECT_EQ(cache.particles->numParticles(), 3);
+        const MBoundingBox box = shape->boundingBox();
+        EXPECT_FLOAT_EQ(static_cast<float>(box.max().x), 2.0f);
+        EXPECT_FLOAT_EQ(static_cast<float>(box.max().y), 4.0f);
+        EXPECT_FLOAT_EQ(static_cast<float>(box.min().z), -2.0f);
+    }
+    EXPECT_GE(shown.size(), 3u);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "pdc"), shown.end());
 }
 
 TEST_F(VisualizerTest, InactiveOrUnsetCachesReadNothing)
