@@ -186,6 +186,27 @@ TEST_F(VisualizerTest, EveryWritableFormatOfTheList)
     EXPECT_NE(std::find(shown.begin(), shown.end(), "pdc"), shown.end());
 }
 
+TEST_F(VisualizerTest, OffsetAndStaticCachePickTheFile)
+{
+    EXPECT_TRUE(shape->standinRenderable());
+    writeCache(dir.file("p.250.pdc"), 1, fourColumns());
+    writeCache(dir.file("p.1.pdc"), 2, fourColumns());
+    useCache("p.0001.pdc", 4);
+    set("time", 0);
+    set("cacheOffset", 1);
+    sprinxVizReaderCache& cache = update();
+    ASSERT_NE(cache.particles, nullptr);
+    EXPECT_EQ(cache.particles->numParticles(), 1);
+
+    // A static sequence stays on the sample's own number, whatever the time.
+    set("staticCache", 1);
+    set("time", 7);
+    update();
+    ASSERT_NE(cache.particles, nullptr);
+    EXPECT_EQ(cache.particles->numParticles(), 2);
+    EXPECT_EQ(SprinxTestHost::getString("sprinxVisualizer1.renderCachePath"), dir.path() + "/p.0001.pdc");
+}
+
 TEST_F(VisualizerTest, InactiveOrUnsetCachesReadNothing)
 {
     writeCache(dir.file("p.0.pdc"), 2, fourColumns());
