@@ -101,7 +101,6 @@ void fillDefaults(unsigned char* record, int32_t index)
     for (const BinField& field : binFields) {
         for (int c = 0; c < field.count; ++c) putFloat(record + field.offset + 4 * c, field.fallback);
     }
-    putLe32(record + 60, 0);
     record[infoOffset] = static_cast<unsigned char>(infoDefault);
     record[infoOffset + 1] = 0;
     putLe32(record + 106, bitsOf(index));
