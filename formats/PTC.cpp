@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <type_traits>
 #include <vector>
 
@@ -29,12 +30,16 @@ struct LITEND
 {
 };
 
+namespace {
+
 template <class T> inline void writeLittleEndian(std::ostream& out, const T& value)
 {
     static_assert(std::is_trivially_copyable<T>::value, "plain values only");
     const T bytes = hostIsLittleEndian() ? value : byteSwapped(value);
     out.write(reinterpret_cast<const char*>(&bytes), sizeof(T));
 }
+
+} // namespace
 
 // Writes each value as its bytes in the tag's order, one stream call per value; the stream is
 // not checked here.
@@ -153,12 +158,18 @@ bool readDeclaration(ByteReader& in, std::string& line)
 }
 
 // The declared name, or the first of name1, name2, ... that the container does not hold yet.
-std::string freeName(const ParticlesInfo& particles, const std::string& name)
+// Attributes are never taken away, so the search for a name goes on from the number it last
+// gave: a file repeating one name many times costs no more than one repeating many names.
+std::string freeName(const ParticlesInfo& particles, const std::string& declared,
+                     std::map<std::string, uint64_t>& tried)
 {
+    // Containers take names as C strings: a zero byte ends the name here too.
+    const std::string name(declared.c_str());
     ParticleAttribute existing;
     if (!particles.attributeInfo(name.c_str(), existing)) return name;
-    for (unsigned suffix = 1;; ++suffix) {
-        const std::string candidate = name + std::to_string(suffix);
+    uint64_t& suffix = tried[name];
+    for (;;) {
+        const std::string candidate = name + std::to_string(++suffix);
         if (!particles.attributeInfo(candidate.c_str(), existing)) return candidate;
     }
 }
@@ -288,6 +299,7 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
     std::vector<PtcVariable> variables;
     int64_t dataSize = 0;
     std::string line, typeWord, name;
+    std::map<std::string, uint64_t> suffixes;
     for (int32_t declaration = 0; declaration < header.variableCount; ++declaration) {
         if (!readDeclaration(in, line)) return nullptr;
         ParseSpec(line, typeWord, name);
@@ -296,7 +308,7 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
             in.fail(std::string(filename) + " had unknown attribute spec " + typeWord + " " + name);
             return nullptr;
         }
-        const std::string unique = freeName(*particles.get(), name);
+        const std::string unique = freeName(*particles.get(), name, suffixes);
         const ParticleAttribute attribute = particles->addAttribute(unique.c_str(), type->type, type->count);
         variables.push_back(PtcVariable{attribute, type->count, !isRefused(attribute)});
         dataSize += type->count;

@@ -189,6 +189,14 @@ TEST(PtcFormat, EdgeFiles)
         EXPECT_EQ(componentFloat(*p, "radius", 0, 0), 1.0f);
     }
     {
+        Particles p = readQuietly(fixture("ptc/zero-in-name.ptc"));
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->numAttributes(), 5);
+        expectAttribute(*p, 3, "a", FLOAT, 1);
+        expectAttribute(*p, 4, "a1", FLOAT, 1);
+        EXPECT_EQ(componentFloat(*p, "a1", 0, 0), 2.0f);
+    }
+    {
         Particles p = readQuietly(fixture("ptc/fractional-count.ptc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
