@@ -134,7 +134,7 @@ bool read_buffer(Inflater& body, void* dest, size_t n)
             return false;
         }
         if (result != Z_OK && result != Z_STREAM_END) {
-            std::cerr << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl;
+            std::cerr << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl; // zlib's words, unprefixed
             return false;
         }
         if (result == Z_STREAM_END && stream.avail_out > 0) {
@@ -171,7 +171,7 @@ bool finishBody(Inflater& body)
             return false;
         }
         if (result != Z_OK) {
-            std::cerr << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl;
+            std::cerr << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl; // zlib's words, unprefixed
             return false;
         }
     }
@@ -250,7 +250,7 @@ bool write_buffer(Deflater& body, const void* source, size_t n, bool finish)
         stream.avail_out = chunkBytes;
         const int result = deflate(&stream, finish ? Z_FINISH : Z_NO_FLUSH);
         if (result == Z_STREAM_ERROR || result == Z_BUF_ERROR) {
-            std::cerr << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl;
+            std::cerr << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl; // zlib's words, unprefixed
             return false;
         }
         body.out.write(reinterpret_cast<const char*>(body.chunk), static_cast<std::streamsize>(chunkBytes - stream.avail_out));

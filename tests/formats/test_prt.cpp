@@ -149,6 +149,24 @@ TEST(PrtFormat, EveryTypeCodeConvertsToItsAttribute)
     }
 }
 
+TEST(PrtFormat, EveryHalfPatternGivesItsFloat)
+{
+    Particles particles = readQuietly(fixture("prt/halves.prt"));
+    ASSERT_TRUE(particles);
+    ASSERT_EQ(particles->numParticles(), 65536);
+    expectAttribute(*particles, 0, "h", FLOAT, 1);
+    ParticleAttribute half, expected;
+    ASSERT_TRUE(particles->attributeInfo("h", half));
+    ASSERT_TRUE(particles->attributeInfo("expected", expected));
+    int wrong = 0;
+    for (int p = 0; p < 65536; ++p) {
+        const uint32_t got = *particles->valuesOf<uint32_t>(half, p);
+        const uint32_t want = *particles->valuesOf<uint32_t>(expected, p);
+        if (got != want && ++wrong < 5) ADD_FAILURE() << std::hex << "half 0x" << p << ": 0x" << got << " not 0x" << want;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(PrtFormat, WriterOutputIsTheGoldenFile)
 {
     testutil::TempDir dir;
@@ -248,6 +266,10 @@ TEST(PrtFormat, WriterEdges)
     const std::string missing = dir.file("no/such/dir/x.prt");
     EXPECT_FALSE(writeCapturing(writePRT, missing, *one, false, err));
     EXPECT_EQ(err, "Sprinx Unable to open file " + missing + "\n");
+
+    // A stream that fails under the writer fails the write.
+    EXPECT_FALSE(writeCapturing(writePRT, "/dev/full", *one, false, err));
+    EXPECT_EQ(err, "Sprinx: Error writing file /dev/full\n");
 
     // A long name is cut to 31 bytes so that its field still ends in a zero byte.
     const std::string cut = dir.file("cut.prt");
