@@ -121,7 +121,7 @@ bool read_buffer(Inflater& body, void* dest, size_t n)
         if (stream.avail_in == 0 && !body.in.eof()) {
             body.in.read(reinterpret_cast<char*>(body.chunk), chunkBytes);
             if (body.in.bad()) {
-                std::cerr << "read error " << std::endl; // the zlib layer's own words, no library prefix
+                std::cerr << "read error " << std::endl; // unprefixed like the zlib messages: deliberate
                 return false;
             }
             stream.next_in = body.chunk;
@@ -351,7 +351,7 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
         return nullptr;
     }
     const bool read = readBody(body, *particles.get(), channels, particleCount, recordBytes);
-    if (inflateEnd(&body.stream) != Z_OK) {
+    if (inflateEnd(&body.stream) != Z_OK && read) { // a failed read has said why already
         std::cerr << "Zlib inflateEnd error" << std::endl;
         return nullptr;
     }
