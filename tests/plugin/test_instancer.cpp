@@ -370,11 +370,49 @@ TEST_F(InstancerTest, AFailedCallOnTheInstanceDataIsReportedAndTheEvaluationGoes
     EXPECT_FALSE(dirty("updateCache"));
 }
 
+TEST_F(InstancerTest, UnreadableAndEmptyFiles)
+{
+    writeCache(dir.file("p.0001.bgeo"), 2, {column("position", Sprinx::VECTOR, 3, 1.0f), column("id", Sprinx::INT, 1, 4.0f)});
+    writeCache(dir.file("p.0003.bgeo"), 0, {column("position", Sprinx::VECTOR, 3, 1.0f), column("id", Sprinx::INT, 1, 4.0f)});
+    testutil::writeFile(dir.file("p.0002.bgeo"), "not a particle file");
+    useCache("p.0001.bgeo", 0);
+    set("time", 1);
+    EXPECT_EQ(vectors("position").size(), 2u);
+
+    // Unreadable: nothing held, an empty box, the last arrays still published, and the file
+    // not read again for the same frame.
+    SprinxTestHost::clearMessages();
+    testing::internal::CaptureStderr();
+    set("time", 2);
+    EXPECT_EQ(vectors("position").size(), 2u);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(update().particles, nullptr);
+    EXPECT_EQ(shape->boundingBox().max().x, 0.0);
+    set("pointSize", 3);
+    update();
+    EXPECT_EQ(SprinxTestHost::messages(Kind::Warning).size(), 1u);
+    EXPECT_FALSE(dirty("updateCache"));
+
+    // No particles: held, success, nothing published, the plug left dirty.
+    set("time", 3);
+    MDataBlock block(node);
+    EXPECT_EQ(shape->compute(SprinxTestHost::plug("sprinxInstancer1.updateCache"), block), MS::kSuccess);
+    EXPECT_TRUE(dirty("updateCache"));
+    EXPECT_EQ(SprinxTestHost::messages(Kind::Warning).size(), 2u);
+    EXPECT_TRUE(SprinxTestHost::messages(Kind::Info).empty());
+    // The next evaluation keeps the empty container and publishes no particles.
+    ASSERT_NE(update().particles, nullptr);
+    EXPECT_EQ(update().particles->numParticles(), 0);
+    EXPECT_TRUE(vectors("position").empty());
+    EXPECT_EQ(SprinxTestHost::messages(Kind::Warning).size(), 2u);
+}
+
 TEST_F(InstancerTest, SceneMessagesBringTheSeenInputsInLine)
 {
     writeCache(dir.file("p.0001.bgeo"), 1, {column("position", Sprinx::VECTOR, 3, 1.0f), column("id", Sprinx::INT, 1, 4.0f)});
     useCache("p.0001.bgeo", 0);
     set("time", 1);
+    update();
     set("rotationFrom", 0);
     update();
     EXPECT_EQ(vectors("rotation").size(), 1u);
@@ -386,6 +424,12 @@ TEST_F(InstancerTest, SceneMessagesBringTheSeenInputsInLine)
     set("pointSize", 8);
     update();
     EXPECT_TRUE(vectors("rotation").empty());
+    // flipYZ turns nothing but rebuilds from the file held, without reading it again.
+    SprinxTestHost::clearMessages();
+    set("flipYZ", 1);
+    EXPECT_EQ(vectors("rotation"), std::vector<MVector>{MVector(1, 1, 1)});
+    EXPECT_EQ(vectors("position"), std::vector<MVector>{MVector(1, 1, 1)});
+    EXPECT_TRUE(SprinxTestHost::messages().empty());
     EXPECT_EQ(SprinxTestHost::callbackCount(), 3u);
     SprinxTestHost::reset();
     EXPECT_EQ(SprinxTestHost::callbackCount(), 0u);
