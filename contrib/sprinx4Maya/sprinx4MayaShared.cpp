@@ -318,4 +318,27 @@ MVector jitterPoint(int id, float freq, float offset, float jitterMag)
     return jitter;
 }
 
+void setRequestColor(MDrawRequest& request, M3dView::DisplayStatus status)
+{
+    switch (status) {
+    case M3dView::kActive:
+        request.setColor(15, M3dView::kActiveColors);
+        break;
+    case M3dView::kDormant:
+        request.setColor(4, M3dView::kDormantColors);
+        break;
+    case M3dView::kHilite:
+        request.setColor(17, M3dView::kActiveColors);
+        break;
+    case M3dView::kLead:
+        request.setColor(18, M3dView::kActiveColors);
+        break;
+    case M3dView::kActiveAffected:
+        request.setColor(8, M3dView::kActiveColors);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace sprinx4Maya

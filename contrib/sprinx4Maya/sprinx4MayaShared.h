@@ -3,6 +3,8 @@
 #ifndef SPRINX4MAYA_SHARED_H
 #define SPRINX4MAYA_SHARED_H
 
+#include <maya/M3dView.h>
+#include <maya/MDrawRequest.h>
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
 #include <maya/MVector.h>
@@ -47,6 +49,9 @@ void initTable(long seed);
 float spline(float x, float k0, float k1, float k2, float k3);
 float noiseAtValue(float x);
 MVector jitterPoint(int id, float freq, float offset, float jitterMag);
+
+// The colour of a shape's draw request for its display status, as both shapes show it.
+void setRequestColor(MDrawRequest& request, M3dView::DisplayStatus status);
 
 } // namespace sprinx4Maya
 

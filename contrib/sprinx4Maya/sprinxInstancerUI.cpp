@@ -30,25 +30,7 @@ void sprinxInstancerUI::getDrawRequests(const MDrawInfo& info, bool objectAndAct
 
     if (!info.objectDisplayStatus(M3dView::kDisplayLocators)) return;
 
-    switch (info.displayStatus()) {
-    case M3dView::kActive:
-        request.setColor(15, M3dView::kActiveColors);
-        break;
-    case M3dView::kDormant:
-        request.setColor(4, M3dView::kDormantColors);
-        break;
-    case M3dView::kHilite:
-        request.setColor(17, M3dView::kActiveColors);
-        break;
-    case M3dView::kLead:
-        request.setColor(18, M3dView::kActiveColors);
-        break;
-    case M3dView::kActiveAffected:
-        request.setColor(8, M3dView::kActiveColors);
-        break;
-    default:
-        break;
-    }
+    sprinx4Maya::setRequestColor(request, info.displayStatus());
     requests.add(request);
 }
 
