@@ -193,6 +193,7 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
         return nullptr;
 
     ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    FileAttributes fileAttributes(*particles.get());
     particles->addParticles(header.points);
     if (particles->numParticles() != header.points) return nullptr; // the container has said why
 
@@ -218,7 +219,7 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
         if (type->type != INDEXEDSTR && !in.skip(uint64_t(size) * 4)) return nullptr; // the defaults
         // Checked before the container makes room for the attribute in every point.
         if (!in.fits(header.points, (words + size) * 4, "point count")) return nullptr;
-        const ParticleAttribute attribute = particles->addAttribute(name.c_str(), type->type, size);
+        const ParticleAttribute attribute = fileAttributes.add(name.c_str(), type->type, size);
         const bool keep = !isRefused(attribute);
         if (type->type == INDEXEDSTR) {
             int32_t strings;

@@ -140,6 +140,7 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
     }
     TextReader in(*input, filename);
     ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    FileAttributes fileAttributes(*particles.get());
     PointTokens tokens(in);
 
     // The first line is not checked; counts never found stay 0.
@@ -197,7 +198,7 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
             std::cerr << "Sprinx: attr '" << name << "' of type index (string) found, treating as integer" << std::endl;
             int64_t strings;
             if (!readCount(in, strings, "string count") || !in.fits(strings, 2, "string count", 1)) return nullptr;
-            const ParticleAttribute attribute = particles->addAttribute(name.c_str(), INDEXEDSTR, 1);
+            const ParticleAttribute attribute = fileAttributes.add(name.c_str(), INDEXEDSTR, 1);
             const bool keep = !isRefused(attribute);
             std::string text;
             for (int64_t index = 0; index < strings; ++index) {
@@ -223,7 +224,7 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
                 return nullptr;
             }
         }
-        const ParticleAttribute attribute = particles->addAttribute(name.c_str(), type->type, static_cast<int>(size));
+        const ParticleAttribute attribute = fileAttributes.add(name.c_str(), type->type, static_cast<int>(size));
         columns.push_back(GeoColumn{attribute, static_cast<int>(size), type->type == INT, !isRefused(attribute)});
         components += static_cast<uint64_t>(size);
     }

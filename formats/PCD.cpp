@@ -193,6 +193,7 @@ ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
     }
     TextReader in(*input, filename);
     ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    FileAttributes fileAttributes(*particles.get());
 
     // Anything before "VERSION" is passed over; a missing or old version gives null quietly.
     std::string_view word;
@@ -225,7 +226,7 @@ ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
     particles->addParticles(static_cast<int>(header.points));
     if (particles->numParticles() != header.points) return nullptr; // the container has said why
     for (PcdColumn& column : columns) {
-        column.attribute = particles->addAttribute(column.name.c_str(), column.type, column.count);
+        column.attribute = fileAttributes.add(column.name.c_str(), column.type, column.count);
         column.keep = !isRefused(column.attribute);
     }
     if (!readValues(in, *particles.get(), columns)) return nullptr;
