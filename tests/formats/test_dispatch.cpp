@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 struct ExtensionCase
@@ -74,6 +77,17 @@ TEST(Dispatch, UnknownExtensionsAreRefusedWithTheirName)
         EXPECT_EQ(testutil::readFile(name), "");
     }
     particles->release();
+}
+
+TEST(Dispatch, TablesHoldEveryFormat)
+{
+    std::vector<std::string> read, written;
+    for (const auto& row : Sprinx::readers()) read.push_back(row.first);
+    for (const auto& row : Sprinx::writers()) written.push_back(row.first);
+    EXPECT_EQ(read, (std::vector<std::string>{"bgeo", "bin", "geo", "mc", "pcd", "pda", "pdb", "pdb32", "pdb64", "pdc",
+                                              "prt", "ptc", "pts", "xyz"}));
+    EXPECT_EQ(written, (std::vector<std::string>{"bgeo", "bin", "geo", "pcd", "pda", "pdb", "pdb32", "pdb64", "pdc",
+                                                 "prt", "ptc", "rib"}));
 }
 
 TEST(Dispatch, TablesHoldOnlyExactLowerCaseKeys)
