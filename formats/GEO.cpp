@@ -14,7 +14,6 @@
 //
 // Line breaks mean nothing to the reader; the parentheses may touch the values they enclose.
 #include "ByteIO.h"
-#include "FloatBits.h"
 #include "Houdini.h"
 #include "ParticleHeaders.h"
 #include "Readers.h"
@@ -105,19 +104,7 @@ void putComponent(TextWriter& out, const ParticleAccessor& accessor, const char*
         out.put('0');
         return;
     }
-    uint32_t bits;
-    std::memcpy(&bits, value + 4 * component, 4);
-    if (accessor.type == VECTOR || accessor.type == FLOAT) {
-        // Widened on the bits, so a denormals-are-zero host writes what is stored.
-        const uint64_t wide = widenFloatBits(bits);
-        double number;
-        std::memcpy(&number, &wide, sizeof number);
-        out.number(number);
-    } else {
-        int32_t number;
-        std::memcpy(&number, &bits, sizeof number);
-        out.integer(number);
-    }
+    out.component(accessor.type, value + 4 * component);
 }
 
 } // namespace

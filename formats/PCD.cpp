@@ -16,7 +16,6 @@
 // Fields x, y and z together make "position"; a field of count 3 is a vector, of type I an
 // integer, any other field one float. Only text data is read; the writer never compresses.
 #include "ByteIO.h"
-#include "FloatBits.h"
 #include "ParticleHeaders.h"
 #include "Readers.h"
 #include "TextIO.h"
@@ -294,20 +293,7 @@ bool writePCD(const char* filename, const ParticlesData& particles, const bool)
             for (const ParticleAccessor& accessor : accessors) {
                 const char* value = accessor.valuesAt<char>(it);
                 for (int component = 0; component < accessor.count; ++component) {
-                    uint32_t bits;
-                    std::memcpy(&bits, value + 4 * component, 4);
-                    if (accessor.type == VECTOR || accessor.type == FLOAT) {
-                        // Widened on the bits, so a denormals-are-zero host writes what is stored.
-                        const uint64_t wide = widenFloatBits(bits);
-                        double number;
-                        std::memcpy(&number, &wide, sizeof number);
-                        out.number(number);
-                    } else {
-                        int32_t number;
-                        std::memcpy(&number, &bits, sizeof number);
-                        out.integer(number);
-                    }
-                    out.put(' ');
+                    out.component(accessor.type, value + 4 * component).put(' ');
                 }
             }
             out.put('\n');

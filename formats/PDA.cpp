@@ -13,7 +13,6 @@
 // Line breaks mean nothing to the reader. The type words carry no component count: "V" is
 // three values per particle, any other word one.
 #include "ByteIO.h"
-#include "FloatBits.h"
 #include "ParticleHeaders.h"
 #include "Readers.h"
 #include "TextIO.h"
@@ -178,20 +177,7 @@ bool writePDA(const char* filename, const ParticlesData& particles, const bool c
             for (const ParticleAccessor& accessor : accessors) {
                 const char* value = accessor.valuesAt<char>(it);
                 for (int component = 0; component < accessor.count; ++component) {
-                    uint32_t bits;
-                    std::memcpy(&bits, value + 4 * component, 4);
-                    if (accessor.type == VECTOR || accessor.type == FLOAT) {
-                        // Widened on the bits, so a denormals-are-zero host writes what is stored.
-                        const uint64_t wide = widenFloatBits(bits);
-                        double number;
-                        std::memcpy(&number, &wide, sizeof number);
-                        out.number(number);
-                    } else {
-                        int32_t number;
-                        std::memcpy(&number, &bits, sizeof number);
-                        out.integer(number);
-                    }
-                    out.put(' ');
+                    out.component(accessor.type, value + 4 * component).put(' ');
                 }
             }
             out.put('\n');

@@ -1,6 +1,7 @@
 // The shared word and line reader and number formatter of the text formats.
 #include "TextIO.h"
 #include "ByteIO.h"
+#include "FloatBits.h"
 
 #include <algorithm>
 #include <charconv>
@@ -460,6 +461,22 @@ bool TextWriter::flush()
 {
     drain();
     return !out.fail();
+}
+
+TextWriter& TextWriter::component(ParticleAttributeType type, const char* value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, value, 4);
+    if (type == VECTOR || type == FLOAT) {
+        // Widened on the bits, so a denormals-are-zero host writes what is stored.
+        const uint64_t wide = widenFloatBits(bits);
+        double number;
+        std::memcpy(&number, &wide, sizeof number);
+        return this->number(number);
+    }
+    int32_t number;
+    std::memcpy(&number, &bits, sizeof number);
+    return integer(number);
 }
 
 } // namespace Sprinx

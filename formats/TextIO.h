@@ -4,6 +4,8 @@
 #ifndef SPRINX_TEXTIO_H
 #define SPRINX_TEXTIO_H
 
+#include "Sprinx.h"
+
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -116,6 +118,8 @@ public:
         used = static_cast<size_t>(formatNumber(buffer.get() + used, value, precision) - buffer.get());
         return *this;
     }
+    // One stored 4-byte component: a float (VECTOR, FLOAT) or a 32-bit integer (the other types).
+    TextWriter& component(ParticleAttributeType type, const char* value);
     TextWriter& integer(int64_t value)
     {
         if (capacity - used < maxNumberChars) drain();
