@@ -130,6 +130,9 @@ struct Value {
   double n[4] = {0, 0, 0, 0};
   std::string s;
   MObject data;
+  // What a handle's asFloat3/asDouble3 hand out: it lives with the value, as the data block's does.
+  mutable float f3[3] = {0, 0, 0};
+  mutable double d3[3] = {0, 0, 0};
 };
 
 class Attribute : public ObjectImpl {

@@ -909,12 +909,22 @@ const MTime MDataHandle::asTime() const {
   return t;
 }
 float3& MDataHandle::asFloat3() const {
-  for (int k = 0; k < 3; ++k) f3_[k] = node_ ? static_cast<float>(valueOf(node_, attr_, index_).n[k]) : 0.0f;
-  return f3_;
+  if (!node_) {
+    for (int k = 0; k < 3; ++k) f3_[k] = 0.0f;
+    return f3_;
+  }
+  const Value& value = valueOf(node_, attr_, index_);
+  for (int k = 0; k < 3; ++k) value.f3[k] = static_cast<float>(value.n[k]);
+  return value.f3;
 }
 double3& MDataHandle::asDouble3() const {
-  for (int k = 0; k < 3; ++k) d3_[k] = node_ ? valueOf(node_, attr_, index_).n[k] : 0.0;
-  return d3_;
+  if (!node_) {
+    for (int k = 0; k < 3; ++k) d3_[k] = 0.0;
+    return d3_;
+  }
+  const Value& value = valueOf(node_, attr_, index_);
+  for (int k = 0; k < 3; ++k) value.d3[k] = value.n[k];
+  return value.d3;
 }
 MFloatVector& MDataHandle::asFloatVector() const {
   float3& f = asFloat3();
