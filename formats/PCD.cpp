@@ -123,6 +123,8 @@ std::vector<PcdColumn> columnsOf(const PcdHeader& header)
 
 bool readValues(TextReader& in, ParticlesDataMutable& particles, std::vector<PcdColumn>& columns)
 {
+    // Nothing to read per point: a header claiming billions of points must not cost a pass over them.
+    if (columns.empty()) return in.ok();
     ParticlesDataMutable::iterator it = particles.setupIterator();
     std::vector<ParticleAccessor> accessors;
     accessors.reserve(columns.size()); // attached accessors must not move

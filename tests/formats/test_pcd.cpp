@@ -266,6 +266,19 @@ TEST(PcdFormat, HeadersOnlyGiveTheCountAlone)
     }
 }
 
+// Fields that make no attribute (fewer than three coordinates) leave nothing to read per point.
+TEST(PcdFormat, NoValueFieldsGiveTheCountAtOnce)
+{
+    testutil::TempDir dir;
+    const std::string path = dir.path() + "/empty-fields.pcd";
+    testutil::writeFile(path, "VERSION .7\nFIELDS x y\nSIZE 4 4\nTYPE F F\nCOUNT 1 1\nWIDTH 1\n"
+                              "POINTS 2147483647\nDATA ascii\n");
+    Particles p = readQuietly(path);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->numParticles(), 2147483647);
+    EXPECT_EQ(p->numAttributes(), 0);
+}
+
 TEST(PcdFormat, BadFiles)
 {
     struct Case
