@@ -459,7 +459,10 @@ MStatus sprinxInstancer::compute(const MPlug& plug, MDataBlock& block)
         reportApiError(status, positionFound ? kPositionFound : kPositionCreated);
         positions.clear();
         const bool moving = hasVelocity && isSubFrame;
-        const double fps = static_cast<int>(static_cast<float>(MTime(1.0, MTime::kSeconds).asUnits(MTime::uiUnit())));
+        // Whole frames a second; a time unit longer than a second (minutes, hours) keeps its
+        // fraction, where the whole number would be 0 and the positions infinite.
+        const double unitsPerSecond = MTime(1.0, MTime::kSeconds).asUnits(MTime::uiUnit());
+        const double fps = unitsPerSecond >= 1.0 ? static_cast<int>(static_cast<float>(unitsPerSecond)) : unitsPerSecond;
         for (int i = 0; i < count; ++i) {
             double p[3];
             for (int k = 0; k < 3; ++k) {

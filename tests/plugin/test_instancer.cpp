@@ -180,6 +180,14 @@ TEST_F(InstancerTest, SubFramesMovePositionsAlongTheVelocity)
     }
     EXPECT_TRUE(SprinxTestHost::messages(Kind::Warning).size() >= 2u);
 
+    // A unit longer than a second: half a minute back at 48 units a second, not infinity.
+    MTime::setUIUnit(MTime::kMinutes);
+    set("time", 10.5);
+    EXPECT_NEAR(vectors("position")[0].x, 100.0 - 48.0 * 30.0, 1e-6);
+    MTime::setUIUnit(MTime::kFilm);
+    set("time", 9.5);
+    EXPECT_NEAR(vectors("position")[0].x, -1.0, 1e-9);
+
     // Off: no lookup, no warning, the file's positions even between frames.
     set("computeVeloPos", 0);
     SprinxTestHost::clearMessages();
