@@ -308,10 +308,13 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
             in.fail(std::string(filename) + " had unknown attribute spec " + typeWord + " " + name);
             return nullptr;
         }
+        dataSize += type->count;
+        // Each declaration widens every record: checked before its attribute takes storage, so that
+        // many declarations over many claimed points cannot add up to more than the file holds.
+        if (!in.fits(count, fixedRecordBytes + 4 * static_cast<uint64_t>(dataSize), "point count")) return nullptr;
         const std::string unique = freeName(*particles.get(), name, suffixes);
         const ParticleAttribute attribute = particles->addAttribute(unique.c_str(), type->type, type->count);
         variables.push_back(PtcVariable{attribute, type->count, !isRefused(attribute)});
-        dataSize += type->count;
     }
     if (dataSize != header.dataSize) {
         in.fail("error with PTC, computed dataSize (" + std::to_string(dataSize) + ") different from read one (" +

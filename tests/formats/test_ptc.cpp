@@ -270,6 +270,33 @@ TEST(PtcFormat, HostileFilesFailWithOneMessage)
     EXPECT_EQ(err, "Sprinx: " + noBlank + " had unknown attribute spec float\n \n");
 }
 
+// Points claimed with records too short for the declarations: refused at the first declaration
+// that widens the records past the file, before the next one is read or given storage.
+TEST(PtcFormat, DeclarationsAreCheckedAgainstTheRecordsAsTheyCome)
+{
+    std::string bytes;
+    auto put = [&bytes](const void* value, size_t n) { bytes.append(static_cast<const char*>(value), n); };
+    const int32_t magic = 0x63747070, version = 0, variables = 2, dataSize = 17;
+    const double points = 1000;
+    put(&magic, 4);
+    put(&version, 4);
+    put(&points, 8);
+    bytes.append(24 + 35 * 4, '\0'); // box, matrices, image format
+    put(&variables, 4);
+    put(&dataSize, 4);
+    bytes += "matrix m\nbogus x\n";
+    bytes.append(1000 * 20, '\0'); // records without the matrix values
+    testutil::TempDir dir;
+    const std::string path = dir.file("wide.ptc");
+    testutil::writeFile(path, bytes);
+    for (bool headersOnly : {false, true}) {
+        std::string err;
+        EXPECT_FALSE(readCapturing(readPTC, path, headersOnly, err));
+        EXPECT_EQ(err.rfind("Sprinx: point count 1000 is more than file ", 0), 0u) << err;
+        expectFailureLines(err, "wide.ptc");
+    }
+}
+
 TEST(PtcFormat, EveryTruncationFailsPlainAndCompressed)
 {
     testutil::TempDir dir;
