@@ -117,11 +117,13 @@ void writeRecords(ByteWriter& out, const ParticlesData& particles, const Particl
     held[0] = std::min(held[0], 3);
     std::vector<uint32_t> record(static_cast<size_t>(words));
     for (; it.isValid(); ++it) {
-        putComponents(record.data(), accessors[0].valuesAt<char>(it), held[0], 3);
+        // No address is formed for an attribute without storage (its base is null).
+        putComponents(record.data(), held[0] ? accessors[0].valuesAt<char>(it) : nullptr, held[0], 3);
         record[3] = 0x3F800000; // w = 1
         size_t word = 4;
         for (size_t a = 1; a < accessors.size(); ++a) {
-            putComponents(record.data() + word, accessors[a].valuesAt<char>(it), held[a], accessors[a].count);
+            putComponents(record.data() + word, held[a] ? accessors[a].valuesAt<char>(it) : nullptr, held[a],
+                          accessors[a].count);
             word += static_cast<size_t>(accessors[a].count);
         }
         bigEndianBlock(record.data(), 4, record.size());
@@ -309,7 +311,7 @@ bool writeBGEO(const char* filename, const ParticlesData& particles, const bool 
                 const std::vector<std::string>& strings = particles.indexedStrs(attribute);
                 out.writeBE(static_cast<int32_t>(strings.size()));
                 for (const std::string& text : strings) putText(out, text);
-            } else {
+            } else if (attribute.count > 0) { // an empty vector's data() may be null
                 const std::vector<uint32_t> zeros(static_cast<size_t>(attribute.count), 0);
                 out.write(zeros.data(), zeros.size() * 4);
             }

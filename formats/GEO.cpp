@@ -319,7 +319,9 @@ bool writeGEO(const char* filename, const ParticlesData& particles, const bool c
         }
         bool blankName = attribute.name.empty();
         for (char c : attribute.name) blankName = blankName || isBlank(c);
-        if (blankName || attribute.count < 0) {
+        // An index is read back as one integer, whatever its size says.
+        const bool oddIndex = attribute.type == INDEXEDSTR && attribute.count != 1;
+        if (blankName || attribute.count < 0 || oddIndex) {
             // Written, it would shift every later word against the definitions.
             std::cerr << "Sprinx: geo cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
                       << " " << attribute.count << "); not written to " << filename << std::endl;
@@ -367,7 +369,8 @@ bool writeGEO(const char* filename, const ParticlesData& particles, const bool c
             for (const ParticleAccessor& accessor : accessors)
                 held.push_back(componentSize(accessor.type) ? accessor.count : 0);
             for (; it.isValid(); ++it) {
-                const char* where = accessors[0].valuesAt<char>(it);
+                // No address is formed for an attribute without storage (its base is null).
+                const char* where = held[0] ? accessors[0].valuesAt<char>(it) : nullptr;
                 for (int component = 0; component < 3; ++component) {
                     if (component) out.put(' ');
                     putComponent(out, accessors[0], where, component, held[0]);
@@ -377,7 +380,7 @@ bool writeGEO(const char* filename, const ParticlesData& particles, const bool c
                     out.text(" (");
                     for (size_t a = 1; a < accessors.size(); ++a) {
                         if (a > 1) out.put('\t');
-                        where = accessors[a].valuesAt<char>(it);
+                        where = held[a] ? accessors[a].valuesAt<char>(it) : nullptr;
                         for (int component = 0; component < accessors[a].count; ++component) {
                             if (component) out.put(' ');
                             putComponent(out, accessors[a], where, component, held[a]);

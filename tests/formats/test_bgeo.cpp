@@ -188,6 +188,7 @@ TEST(BgeoFormat, WriterFillsWhatAttributesLackAndSkipsWhatItCannotHold)
     const ParticleAttribute position = particles->addAttribute("position", VECTOR, 2);
     particles->addAttribute("nothing", NONE, 2);
     particles->addAttribute("wide", FLOAT, 70000);
+    particles->addAttribute("empty", FLOAT, 0); // no defaults, no words
     const ParticleAttribute mass = particles->addAttribute("mass", FLOAT, 1);
     particles->addParticles(2);
     for (int p = 0; p < 2; ++p) {
@@ -202,9 +203,10 @@ TEST(BgeoFormat, WriterFillsWhatAttributesLackAndSkipsWhatItCannotHold)
     EXPECT_EQ(err, "Sprinx: bgeo cannot hold attribute 'wide' (FLOAT 70000); not written to " + path + "\n");
     Particles back = readQuietly(path);
     ASSERT_TRUE(back);
-    ASSERT_EQ(back->numAttributes(), 3);
+    ASSERT_EQ(back->numAttributes(), 4);
     expectAttribute(*back, 1, "nothing", FLOAT, 2);
-    expectAttribute(*back, 2, "mass", FLOAT, 1);
+    expectAttribute(*back, 2, "empty", FLOAT, 0);
+    expectAttribute(*back, 3, "mass", FLOAT, 1);
     EXPECT_EQ(componentFloat(*back, "position", 1, 0), 2.0f);
     EXPECT_EQ(componentFloat(*back, "position", 1, 2), 0.0f);
     EXPECT_EQ(componentFloat(*back, "nothing", 1, 1), 0.0f);

@@ -218,6 +218,7 @@ TEST(GeoFormat, WriterFillsWhatAttributesLackAndSkipsWhatItCannotHold)
     const ParticleAttribute position = particles->addAttribute("position", VECTOR, 2);
     particles->addAttribute("nothing", NONE, 2);
     particles->addAttribute("two words", FLOAT, 1);
+    particles->addAttribute("pair", INDEXEDSTR, 2);
     const ParticleAttribute mass = particles->addAttribute("mass", FLOAT, 1);
     particles->addParticles(2);
     for (int p = 0; p < 2; ++p) {
@@ -229,7 +230,8 @@ TEST(GeoFormat, WriterFillsWhatAttributesLackAndSkipsWhatItCannotHold)
     const std::string path = dir.file("odd.geo");
     std::string err;
     ASSERT_TRUE(writeCapturing(writeGEO, path, *particles, false, err));
-    EXPECT_EQ(err, "Sprinx: geo cannot hold attribute 'two words' (FLOAT 1); not written to " + path + "\n");
+    EXPECT_EQ(err, "Sprinx: geo cannot hold attribute 'two words' (FLOAT 1); not written to " + path +
+                       "\nSprinx: geo cannot hold attribute 'pair' (INDEXEDSTR 2); not written to " + path + "\n");
     const std::string text = testutil::readFile(path);
     EXPECT_NE(text.find("NPointAttrib 2 "), std::string::npos);
     const std::string lines = "\nnothing 2 int 0 0\nmass 1 float 0\n1 2 0 1 (0 0\t4)\n2 2 0 1 (0 0\t5)\n";
