@@ -215,6 +215,7 @@ bool ByteReader::readZString(std::string& text, uint64_t maxLength)
 
 void ByteWriter::write(const void* data, size_t n)
 {
+    if (n == 0) return;
     const char* bytes = static_cast<const char*>(data);
     if (used + n > capacity) {
         flush();

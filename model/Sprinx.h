@@ -108,13 +108,16 @@ template <bool constant> inline ParticleIterator<constant>& ParticleIterator<con
     return *this;
 }
 
+// An attribute without storage (NONE) has no base; its values are never there to read.
 template <class T> inline T* ParticleAccessor::valuesAt(const ParticleIterator<false>& iterator) const
 {
+    if (!base) return nullptr;
     return reinterpret_cast<T*>(base + iterator.current * static_cast<uint64_t>(static_cast<int64_t>(stride)));
 }
 
 template <class T> inline const T* ParticleAccessor::valuesAt(const ParticleIterator<true>& iterator) const
 {
+    if (!base) return nullptr;
     return reinterpret_cast<const T*>(base + iterator.current * static_cast<uint64_t>(static_cast<int64_t>(stride)));
 }
 
