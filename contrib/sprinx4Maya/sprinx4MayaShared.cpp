@@ -8,14 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-#if defined(__APPLE__)
-#include <OpenGL/gl.h>
-#else
 #include <GL/gl.h>
-#endif
 
 namespace sprinx4Maya {
 
@@ -339,6 +332,45 @@ void setRequestColor(MDrawRequest& request, M3dView::DisplayStatus status)
     default:
         break;
     }
+}
+
+void drawBoxEdges(const MBoundingBox& box)
+{
+    const MPoint lo = box.min();
+    const MPoint hi = box.max();
+    const float x0 = static_cast<float>(lo.x), y0 = static_cast<float>(lo.y), z0 = static_cast<float>(lo.z);
+    const float x1 = static_cast<float>(hi.x), y1 = static_cast<float>(hi.y), z1 = static_cast<float>(hi.z);
+
+    glBegin(GL_LINES);
+    glColor3f(1.0f, 0.5f, 0.5f);
+    // face at the lowest y
+    glVertex3f(x0, y0, z0);
+    glVertex3f(x1, y0, z0);
+    glVertex3f(x1, y0, z0);
+    glVertex3f(x1, y0, z1);
+    glVertex3f(x1, y0, z1);
+    glVertex3f(x0, y0, z1);
+    glVertex3f(x0, y0, z1);
+    glVertex3f(x0, y0, z0);
+    // face at the highest y
+    glVertex3f(x0, y1, z0);
+    glVertex3f(x1, y1, z0);
+    glVertex3f(x1, y1, z0);
+    glVertex3f(x1, y1, z1);
+    glVertex3f(x1, y1, z1);
+    glVertex3f(x0, y1, z1);
+    glVertex3f(x0, y1, z1);
+    glVertex3f(x0, y1, z0);
+    // the edges between them
+    glVertex3f(x0, y0, z0);
+    glVertex3f(x0, y1, z0);
+    glVertex3f(x1, y0, z0);
+    glVertex3f(x1, y1, z0);
+    glVertex3f(x1, y0, z1);
+    glVertex3f(x1, y1, z1);
+    glVertex3f(x0, y0, z1);
+    glVertex3f(x0, y1, z1);
+    glEnd();
 }
 
 } // namespace sprinx4Maya

@@ -4,6 +4,7 @@
 #define SPRINX4MAYA_SHARED_H
 
 #include <maya/M3dView.h>
+#include <maya/MBoundingBox.h>
 #include <maya/MDrawRequest.h>
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
@@ -52,6 +53,9 @@ MVector jitterPoint(int id, float freq, float offset, float jitterMag);
 
 // The colour of a shape's draw request for its display status, as both shapes show it.
 void setRequestColor(MDrawRequest& request, M3dView::DisplayStatus status);
+
+// The twelve edges of a shape's bounding box, in the shapes' box colour, as one GL_LINES primitive.
+void drawBoxEdges(const MBoundingBox& box);
 
 } // namespace sprinx4Maya
 

@@ -70,41 +70,7 @@ bool sprinxInstancerUI::select(MSelectInfo& selectInfo, MSelectionList& selectio
 void sprinxInstancerUI::drawBoundingBox() const
 {
     const sprinxInstancer* shape = static_cast<const sprinxInstancer*>(surfaceShape());
-    const MPoint lo = shape->pvCache.bbox.min();
-    const MPoint hi = shape->pvCache.bbox.max();
-    const float x0 = static_cast<float>(lo.x), y0 = static_cast<float>(lo.y), z0 = static_cast<float>(lo.z);
-    const float x1 = static_cast<float>(hi.x), y1 = static_cast<float>(hi.y), z1 = static_cast<float>(hi.z);
-
-    glBegin(GL_LINES);
-    glColor3f(1.0f, 0.5f, 0.5f);
-    // face at the lowest y
-    glVertex3f(x0, y0, z0);
-    glVertex3f(x1, y0, z0);
-    glVertex3f(x1, y0, z0);
-    glVertex3f(x1, y0, z1);
-    glVertex3f(x1, y0, z1);
-    glVertex3f(x0, y0, z1);
-    glVertex3f(x0, y0, z1);
-    glVertex3f(x0, y0, z0);
-    // face at the highest y
-    glVertex3f(x0, y1, z0);
-    glVertex3f(x1, y1, z0);
-    glVertex3f(x1, y1, z0);
-    glVertex3f(x1, y1, z1);
-    glVertex3f(x1, y1, z1);
-    glVertex3f(x0, y1, z1);
-    glVertex3f(x0, y1, z1);
-    glVertex3f(x0, y1, z0);
-    // the edges between them
-    glVertex3f(x0, y0, z0);
-    glVertex3f(x0, y1, z0);
-    glVertex3f(x1, y0, z0);
-    glVertex3f(x1, y1, z0);
-    glVertex3f(x1, y0, z1);
-    glVertex3f(x1, y1, z1);
-    glVertex3f(x0, y0, z1);
-    glVertex3f(x0, y1, z1);
-    glEnd();
+    sprinx4Maya::drawBoxEdges(shape->pvCache.bbox);
 }
 
 void sprinxInstancerUI::drawSprinx(sprinxInstReaderCache* cache, int style, M3dView& view) const
