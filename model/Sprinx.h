@@ -13,7 +13,7 @@ namespace Sprinx {
 typedef uint64_t ParticleIndex;
 
 /// Type of one attribute component; stored as a 32-bit integer.
-enum ParticleAttributeType { NONE = 0, VECTOR = 1, FLOAT = 2, INT = 3, INDEXEDSTR = 4 };
+enum ParticleAttributeType : int32_t { NONE = 0, VECTOR = 1, FLOAT = 2, INT = 3, INDEXEDSTR = 4 };
 
 /// Bytes one component of the type takes: 4 for VECTOR, FLOAT, INT, INDEXEDSTR; 0 otherwise.
 inline int componentSize(ParticleAttributeType type)
