@@ -10,7 +10,10 @@ flags=()
 select=()
 case "$mode" in
   "") dir=build/test ;;
-  --sanitize) dir=build/asan; flags=(-DSPRINX_SANITIZE=ON -DSPRINX_BUILD_BENCH=OFF) ;;
+  --sanitize)
+    dir=build/asan; flags=(-DSPRINX_SANITIZE=ON -DSPRINX_BUILD_BENCH=OFF)
+    # clang's undefined-behaviour checks see more (pointer arithmetic, enum loads) than gcc's.
+    if command -v clang++ >/dev/null; then dir=build/asan-clang; export CC=clang CXX=clang++; fi ;;
   --tsan) dir=build/tsan; flags=(-DSPRINX_TSAN=ON -DSPRINX_BUILD_BENCH=OFF -DSPRINX_BUILD_PLUGIN=OFF); select=(-R Threads) ;;
   *) echo "usage: $0 [--sanitize|--tsan]" >&2; exit 2 ;;
 esac
