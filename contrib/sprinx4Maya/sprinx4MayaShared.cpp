@@ -373,4 +373,15 @@ void drawBoxEdges(const MBoundingBox& box)
     glEnd();
 }
 
+MObject createCacheFormatAttribute(MFnEnumAttribute& eAttr)
+{
+    MObject attribute = eAttr.create("cacheFormat", "cachFmt", 0);
+    std::map<short, MString> formats;
+    buildSupportedExtensionList(formats, false);
+    for (short i = 0; i < static_cast<short>(formats.size()); ++i) eAttr.addField(formats[i].toUpperCase(), i);
+    eAttr.setDefault(4);
+    eAttr.setChannelBox(true);
+    return attribute;
+}
+
 } // namespace sprinx4Maya

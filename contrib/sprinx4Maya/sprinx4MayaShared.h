@@ -6,6 +6,8 @@
 #include <maya/M3dView.h>
 #include <maya/MBoundingBox.h>
 #include <maya/MDrawRequest.h>
+#include <maya/MFnEnumAttribute.h>
+#include <maya/MObject.h>
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
 #include <maya/MVector.h>
@@ -56,6 +58,9 @@ void setRequestColor(MDrawRequest& request, M3dView::DisplayStatus status);
 
 // The twelve edges of a shape's bounding box, in the shapes' box colour, as one GL_LINES primitive.
 void drawBoxEdges(const MBoundingBox& box);
+
+// The nodes' shared `cacheFormat` enumeration: the format table's names in upper case, default pdc.
+MObject createCacheFormatAttribute(MFnEnumAttribute& eAttr);
 
 } // namespace sprinx4Maya
 

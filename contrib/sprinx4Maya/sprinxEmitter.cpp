@@ -181,12 +181,7 @@ MStatus sprinxEmitter::initialize()
     aCacheStatic = nAttr.create("staticCache", "statC", MFnNumericData::kBoolean, 0);
     nAttr.setKeyable(true);
 
-    aCacheFormat = eAttr.create("cacheFormat", "cachFmt", 0);
-    std::map<short, MString> formats;
-    sprinx4Maya::buildSupportedExtensionList(formats, false);
-    for (short i = 0; i < static_cast<short>(formats.size()); ++i) eAttr.addField(formats[i].toUpperCase(), i);
-    eAttr.setDefault(4);
-    eAttr.setChannelBox(true);
+    aCacheFormat = sprinx4Maya::createCacheFormatAttribute(eAttr);
     eAttr.setKeyable(false);
 
     aUseEmitterTransform = nAttr.create("useEmitterTransform", "uet", MFnNumericData::kBoolean, 0);

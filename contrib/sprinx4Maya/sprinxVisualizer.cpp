@@ -177,12 +177,7 @@ MStatus sprinxVisualizer::initialize()
     aCacheActive = nAttr.create("cacheActive", "cAct", MFnNumericData::kBoolean, 1);
     nAttr.setKeyable(true);
 
-    aCacheFormat = eAttr.create("cacheFormat", "cachFmt", 0);
-    std::map<short, MString> formats;
-    sprinx4Maya::buildSupportedExtensionList(formats, false);
-    for (short i = 0; i < static_cast<short>(formats.size()); ++i) eAttr.addField(formats[i].toUpperCase(), i);
-    eAttr.setDefault(4);
-    eAttr.setChannelBox(true);
+    aCacheFormat = sprinx4Maya::createCacheFormatAttribute(eAttr);
 
     aSprinxAttributes = tAttr.create("sprinxCacheAttributes", "spxCAts", MFnData::kString);
     tAttr.setArray(true);
