@@ -538,4 +538,43 @@ TEST(PcdFormat, WrittenFilesReadByThePointCloudLibrary)
     EXPECT_NE(testutil::readFile(theirs).find("\nPOINTS 0\n"), std::string::npos);
 }
 
+// The point cloud library takes the layouts by place and count too: what it writes of them reads
+// to the same values, and its binary forms are refused by name.
+TEST(PcdFormat, LayoutsAsThePointCloudLibraryWritesThem)
+{
+    const std::string tool = "pcl_convert_pcd_ascii_binary";
+    if (testutil::run("command -v " + tool + " >/dev/null 2>&1") != 0) GTEST_SKIP() << tool << " not installed";
+    testutil::TempDir dir;
+    for (const char* name : {"coordinates-apart.pcd", "coordinates-reversed.pcd", "count-two.pcd", "no-z.pcd"}) {
+        SCOPED_TRACE(name);
+        const std::string ours = fixture(std::string("pcd/") + name);
+        const std::string theirs = dir.file("theirs.pcd");
+        ASSERT_EQ(testutil::run(tool + " '" + ours + "' '" + theirs + "' 0 >/dev/null 2>&1"), 0);
+        Particles expected = readQuietly(ours);
+        Particles got = readQuietly(theirs);
+        ASSERT_TRUE(expected);
+        ASSERT_TRUE(got);
+        ASSERT_EQ(got->numParticles(), expected->numParticles());
+        ASSERT_EQ(got->numAttributes(), expected->numAttributes());
+        for (int a = 0; a < expected->numAttributes(); ++a) {
+            ParticleAttribute attribute;
+            ASSERT_TRUE(expected->attributeInfo(a, attribute));
+            expectAttribute(*got, a, attribute.name, attribute.type, attribute.count);
+            for (int p = 0; p < expected->numParticles(); ++p)
+                for (int c = 0; c < attribute.count; ++c)
+                    EXPECT_EQ(componentBits(*got, attribute.name.c_str(), p, c),
+                              componentBits(*expected, attribute.name.c_str(), p, c))
+                        << attribute.name << " " << p << " " << c;
+        }
+        const std::pair<const char*, const char*> binaries[] = {{"1", "binary"}, {"2", "binary_compressed"}};
+        for (const auto& binary : binaries) {
+            ASSERT_EQ(testutil::run(tool + " '" + ours + "' '" + theirs + "' " + binary.first + " >/dev/null 2>&1"), 0);
+            std::string err, out;
+            EXPECT_FALSE(readPcd(theirs, false, err, out));
+            EXPECT_EQ(err, std::string("Sprinx: Unsupported DATA kind '") + binary.second + "' in file " + theirs +
+                               " (only ascii is read)\n");
+        }
+    }
+}
+
 } // namespace
