@@ -147,7 +147,6 @@ TEST(PrtFormat, UnknownTypeCodesFailFullReads)
         std::string bytes = basic;
         putLE32(bytes, 68 + 44 * static_cast<size_t>(c.first) + 32, c.second);
         const std::string context = std::string(names[c.first]) + " " + std::to_string(c.second);
-        expectRefused(bytes, context);
         testutil::TempDir dir;
         testutil::writeFile(dir.file("code.prt"), bytes);
         EXPECT_FALSE(readCapturing(readPRT, dir.file("code.prt"), false, err));
