@@ -13,14 +13,16 @@
 //   ...
 //
 // The reader takes the header as a run of words, so only the order of the keywords matters.
-// Fields x, y and z together make "position"; a field of count 3 is a vector, of type I an
-// integer, any other field one float. Only text data is read; the writer never compresses.
+// Fields x, y and z, once each, make "position" wherever they stand; any other field of count 3
+// is a vector, of type I integers, else floats, as many as its count. Only ascii data is read;
+// the writer never compresses.
 #include "ByteIO.h"
 #include "ParticleHeaders.h"
 #include "Readers.h"
 #include "TextIO.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <vector>
@@ -35,8 +37,12 @@ struct PcdHeader
     std::vector<std::string> types;  // no more entries than fields
     std::vector<std::string> counts; // likewise
     int64_t points = 0;              // what was read, 0 before "POINTS"
+    std::string kind = "ascii";      // the word after "DATA", cut for messages
     bool complete = false;           // false when the input ended inside the header
 };
+
+// Words the reader quotes in its messages are cut to this many bytes.
+const size_t maxQuoted = 64;
 
 bool isSize(std::string_view word) { return word == "1" || word == "2" || word == "4" || word == "8"; }
 
@@ -83,9 +89,12 @@ HeaderResult readHeader(TextReader& in, PcdHeader& header)
         return HeaderBroken;
     }
     header.points = points;
-    // The data kind is not tested; a word other than "DATA" here is dropped in its place.
+    // A word other than "DATA" here is dropped in its place, and the data is taken as text.
     if (!in.word(word)) return HeaderRead;
-    if (word == "DATA" && !in.word(word)) return HeaderRead;
+    if (word == "DATA") {
+        if (!in.word(word)) return HeaderRead;
+        header.kind = std::string(word.substr(0, maxQuoted));
+    }
     header.complete = true;
     return HeaderRead;
 }
@@ -99,32 +108,78 @@ struct PcdColumn
     bool keep = false; // false for a refused duplicate, whose values are read and dropped
 };
 
-// One attribute per field, x, y and z making one "position" at the third of them.
-std::vector<PcdColumn> columnsOf(const PcdHeader& header)
+// Where the values of one field go: its count of components of a column, from `first` on.
+struct PcdField
 {
-    std::vector<PcdColumn> columns;
-    int coordinates = 0;
-    for (size_t i = 0; i < header.fields.size(); ++i) {
-        const std::string& field = header.fields[i];
-        if (field == "x" || field == "y" || field == "z") {
-            if (++coordinates == 3) columns.push_back(PcdColumn{"position", VECTOR, 3, ParticleAttribute()});
-            continue;
-        }
-        // Fields without a type or count entry are single floats.
-        if (i < header.counts.size() && header.counts[i] == "3")
-            columns.push_back(PcdColumn{field, VECTOR, 3, ParticleAttribute()});
-        else if (i < header.types.size() && header.types[i] == "I")
-            columns.push_back(PcdColumn{field, INT, 1, ParticleAttribute()});
-        else
-            columns.push_back(PcdColumn{field, FLOAT, 1, ParticleAttribute()});
-    }
-    return columns;
+    size_t column;
+    int first;
+    int count;
+};
+
+int axisOf(const std::string& field)
+{
+    if (field == "x") return 0;
+    if (field == "y") return 1;
+    if (field == "z") return 2;
+    return -1;
 }
 
-bool readValues(TextReader& in, ParticlesDataMutable& particles, std::vector<PcdColumn>& columns)
+// One attribute per field, but x, y and z, each once and of count 1, make one "position" at the
+// last of them; every value of a data line goes to the field that stands at its place.
+bool layoutOf(TextReader& in, const PcdHeader& header, std::vector<PcdColumn>& columns, std::vector<PcdField>& fields)
+{
+    // Fields without a count entry hold one value.
+    std::vector<int> counts(header.fields.size(), 1);
+    for (size_t i = 0; i < header.counts.size(); ++i) {
+        int64_t count;
+        if (!parseInteger(header.counts[i], count) || count < 1 || count > INT_MAX) {
+            in.fail("COUNT '" + header.counts[i].substr(0, maxQuoted) + "' of field '" +
+                    header.fields[i].substr(0, maxQuoted) + "' in file " + in.name() + " is not a number of values");
+            return false;
+        }
+        counts[i] = static_cast<int>(count);
+    }
+    int seen[3] = {0, 0, 0};
+    size_t last = 0;
+    for (size_t i = 0; i < header.fields.size(); ++i) {
+        const int axis = axisOf(header.fields[i]);
+        if (axis < 0 || counts[i] != 1) continue;
+        ++seen[axis];
+        last = i;
+    }
+    const bool position = seen[0] == 1 && seen[1] == 1 && seen[2] == 1;
+
+    size_t positionColumn = 0;
+    for (size_t i = 0; i < header.fields.size(); ++i) {
+        const std::string& field = header.fields[i];
+        const int axis = axisOf(field);
+        if (position && axis >= 0 && counts[i] == 1) {
+            if (i == last) {
+                positionColumn = columns.size();
+                columns.push_back(PcdColumn{"position", VECTOR, 3, ParticleAttribute()});
+            }
+            fields.push_back(PcdField{SIZE_MAX, axis, 1});
+            continue;
+        }
+        fields.push_back(PcdField{columns.size(), 0, counts[i]});
+        // Fields without a type entry are floats.
+        if (counts[i] == 3)
+            columns.push_back(PcdColumn{field, VECTOR, 3, ParticleAttribute()});
+        else if (i < header.types.size() && header.types[i] == "I")
+            columns.push_back(PcdColumn{field, INT, counts[i], ParticleAttribute()});
+        else
+            columns.push_back(PcdColumn{field, FLOAT, counts[i], ParticleAttribute()});
+    }
+    for (PcdField& field : fields)
+        if (field.column == SIZE_MAX) field.column = positionColumn;
+    return true;
+}
+
+bool readValues(TextReader& in, ParticlesDataMutable& particles, std::vector<PcdColumn>& columns,
+                const std::vector<PcdField>& fields)
 {
     // Nothing to read per point: a header claiming billions of points must not cost a pass over them.
-    if (columns.empty()) return in.ok();
+    if (fields.empty()) return in.ok();
     ParticlesDataMutable::iterator it = particles.setupIterator();
     std::vector<ParticleAccessor> accessors;
     accessors.reserve(columns.size()); // attached accessors must not move
@@ -133,12 +188,13 @@ bool readValues(TextReader& in, ParticlesDataMutable& particles, std::vector<Pcd
         if (column.keep) it.attachAccessor(accessors.back());
     }
     for (; it.isValid(); ++it) {
-        for (size_t c = 0; c < columns.size(); ++c) {
-            char* values = columns[c].keep ? accessors[c].valuesAt<char>(it) : nullptr;
-            for (int component = 0; component < columns[c].count; ++component) {
+        for (const PcdField& field : fields) {
+            const PcdColumn& column = columns[field.column];
+            char* values = column.keep ? accessors[field.column].valuesAt<char>(it) + 4 * field.first : nullptr;
+            for (int component = 0; component < field.count; ++component) {
                 TextReader::Result read;
                 uint32_t bits = 0;
-                if (columns[c].type == INT) {
+                if (column.type == INT) {
                     int64_t value = 0;
                     read = in.number(value);
                     if (read == TextReader::Read && (value < INT32_MIN || value > INT32_MAX))
@@ -155,7 +211,7 @@ bool readValues(TextReader& in, ParticlesDataMutable& particles, std::vector<Pcd
                     if (read == TextReader::End)
                         in.failTruncated();
                     else
-                        in.fail(std::string(columns[c].type == INT ? "Not an integer '" : "Not a number '") +
+                        in.fail(std::string(column.type == INT ? "Not an integer '" : "Not a number '") +
                                 std::string(in.lastWord()) + "' in file " + in.name());
                     return false;
                 }
@@ -218,10 +274,16 @@ ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
         return particles.keep();
     }
     if (!header.complete) return nullptr;
+    if (header.kind != "ascii") {
+        in.fail("Unsupported DATA kind '" + header.kind + "' in file " + in.name() + " (only ascii is read)");
+        return nullptr;
+    }
 
-    std::vector<PcdColumn> columns = columnsOf(header);
+    std::vector<PcdColumn> columns;
+    std::vector<PcdField> fields;
+    if (!layoutOf(in, header, columns, fields)) return nullptr;
     uint64_t components = 0;
-    for (const PcdColumn& column : columns) components += static_cast<uint64_t>(column.count);
+    for (const PcdField& field : fields) components += static_cast<uint64_t>(field.count);
     // Every value takes a character and a separator, but the last one may end the file.
     if (components > 0 && !in.fits(header.points, 2 * components, "particle count", 1)) return nullptr;
     particles->addParticles(static_cast<int>(header.points));
@@ -230,7 +292,7 @@ ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
         column.attribute = fileAttributes.add(column.name.c_str(), column.type, column.count);
         column.keep = !isRefused(column.attribute);
     }
-    if (!readValues(in, *particles.get(), columns)) return nullptr;
+    if (!readValues(in, *particles.get(), columns, fields)) return nullptr;
     return particles.keep();
 }
 

@@ -4,7 +4,7 @@
 //   magic (8) | header length | signature (32) | version | particle count (int64)     56 bytes
 //   reserved | channel count | channel record length                                  int32 each
 //   per channel: name (32, zero-padded) | type code | arity | offset                  44 bytes
-//   zlib body: per particle, per channel, arity values of the channel's type
+//   zlib body: per particle, per channel in offset order, arity values of the channel's type
 //
 // Both sides use plain file streams: the body is compressed already, so the file never is.
 #include "ByteIO.h"
@@ -15,9 +15,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <numeric>
 #include <vector>
 
 namespace Sprinx {
@@ -292,10 +294,15 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
         return nullptr;
     }
     if (!in.read(header + 8, sizeof(header) - 8)) return nullptr;
-    // Only the low half of the 64-bit count is used, as a signed count.
-    const int32_t particleCount = static_cast<int32_t>(static_cast<uint32_t>(loadLE<uint64_t>(header + 48)));
+    const int64_t declaredCount = loadLE<int64_t>(header + 48);
     const int32_t channelCount = getLE32(header + 60);
-    if (!in.fits(particleCount, 0, "particle count")) return nullptr;
+    if (!in.fits(declaredCount, 0, "particle count")) return nullptr;
+    // No container holds more than INT_MAX particles.
+    if (declaredCount > INT_MAX) {
+        in.fail("particle count " + std::to_string(declaredCount) + " is more than file " + filename + " can hold");
+        return nullptr;
+    }
+    const int32_t particleCount = static_cast<int32_t>(declaredCount);
     if (channelCount > 0 && !in.fits(channelCount, channelBytes, "channel count")) return nullptr;
 
     struct Declared
@@ -303,6 +310,8 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
         std::string name;
         uint32_t code;
         int32_t arity;
+        int32_t offset;
+        uint64_t bytes() const { return static_cast<uint64_t>(arity) * static_cast<uint64_t>(typeWidths[code]); }
     };
     std::vector<Declared> declared;
     uint64_t recordBytes = 0;
@@ -311,16 +320,22 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
         if (!in.read(record, channelBytes)) return nullptr;
         const uint32_t code = static_cast<uint32_t>(getLE32(record + 32));
         const int32_t arity = getLE32(record + 36);
-        // A code past the table has no known width: the channel is passed over and takes no bytes.
-        if (code > 10) continue;
         const char* name = reinterpret_cast<const char*>(record);
-        Declared channel{std::string(name, std::find(name, name + nameBytes, '\0')), code, arity};
+        Declared channel{std::string(name, std::find(name, name + nameBytes, '\0')), code, arity,
+                         getLE32(record + 40)};
+        // A code past the table has no known width, so no value of the record could be placed.
+        if (code > 10) {
+            if (headersOnly) continue; // the known channels are still listed
+            in.fail("Unknown type code " + std::to_string(static_cast<int32_t>(code)) + " of channel '" +
+                    channel.name + "' in file " + filename);
+            return nullptr;
+        }
         if (arity < 0) {
             in.fail("Negative arity " + std::to_string(arity) + " of channel '" + channel.name + "' in file " +
                     filename);
             return nullptr;
         }
-        recordBytes += static_cast<uint64_t>(arity) * static_cast<uint64_t>(typeWidths[code]);
+        recordBytes += channel.bytes();
         declared.push_back(channel);
     }
 
@@ -330,6 +345,27 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
         static_cast<uint64_t>(particleCount) > (bodyBytes + 1) * maxDeflateRatio / recordBytes) {
         in.fail("particle count " + std::to_string(particleCount) + " is more than file " + filename + " can hold");
         return nullptr;
+    }
+
+    // The values of a record are taken in the order of the channels' offsets, which need not be the
+    // order of their records, and which must leave neither gap nor overlap.
+    std::vector<size_t> order(declared.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&declared](size_t a, size_t b) {
+        return std::make_pair(declared[a].offset, declared[a].bytes()) <
+               std::make_pair(declared[b].offset, declared[b].bytes());
+    });
+    if (!headersOnly) {
+        uint64_t end = 0;
+        for (size_t i : order) {
+            if (declared[i].offset < 0 || static_cast<uint64_t>(declared[i].offset) != end) {
+                in.fail("Offset " + std::to_string(declared[i].offset) + " of channel '" + declared[i].name +
+                        "' in file " + filename + " is not " + std::to_string(end) +
+                        ", where the channels before it end");
+                return nullptr;
+            }
+            end += declared[i].bytes();
+        }
     }
 
     if (headersOnly) particles->addParticles(particleCount);
@@ -343,6 +379,8 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
         channels.push_back(Channel{d.code, d.arity, attribute, !isRefused(attribute)});
     }
     if (headersOnly) return particles.keep();
+    std::vector<Channel> byOffset;
+    for (size_t i : order) byOffset.push_back(channels[i]);
 
     Inflater body{input, in.name(), z_stream(), {}};
     std::memset(&body.stream, 0, sizeof(body.stream));
@@ -350,7 +388,7 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
         std::cerr << "Zlib inflateInit error" << std::endl;
         return nullptr;
     }
-    const bool read = readBody(body, *particles.get(), channels, particleCount, recordBytes);
+    const bool read = readBody(body, *particles.get(), byOffset, particleCount, recordBytes);
     if (inflateEnd(&body.stream) != Z_OK && read) { // a failed read has said why already
         std::cerr << "Zlib inflateEnd error" << std::endl;
         return nullptr;

@@ -80,14 +80,6 @@ int32_t truncated(float value)
     return static_cast<int32_t>(wide);
 }
 
-// The decompressing stream cannot be repositioned, so a compressed file stops here.
-bool rewind(std::istream& in)
-{
-    in.clear();
-    in.seekg(0, std::ios::beg);
-    return !in.fail();
-}
-
 } // namespace
 
 ParticlesDataMutable* readPointLines(const char* filename, const bool headersOnly, const PointLinesLayout& layout)
@@ -101,7 +93,6 @@ ParticlesDataMutable* readPointLines(const char* filename, const bool headersOnl
     const ParticleAttribute id = particles->addAttribute("id", INT, 1);
 
     // A file whose layout is not one of these gives null without a message, as it always has.
-    if (!rewind(*input)) return nullptr;
     int columns = 0;
     {
         TextReader head(*input, filename, maxLine);
@@ -118,8 +109,15 @@ ParticlesDataMutable* readPointLines(const char* filename, const bool headersOnl
     if (columns == 8) quality = particles->addAttribute("quality", INT, 1);
     if (columns >= 6) color = particles->addAttribute("pointColor", VECTOR, 3);
 
-    if (!rewind(*input)) return nullptr;
     if (headersOnly) return particles.keep();
+
+    // The points are read from the start again through a new stream: a decompressing one
+    // cannot be repositioned.
+    input = openInput(filename);
+    if (!*input) {
+        std::cerr << "Sprinx: Can't open particle data file: " << filename << std::endl;
+        return nullptr;
+    }
 
     TextReader in(*input, filename, maxLine);
     std::string_view line;

@@ -254,6 +254,90 @@ TEST(PcdFormat, HeaderVariants)
     }
 }
 
+// Every value goes to the field at its place, whatever the order of x, y and z and the counts.
+TEST(PcdFormat, ValuesGoToTheFieldAtTheirPlace)
+{
+    struct Attribute
+    {
+        const char* name;
+        ParticleAttributeType type;
+        int count;
+        float first[3]; // the first point's values
+    };
+    struct Case
+    {
+        const char* file;
+        std::vector<Attribute> attributes;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"coordinates-apart.pcd", {{"intensity", FLOAT, 1, {0.5f}}, {"position", VECTOR, 3, {1, 2, 3}}}, ""},
+        {"coordinates-reversed.pcd", {{"position", VECTOR, 3, {1, 2, 3}}}, ""},
+        {"count-two.pcd",
+         {{"position", VECTOR, 3, {1, 2, 3}},
+          {"uv", FLOAT, 2, {0.25f, 0.5f}},
+          {"pair", INT, 2, {-7, 8}},
+          {"w", FLOAT, 1, {9.5f}}},
+         ""},
+        // Without all three coordinates, or with one twice, x, y and z are fields like any other.
+        {"no-z.pcd", {{"x", FLOAT, 1, {1}}, {"y", FLOAT, 1, {2}}}, ""},
+        {"repeated-x.pcd",
+         {{"x", FLOAT, 1, {1}}, {"y", FLOAT, 1, {2}}, {"z", FLOAT, 1, {3}}},
+         "Sprinx: addAttribute failed because attr 'x' already exists\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string err, out;
+        Particles p = readPcd(fixture(std::string("pcd/") + c.file), false, err, out);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(err, c.err);
+        EXPECT_EQ(out, "");
+        ASSERT_EQ(p->numAttributes(), static_cast<int>(c.attributes.size()));
+        for (size_t a = 0; a < c.attributes.size(); ++a) {
+            const Attribute& e = c.attributes[a];
+            expectAttribute(*p, static_cast<int>(a), e.name, e.type, e.count);
+            for (int component = 0; component < e.count; ++component) {
+                const float value = e.first[component];
+                if (e.type == INT)
+                    EXPECT_EQ(componentBits(*p, e.name, 0, component), bitsOf(static_cast<int32_t>(value))) << e.name;
+                else
+                    EXPECT_EQ(componentFloat(*p, e.name, 0, component), value) << e.name << " " << component;
+            }
+        }
+    }
+    // The second point of coordinates-apart.pcd: no value moves from one line to the next.
+    Particles apart = readQuietly(fixture("pcd/coordinates-apart.pcd"));
+    ASSERT_TRUE(apart);
+    EXPECT_EQ(componentFloat(*apart, "intensity", 1, 0), 0.75f);
+    EXPECT_EQ(componentFloat(*apart, "position", 1, 0), 4.0f);
+    EXPECT_EQ(componentFloat(*apart, "position", 1, 2), 6.0f);
+}
+
+// Binary data is not read as text: the reader refuses it at once, naming the kind (cut when long).
+TEST(PcdFormat, OtherDataKindsAreRefusedAtOnce)
+{
+    testutil::TempDir dir;
+    std::string longKind = testutil::readFile(fixture("pcd/binary-data.pcd"));
+    longKind.replace(longKind.find("binary"), 6, std::string(100000, 'b'));
+    testutil::writeFile(dir.file("long-kind.pcd"), longKind);
+    const std::pair<std::string, std::string> cases[] = {
+        {fixture("pcd/binary-data.pcd"), "binary"},
+        {fixture("pcd/binary-compressed-data.pcd"), "binary_compressed"},
+        {dir.file("long-kind.pcd"), std::string(64, 'b')},
+    };
+    for (const auto& c : cases) {
+        std::string err, out;
+        EXPECT_FALSE(readPcd(c.first, false, err, out)) << c.first;
+        EXPECT_EQ(err,
+                  "Sprinx: Unsupported DATA kind '" + c.second + "' in file " + c.first + " (only ascii is read)\n");
+        EXPECT_EQ(out, "");
+        // The header itself is sound: its count is given.
+        Particles headers = readQuietly(c.first, true);
+        ASSERT_TRUE(headers) << c.first;
+        EXPECT_EQ(headers->numParticles(), 2);
+    }
+}
+
 TEST(PcdFormat, HeadersOnlyGiveTheCountAlone)
 {
     const std::pair<const char*, int> cases[] = {
@@ -266,12 +350,12 @@ TEST(PcdFormat, HeadersOnlyGiveTheCountAlone)
     }
 }
 
-// Fields that make no attribute (fewer than three coordinates) leave nothing to read per point.
+// A header without fields leaves nothing to read per point.
 TEST(PcdFormat, NoValueFieldsGiveTheCountAtOnce)
 {
     testutil::TempDir dir;
     const std::string path = dir.path() + "/empty-fields.pcd";
-    testutil::writeFile(path, "VERSION .7\nFIELDS x y\nSIZE 4 4\nTYPE F F\nCOUNT 1 1\nWIDTH 1\n"
+    testutil::writeFile(path, "VERSION .7\nFIELDS\nSIZE\nTYPE\nCOUNT\nWIDTH 1\n"
                               "POINTS 2147483647\nDATA ascii\n");
     Particles p = readQuietly(path);
     ASSERT_TRUE(p);
@@ -300,7 +384,8 @@ TEST(PcdFormat, BadFiles)
         {"not-a-number.pcd", "Sprinx: Not a number '5,5' in file ", "", false},
         {"int-out-of-range.pcd", "Sprinx: Not an integer '3000000000' in file ", "", false},
         {"int-not-integer.pcd", "Sprinx: Not an integer '2.5' in file ", "", false},
-        {"binary-data.pcd", "Sprinx: Not a number '", "", false},
+        {"binary-data.pcd", "Sprinx: Unsupported DATA kind 'binary' in file ", "", false},
+        {"count-not-a-number.pcd", "Sprinx: COUNT 'many' of field 'r' in file ", "", false},
         {"negative-count.pcd", "Sprinx: Negative particle count -4 in file ", "", true},
         {"huge-count.pcd", "Sprinx: particle count 2000000000 is more than file ", "", false},
         {"count-past-int.pcd", "Sprinx: particle count 4294967295 is more than file ", "", true},
@@ -451,6 +536,45 @@ TEST(PcdFormat, WrittenFilesReadByThePointCloudLibrary)
     ASSERT_TRUE(writePCD(ours.c_str(), *empty, false));
     EXPECT_EQ(testutil::run(tool + " '" + ours + "' '" + theirs + "' 0 >/dev/null 2>&1"), 0);
     EXPECT_NE(testutil::readFile(theirs).find("\nPOINTS 0\n"), std::string::npos);
+}
+
+// The point cloud library takes the layouts by place and count too: what it writes of them reads
+// to the same values, and its binary forms are refused by name.
+TEST(PcdFormat, LayoutsAsThePointCloudLibraryWritesThem)
+{
+    const std::string tool = "pcl_convert_pcd_ascii_binary";
+    if (testutil::run("command -v " + tool + " >/dev/null 2>&1") != 0) GTEST_SKIP() << tool << " not installed";
+    testutil::TempDir dir;
+    for (const char* name : {"coordinates-apart.pcd", "coordinates-reversed.pcd", "count-two.pcd", "no-z.pcd"}) {
+        SCOPED_TRACE(name);
+        const std::string ours = fixture(std::string("pcd/") + name);
+        const std::string theirs = dir.file("theirs.pcd");
+        ASSERT_EQ(testutil::run(tool + " '" + ours + "' '" + theirs + "' 0 >/dev/null 2>&1"), 0);
+        Particles expected = readQuietly(ours);
+        Particles got = readQuietly(theirs);
+        ASSERT_TRUE(expected);
+        ASSERT_TRUE(got);
+        ASSERT_EQ(got->numParticles(), expected->numParticles());
+        ASSERT_EQ(got->numAttributes(), expected->numAttributes());
+        for (int a = 0; a < expected->numAttributes(); ++a) {
+            ParticleAttribute attribute;
+            ASSERT_TRUE(expected->attributeInfo(a, attribute));
+            expectAttribute(*got, a, attribute.name, attribute.type, attribute.count);
+            for (int p = 0; p < expected->numParticles(); ++p)
+                for (int c = 0; c < attribute.count; ++c)
+                    EXPECT_EQ(componentBits(*got, attribute.name.c_str(), p, c),
+                              componentBits(*expected, attribute.name.c_str(), p, c))
+                        << attribute.name << " " << p << " " << c;
+        }
+        const std::pair<const char*, const char*> binaries[] = {{"1", "binary"}, {"2", "binary_compressed"}};
+        for (const auto& binary : binaries) {
+            ASSERT_EQ(testutil::run(tool + " '" + ours + "' '" + theirs + "' " + binary.first + " >/dev/null 2>&1"), 0);
+            std::string err, out;
+            EXPECT_FALSE(readPcd(theirs, false, err, out));
+            EXPECT_EQ(err, std::string("Sprinx: Unsupported DATA kind '") + binary.second + "' in file " + theirs +
+                               " (only ascii is read)\n");
+        }
+    }
 }
 
 } // namespace

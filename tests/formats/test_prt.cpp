@@ -101,12 +101,61 @@ TEST(PrtFormat, GoldenFilesReadToExactValues)
     Particles basic = readQuietly(fixture("prt/basic.prt"));
     ASSERT_TRUE(basic);
     expectBasic(*basic, "basic.prt");
+}
 
-    // Only the low half of the 64-bit particle count counts.
-    Particles high = readQuietly(fixture("prt/high-count.prt"));
-    ASSERT_TRUE(high);
-    EXPECT_EQ(high->numParticles(), 2);
-    EXPECT_EQ(componentBits(*high, "id", 1, 0), bitsOf(int32_t(-9)));
+// The records of out-of-order-offsets.prt list position, radius and id; the values lie id,
+// radius, position. Each value is taken at its channel's offset.
+TEST(PrtFormat, ValuesAreTakenAtTheirChannelsOffsets)
+{
+    Particles particles = readQuietly(fixture("prt/out-of-order-offsets.prt"));
+    ASSERT_TRUE(particles);
+    ASSERT_EQ(particles->numParticles(), 2);
+    ASSERT_EQ(particles->numAttributes(), 3);
+    expectAttribute(*particles, 0, "position", VECTOR, 3);
+    expectAttribute(*particles, 1, "radius", FLOAT, 1);
+    expectAttribute(*particles, 2, "id", INT, 1);
+    const float positions[2][3] = {{1, 2, 3}, {-4, 5.5f, -6}};
+    const float radii[2] = {0.25f, 2};
+    const int32_t ids[2] = {7, -9};
+    for (int p = 0; p < 2; ++p) {
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(componentFloat(*particles, "position", p, c), positions[p][c]) << p;
+        EXPECT_EQ(componentFloat(*particles, "radius", p, 0), radii[p]) << p;
+        EXPECT_EQ(componentBits(*particles, "id", p, 0), bitsOf(ids[p])) << p;
+    }
+}
+
+// A channel of no known width leaves no later value placeable: a full read fails naming it, a
+// headers-only read lists the other channels.
+TEST(PrtFormat, UnknownTypeCodesFailFullReads)
+{
+    const std::string path = fixture("prt/unknown-code.prt");
+    std::string err;
+    EXPECT_FALSE(readCapturing(readPRT, path, false, err));
+    EXPECT_EQ(err, "Sprinx: Unknown type code 11 of channel 'mystery' in file " + path + "\n");
+    Particles headers = readQuietly(path, true);
+    ASSERT_TRUE(headers);
+    EXPECT_EQ(headers->numParticles(), 2);
+    ASSERT_EQ(headers->numAttributes(), 2);
+    expectAttribute(*headers, 0, "first", FLOAT, 1);
+    expectAttribute(*headers, 1, "second", FLOAT, 1);
+
+    // Negative codes are no better known; nor is a code past the table in a later channel.
+    const std::string basic = testutil::readFile(fixture("prt/basic.prt"));
+    const std::pair<int, int32_t> cases[] = {{0, -1}, {2, 11}, {3, 2147483647}};
+    const char* names[] = {"position", "velocity", "id", "radius"};
+    for (const auto& c : cases) {
+        std::string bytes = basic;
+        putLE32(bytes, 68 + 44 * static_cast<size_t>(c.first) + 32, c.second);
+        const std::string context = std::string(names[c.first]) + " " + std::to_string(c.second);
+        testutil::TempDir dir;
+        testutil::writeFile(dir.file("code.prt"), bytes);
+        EXPECT_FALSE(readCapturing(readPRT, dir.file("code.prt"), false, err));
+        EXPECT_EQ(err, "Sprinx: Unknown type code " + std::to_string(c.second) + " of channel '" + names[c.first] +
+                           "' in file " + dir.file("code.prt") + "\n");
+        Particles known = readQuietly(dir.file("code.prt"), true);
+        ASSERT_TRUE(known) << context;
+        EXPECT_EQ(known->numAttributes(), 3) << context;
+    }
 }
 
 TEST(PrtFormat, EveryTypeCodeConvertsToItsAttribute)
@@ -114,7 +163,6 @@ TEST(PrtFormat, EveryTypeCodeConvertsToItsAttribute)
     Particles particles = readQuietly(fixture("prt/types.prt"));
     ASSERT_TRUE(particles);
     ASSERT_EQ(particles->numParticles(), 2);
-    // The channels with codes 11 and -1 make no attribute and take no bytes.
     ASSERT_EQ(particles->numAttributes(), 14);
     const std::string fullName = "abcdefghijklmnopqrstuvwxyz012345"; // fills the field, no zero byte
     struct Expected
@@ -317,6 +365,8 @@ TEST(PrtFormat, HostileHeadersFailWithOneLine)
 {
     const std::string basic = testutil::readFile(fixture("prt/basic.prt"));
     const size_t firstArity = 68 + 36;
+    const size_t lastArity = 68 + 3 * 44 + 36;
+    const size_t offset = 68 + 40; // of the first channel; channel c's is 44 * c further
     struct Case
     {
         const char* what;
@@ -325,19 +375,24 @@ TEST(PrtFormat, HostileHeadersFailWithOneLine)
         const char* message; // start of the expected line
     };
     const Case cases[] = {
-        {"negative particle count", 48, -1, "Sprinx: Negative particle count"},
+        {"negative particle count", 48, -1, "Sprinx: Negative particle count -1 in file"},
         {"huge particle count", 48, 2147483647, "Sprinx: particle count 2147483647 is more than"},
         {"one particle more than the body", 48, 5, "Sprinx: Particle data of file"},
         {"huge channel count", 60, 2147483647, "Sprinx: channel count 2147483647 is more than"},
         {"channel count past the records", 60, 9, "Sprinx: channel count 9 is more than"},
         {"negative arity", firstArity, -3, "Sprinx: Negative arity -3"},
         {"huge arity", firstArity, 2147483647, "Sprinx: particle count 4 is more than"},
-        {"arity past the body", firstArity, 4, "Sprinx: Particle data of file"},
+        {"arity past the body", lastArity, 2, "Sprinx: Particle data of file"},
+        {"arity past the next offset", firstArity, 4, "Sprinx: Offset 12 of channel 'velocity' in file"},
+        {"overlapping offsets", offset + 44, 0, "Sprinx: Offset 0 of channel 'velocity' in file"},
+        {"offsets with a gap", offset + 88, 28, "Sprinx: Offset 28 of channel 'id' in file"},
+        {"offset past the record", offset + 132, 2147483647, "Sprinx: Offset 2147483647 of channel 'radius'"},
+        {"negative offset", offset, -4, "Sprinx: Offset -4 of channel 'position' in file"},
     };
     for (const Case& c : cases) {
         std::string bytes = basic;
         putLE32(bytes, c.at, c.value);
-        if (c.at == 48) putLE32(bytes, 52, 0);
+        if (c.at == 48) putLE32(bytes, 52, c.value < 0 ? -1 : 0); // the 64-bit count's high half
         testutil::TempDir dir;
         const std::string path = dir.file("hostile.prt");
         testutil::writeFile(path, bytes);
@@ -347,12 +402,28 @@ TEST(PrtFormat, HostileHeadersFailWithOneLine)
         EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.what << ": " << err;
     }
 
+    // A 64-bit count outside 0..INT_MAX is refused, never cut to its low half; so is high-count.prt's.
+    const std::pair<uint32_t, uint32_t> counts[] = {{1, 1}, {0, 0x80000000u}, {4, 0x7FFFFFFF}};
+    for (const auto& halves : counts) {
+        std::string bytes = basic;
+        putLE32(bytes, 48, static_cast<int32_t>(halves.first));
+        putLE32(bytes, 52, static_cast<int32_t>(halves.second));
+        const uint64_t count = uint64_t(halves.second) << 32 | halves.first;
+        expectRefused(bytes, "count " + std::to_string(count));
+        expectRefused(bytes, "count " + std::to_string(count) + " (headers)", true);
+    }
+    std::string err;
+    for (bool headersOnly : {false, true}) {
+        EXPECT_FALSE(readCapturing(readPRT, fixture("prt/high-count.prt"), headersOnly, err));
+        EXPECT_EQ(err, "Sprinx: particle count 4294967298 is more than file " + fixture("prt/high-count.prt") +
+                           " can hold\n");
+    }
+
     // A corrupt zlib header is zlib's to describe.
     std::string bytes = basic;
     bytes[bodyOffset(bytes)] = 0x12;
     testutil::TempDir dir;
     testutil::writeFile(dir.file("z.prt"), bytes);
-    std::string err;
     EXPECT_FALSE(readCapturing(readPRT, dir.file("z.prt"), false, err));
     EXPECT_EQ(err, "Zlib error incorrect header check\n");
 

@@ -184,8 +184,6 @@ TEST(PtsFormat, RefusedFilesGiveNullWithoutAMessage)
     const std::pair<ReaderFunction, const char*> cases[] = {
         {readPTS, "pts/five-columns.pts"}, {readPTS, "pts/nine-columns.pts"}, {readPTS, "pts/commas.pts"},
         {readPTS, "pts/count-only.pts"},   {readXYZ, "xyz/eight-columns.xyz"},
-        // The compressed stream cannot be rewound, so no layout is found.
-        {readPTS, "pts/three.pts.gz"},     {readXYZ, "xyz/six-columns.xyz.gz"},
     };
     for (const auto& c : cases) {
         for (bool headersOnly : {false, true}) {
@@ -194,6 +192,75 @@ TEST(PtsFormat, RefusedFilesGiveNullWithoutAMessage)
             EXPECT_EQ(err, "") << c.second;
             EXPECT_EQ(out, "") << c.second;
         }
+    }
+}
+
+// Every value of a and b, bit for bit, and the same attribute list.
+void expectSameParticles(const ParticlesData& a, const ParticlesData& b, const std::string& context)
+{
+    SCOPED_TRACE(context);
+    ASSERT_EQ(a.numParticles(), b.numParticles());
+    ASSERT_EQ(a.numAttributes(), b.numAttributes());
+    for (int i = 0; i < a.numAttributes(); ++i) {
+        ParticleAttribute attribute;
+        ASSERT_TRUE(a.attributeInfo(i, attribute));
+        expectAttribute(b, i, attribute.name, attribute.type, attribute.count);
+        const char* name = attribute.name.c_str();
+        for (int p = 0; p < a.numParticles(); ++p)
+            for (int c = 0; c < attribute.count; ++c)
+                ASSERT_EQ(componentBits(a, name, p, c), componentBits(b, name, p, c)) << name << " " << p << " " << c;
+    }
+}
+
+TEST(PtsFormat, CompressedFilesReadLikePlainOnes)
+{
+    Particles three = readQuietly(readPTS, "pts/three.pts.gz");
+    ASSERT_TRUE(three);
+    ASSERT_EQ(three->numParticles(), 3);
+    expectIds(*three);
+    expectPosition(*three, 2, 7, 9, -8);
+    Particles six = readQuietly(readXYZ, "xyz/six-columns.xyz.gz");
+    ASSERT_TRUE(six);
+    ASSERT_EQ(six->numParticles(), 1);
+    EXPECT_EQ(componentFloat(*six, "pointColor", 0, 2), 0.2f);
+
+    // Compressed by an outside gzip, every layout, and a file of many blocks, gives what the plain file gives.
+    testutil::TempDir dir;
+    std::string many = "40000\n";
+    for (int p = 0; p < 40000; ++p)
+        many += std::to_string(p) + " " + std::to_string(p % 7) + ".5 -" + std::to_string(p) + " 0.25 3 255 0 51\n";
+    testutil::writeFile(dir.file("many.pts"), many);
+    const std::pair<ReaderFunction, std::string> cases[] = {
+        {readPTS, fixture("pts/eight-columns.pts")}, {readPTS, fixture("pts/mismatched-lines.pts")},
+        {readPTS, fixture("pts/crlf.pts")},          {readPTS, fixture("pts/count-ignored.pts")},
+        {readXYZ, fixture("xyz/one-line.xyz")},      {readXYZ, fixture("xyz/seven-columns.xyz")},
+        {readXYZ, fixture("xyz/tabs.xyz")},          {readPTS, dir.file("many.pts")},
+    };
+    for (const auto& c : cases) {
+        const std::string packed = dir.file("packed");
+        ASSERT_EQ(testutil::run("gzip -c '" + c.second + "' > '" + packed + "'"), 0) << c.second;
+        for (bool headersOnly : {false, true}) {
+            const std::string context = c.second + (headersOnly ? " (headers)" : "");
+            std::string err, out;
+            Particles plain = readBoth(c.first, c.second, headersOnly, err, out);
+            ASSERT_TRUE(plain) << context;
+            Particles compressed = readBoth(c.first, packed, headersOnly, err, out);
+            ASSERT_TRUE(compressed) << context;
+            EXPECT_EQ(err, "") << context;
+            EXPECT_EQ(out, "") << context;
+            expectSameParticles(*plain, *compressed, context);
+        }
+    }
+
+    // The compressed layouts that are refused are refused the same way.
+    const std::pair<ReaderFunction, const char*> refused[] = {{readPTS, "pts/five-columns.pts"},
+                                                              {readXYZ, "xyz/eight-columns.xyz"}};
+    for (const auto& c : refused) {
+        const std::string packed = dir.file("refused");
+        ASSERT_EQ(testutil::run("gzip -c '" + fixture(c.second) + "' > '" + packed + "'"), 0);
+        std::string err, out;
+        EXPECT_FALSE(readBoth(c.first, packed, false, err, out)) << c.second;
+        EXPECT_EQ(err, "") << c.second;
     }
 }
 
