@@ -232,6 +232,8 @@ ParticlesDataMutable* readMC(const char* filename, const bool headersOnly)
             continue;
         fill(*particles.get(), channel, attribute);
     }
+    // Anything after the first channel group is not read, but compressed data is checked to its end.
+    if (!in.finish()) return nullptr;
     return particles.keep();
 }
 

@@ -295,7 +295,8 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
     // Only the low half of the 64-bit count is used, as a signed count.
     const int32_t particleCount = static_cast<int32_t>(static_cast<uint32_t>(loadLE<uint64_t>(header + 48)));
     const int32_t channelCount = getLE32(header + 60);
-    if (!in.fits(particleCount, 0, "particle count")) return nullptr;
+    // Only the sign here: the body is compressed, so what it can hold is bounded below.
+    if (particleCount < 0 && !in.fits(particleCount, 0, "particle count")) return nullptr;
     if (channelCount > 0 && !in.fits(channelCount, channelBytes, "channel count")) return nullptr;
 
     struct Declared
@@ -325,9 +326,10 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
     }
 
     // The body can only hold what its compressed bytes can expand to.
+    // Particles of no bytes count one byte each, so a small file never yields billions of them.
     const uint64_t bodyBytes = maxBytesLeft(input);
-    if (recordBytes > 0 && bodyBytes < UINT64_MAX / maxDeflateRatio - 1 &&
-        static_cast<uint64_t>(particleCount) > (bodyBytes + 1) * maxDeflateRatio / recordBytes) {
+    if (bodyBytes < UINT64_MAX / maxDeflateRatio - 1 &&
+        static_cast<uint64_t>(particleCount) > (bodyBytes + 1) * maxDeflateRatio / std::max<uint64_t>(recordBytes, 1)) {
         in.fail("particle count " + std::to_string(particleCount) + " is more than file " + filename + " can hold");
         return nullptr;
     }

@@ -55,12 +55,23 @@ TEST_F(ByteReaderTest, CountsAreCheckedAgainstTheBytesLeft)
     EXPECT_TRUE(reader.fits(0, 8, "particle count"));
     EXPECT_TRUE(reader.fits(12, 8, "particle count"));
     EXPECT_TRUE(reader.fits(100, 1, "name length"));
-    EXPECT_TRUE(reader.fits(2000000000, 0, "attribute count"));
+    // Records of no bytes: at most one per byte of the file.
+    EXPECT_TRUE(reader.fits(100, 0, "attribute count"));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(reader.fits(13, 8, "particle count"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Sprinx: particle count 13 is more than file " + path + " can hold\n");
     EXPECT_FALSE(reader.ok());
+
+    auto again = open(std::string(100, 'x'));
+    Sprinx::ByteReader zeroWidth(*again, path.c_str());
+    char bytes[40];
+    ASSERT_TRUE(zeroWidth.read(bytes, 40));
+    EXPECT_TRUE(zeroWidth.fits(100, 0, "particle count")); // the bytes read count too
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(zeroWidth.fits(101, 0, "particle count"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Sprinx: particle count 101 is more than file " + path + " can hold\n");
 }
 
 TEST_F(ByteReaderTest, HugeAndNegativeCountsFailWithoutOverflow)
