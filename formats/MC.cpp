@@ -210,6 +210,8 @@ ParticlesDataMutable* readMC(const char* filename, const bool headersOnly)
         in.fail("particle count " + std::to_string(particleCount) + " is more than file " + in.name() + " can hold");
         return nullptr;
     }
+    // With no channel to fill (or headers only), the count still cannot outnumber the file's bytes.
+    if (!in.fits(particleCount, 0, "particle count")) return nullptr;
     // Every value must come from its block; a block that falls short cannot fill its attribute.
     for (const Channel& channel : channels) {
         if (channel.block.size() / channel.type->elementBytes < static_cast<uint64_t>(particleCount)) {
