@@ -202,7 +202,8 @@ ParticlesDataMutable* readMC(const char* filename, const bool headersOnly)
             if (!in.skip(header.blockSize)) return nullptr;
             continue;
         }
-        if (!in.readString(channel.block, header.blockSize, "channel block size")) return nullptr;
+        // Values, not a name: as long as the group holds.
+        if (!in.readString(channel.block, header.blockSize, "channel block size", UINT64_MAX)) return nullptr;
         channels.push_back(std::move(channel));
     }
 

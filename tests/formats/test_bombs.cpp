@@ -280,3 +280,27 @@ TEST(HostileFiles, BombsFailFastInLittleMemoryInAChildProcess)
         }
     }
 }
+
+#ifndef SPRINX_ASAN
+TEST(HostileFiles, MemoryRunningOutIsAFailureNotAnException)
+{
+    // An mc channel block really holds 1.5 GiB, which the reader keeps whole: past a 1 GiB
+    // limit the allocation fails, and the read with it.
+    const uint64_t block = unitBytes * 96;
+    std::string channel = "CHNM";
+    putBE32(channel, 4);
+    channel += std::string("p_x\0", 4) + "SIZE";
+    putBE32(channel, 4);
+    putBE32(channel, 1);
+    channel += "DBLA";
+    putBE32(channel, static_cast<uint32_t>(block));
+    testutil::TempDir dir;
+    const std::string path = dir.file("memory.mc");
+    testutil::writeFile(path, hostile::gzipBomb(mcStart(static_cast<uint32_t>(4 + channel.size() + block)) + channel,
+                                                '\0', 96));
+    const Outcome outcome = readInChild(path, false);
+    EXPECT_TRUE(outcome.exited) << outcome.err;
+    EXPECT_TRUE(outcome.gaveNull);
+    EXPECT_EQ(outcome.err, "Sprinx: Not enough memory to read file " + path + "\n");
+}
+#endif

@@ -102,17 +102,19 @@ struct Format
     const char* ext;
     const char* fixture;                      // a golden gzip-compressed fixture
     std::function<std::string()> largePlain; // the plain bytes of a large file
+    int count = 20000;                        // its particles: far more data than one block
 };
 
 } // namespace
 
 TEST(DamagedCompressedFiles, EveryFullReadFailsWithOneMessage)
 {
-    const int large = 20000; // far more data than one block of the stream's buffers
+    const int large = 20000;
+    const int manyMc = 100000; // blocks of more than a mebibyte
     const Format formats[] = {
         {"pdc", "pdc/basic.pdc.gz", [] { return written("pdc", large); }},
         {"pda", "pda/basic.pda.gz", [] { return written("pda", large); }},
-        {"mc", "mc/basic.mc.gz", [] { return mcFile(large); }},
+        {"mc", "mc/basic.mc.gz", [] { return mcFile(manyMc); }, manyMc},
         {"bgeo", "bgeo/basic.bgeo.gz", [] { return written("bgeo", large); }},
         {"geo", "geo/basic.geo.gz", [] { return written("geo", large); }},
         {"pdb", "pdb/basic32.pdb.gz", [] { return written("pdb64", large); }},
@@ -142,7 +144,7 @@ TEST(DamagedCompressedFiles, EveryFullReadFailsWithOneMessage)
             ASSERT_TRUE(intact) << context << ": " << err;
             EXPECT_EQ(err, "") << context;
             if (file.first == std::string("large")) {
-                EXPECT_EQ(intact->numParticles(), large) << context;
+                EXPECT_EQ(intact->numParticles(), format.count) << context;
             }
 
             for (const hostile::Damaged& damaged : hostile::damagedEnds(file.second)) {
