@@ -67,6 +67,7 @@ def main():
     # Particles of no bytes, as many as an int holds.
     out("pdc", "zero-width", pdc_header(INT_MAX, 0))
     out("pdb32", "zero-width", pdb_start(32, INT_MAX, 2) + b"a\0" + pdb_data(32, 2, 0, INT_MAX))
+    out("pdb", "zero-width", pdb_start(32, INT_MAX, 2) + b"a\0" + pdb_data(32, 2, 0, INT_MAX))
     out("pdb64", "zero-width-gz", gz(pdb_start(64, INT_MAX, 2) + b"a\0" + pdb_data(64, 2, 0, INT_MAX) + b"\0" * 900))
     out("prt", "zero-width", patched(patched(prt, 48, struct.pack("<q", 1836216134)), 60, struct.pack("<i", 0)))
     out("pda", "zero-width", b"ATTRIBUTES\nTYPES\nNUMBER_OF_PARTICLES: 2147483647\nBEGIN DATA\n")
@@ -89,6 +90,7 @@ def main():
 
     # Names, words and lines longer than any reader takes.
     out("pdb32", "name-bomb", gz(pdb_start(32, 1, 2) + letters))
+    out("pdb", "name-bomb", gz(pdb_start(64, 1, 2) + letters))
     out("pdc", "name-bomb", gz(pdc_header(1, 1) + struct.pack(">i", claim) + letters))
     out("mc", "name-bomb", gz(mc_start(claim) + b"CHNM" + struct.pack(">I", claim - 64) + letters))
     out("geo", "word-bomb", gz(b"PGEOMETRY V5\nNPoints " + letters))
