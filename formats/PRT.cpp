@@ -325,8 +325,8 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
         declared.push_back(channel);
     }
 
-    // The body can only hold what its compressed bytes can expand to.
-    // Particles of no bytes count one byte each, so a small file never yields billions of them.
+    // The body can only hold what its compressed bytes can expand to; particles of no bytes
+    // count one byte each, so that a small file never yields billions of them.
     const uint64_t bodyBytes = maxBytesLeft(input);
     if (bodyBytes < UINT64_MAX / maxDeflateRatio - 1 &&
         static_cast<uint64_t>(particleCount) > (bodyBytes + 1) * maxDeflateRatio / std::max<uint64_t>(recordBytes, 1)) {
