@@ -65,30 +65,45 @@ inline std::string gzipped(const std::string& data)
     return out;
 }
 
-// A valid gzip file whose data is `prefix` and then repeats x 16 MiB of `filler`: about 16 KB of
-// file per 16 MiB of data.
-inline std::string gzipBomb(const std::string& prefix, char filler, int repeats)
+// A valid gzip file whose data is `prefix` and then `repeats` x 16 MiB of `unit` over and over:
+// about 16 KB of file per 16 MiB of data.
+inline std::string gzipBomb(const std::string& prefix, const std::string& unit, int repeats)
 {
+    struct Run
+    {
+        std::string deflated;
+        uint32_t crc;
+    };
+    static std::vector<std::pair<std::string, Run>> runs;
     const size_t run = size_t(16) << 20;
-    static std::string pieces[256];
-    static uint32_t runCrcs[256];
-    std::string& piece = pieces[static_cast<unsigned char>(filler)];
-    if (piece.empty()) {
-        const std::string bytes(run, filler);
-        piece = deflateRaw(bytes, Z_FULL_FLUSH);
-        runCrcs[static_cast<unsigned char>(filler)] =
+    const Run* found = nullptr;
+    for (const auto& known : runs)
+        if (known.first == unit) found = &known.second;
+    if (!found) {
+        std::string bytes;
+        bytes.reserve(run);
+        while (bytes.size() < run) bytes += unit;
+        bytes.resize(run);
+        const uint32_t crc =
             static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(run)));
+        runs.push_back({unit, Run{deflateRaw(bytes, Z_FULL_FLUSH), crc}});
+        found = &runs.back().second;
     }
     std::string out = gzipHeader() + deflateRaw(prefix, Z_FULL_FLUSH);
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(prefix.data()), static_cast<uInt>(prefix.size()));
     for (int i = 0; i < repeats; ++i) {
-        out += piece;
-        crc = crc32_combine(crc, runCrcs[static_cast<unsigned char>(filler)], static_cast<z_off_t>(run));
+        out += found->deflated;
+        crc = crc32_combine(crc, found->crc, static_cast<z_off_t>(run));
     }
     out += std::string("\x03\x00", 2); // an empty final block
     putLE32(out, static_cast<uint32_t>(crc));
     putLE32(out, static_cast<uint32_t>(prefix.size() + run * static_cast<uint64_t>(repeats)));
     return out;
+}
+
+inline std::string gzipBomb(const std::string& prefix, char filler, int repeats)
+{
+    return gzipBomb(prefix, std::string(1, filler), repeats);
 }
 
 struct Damaged

@@ -188,22 +188,9 @@ std::vector<Bomb> bombs(int repeats)
         {"line-bomb", "pts", "1\n" + std::string(1 << 20, 'a') + "\n"},
         {"line-bomb", "xyz", std::string(1 << 20, 'a') + "\n"},
         // Word lists of millions of words.
-        {"list-bomb", "pcd", std::string()}, // filled below
-        {"list-bomb", "pda", std::string()},
+        {"list-bomb", "pcd", gzipBomb("VERSION .7\nFIELDS ", "a ", repeats)},
+        {"list-bomb", "pda", gzipBomb("ATTRIBUTES ", "a ", repeats)},
     };
-    // "a " over and over: two bytes a word.
-    std::string words;
-    for (size_t i = 0; i < unitBytes / 2; ++i) words += "a ";
-    const std::string compressedWords = hostile::deflateRaw(words, Z_FULL_FLUSH);
-    for (Bomb& bomb : table) {
-        if (bomb.name != "list-bomb") continue;
-        std::string start = bomb.ext == "pcd" ? "VERSION .7\nFIELDS " : "ATTRIBUTES ";
-        std::string out = hostile::gzipHeader() + hostile::deflateRaw(start, Z_FULL_FLUSH);
-        for (int i = 0; i < repeats; ++i) out += compressedWords;
-        out += std::string("\x03\x00", 2);
-        out += std::string(8, '\0'); // the trailer is never reached
-        bomb.bytes = out;
-    }
     return table;
 }
 
@@ -251,6 +238,10 @@ TEST(HostileFiles, EveryReaderRefusesEachWithOneMessage)
     for (const Bomb& bomb : bombs(1)) {
         const std::string path = dir.file(bomb.name + "." + bomb.ext);
         testutil::writeFile(path, bomb.bytes);
+        // The gzip bombs are valid gzip files: only what their data claims is hostile.
+        if (bomb.bytes.compare(0, 2, "\x1f\x8b") == 0) {
+            EXPECT_EQ(testutil::run("gzip -t '" + path + "'"), 0) << bomb.name << "." << bomb.ext;
+        }
         for (bool headersOnly : {false, true}) {
             const std::string context = bomb.name + "." + bomb.ext + (headersOnly ? " headers only" : "");
             testing::internal::CaptureStderr();
