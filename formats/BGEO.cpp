@@ -237,7 +237,8 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
     }
     // The strings of the last definitions came after the checks above.
     if (!in.fits(header.points, words * 4, "point count")) return nullptr;
-    if (headersOnly || header.points == 0) return particles.keep();
+    if (headersOnly) return particles.keep();
+    if (header.points == 0) return in.finish() ? particles.keep() : nullptr;
 
     ParticlesDataMutable::iterator it = particles->setupIterator();
     std::vector<ParticleAccessor> accessors;
@@ -262,6 +263,8 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
         }
         done += step;
     }
+    // The primitives after the points are not read, but compressed data is checked to its end.
+    if (!in.finish()) return nullptr;
     return particles.keep();
 }
 

@@ -61,6 +61,16 @@ uint64_t maxBytesLeft(std::istream& in)
     return static_cast<uint64_t>(end - here);
 }
 
+bool drainCompressed(std::istream& in)
+{
+    if (!in.rdbuf() || !dynamic_cast<const BoundedSource*>(in.rdbuf())) return true;
+    if (in.bad()) return false;
+    std::unique_ptr<char[]> scratch(new char[chunkBytes]);
+    while (in.read(scratch.get(), static_cast<std::streamsize>(chunkBytes))) {
+    }
+    return !in.bad();
+}
+
 void swapBlock(void* data, size_t width, size_t count)
 {
     unsigned char* bytes = static_cast<unsigned char*>(data);
@@ -123,7 +133,7 @@ bool ByteReader::read(void* data, uint64_t n)
         const uint64_t step = std::min(n, chunkBytes);
         in.read(out, static_cast<std::streamsize>(step));
         consumed += static_cast<uint64_t>(in.gcount());
-        if (static_cast<uint64_t>(in.gcount()) != step) {
+        if (static_cast<uint64_t>(in.gcount()) != step || in.bad()) {
             failTruncated();
             return false;
         }
@@ -170,16 +180,22 @@ bool ByteReader::fits(int64_t count, uint64_t recordBytes, const char* what)
     }
     const uint64_t left = bytesLeft();
     const uint64_t records = static_cast<uint64_t>(count);
-    if (recordBytes != 0 && records > left / recordBytes) {
+    const uint64_t whole = left > unbounded - consumed ? unbounded : left + consumed;
+    if (recordBytes == 0 ? records > whole : records > left / recordBytes) {
         fail(std::string(what) + " " + std::to_string(count) + " is more than file " + filename + " can hold");
         return false;
     }
     return true;
 }
 
-bool ByteReader::readString(std::string& text, int64_t length, const char* what)
+bool ByteReader::readString(std::string& text, int64_t length, const char* what, uint64_t maxLength)
 {
     if (!fits(length, 1, what)) return false;
+    if (static_cast<uint64_t>(length) > maxLength) {
+        fail(std::string(what) + " " + std::to_string(length) + " is more than the " + std::to_string(maxLength) +
+             " bytes allowed in file " + filename);
+        return false;
+    }
     text.clear();
     // Grown as the bytes arrive, so a compressed stream's generous bound never allocates ahead.
     uint64_t left = static_cast<uint64_t>(length);
@@ -211,6 +227,16 @@ bool ByteReader::readZString(std::string& text, uint64_t maxLength)
         }
         text.push_back(c);
     }
+}
+
+bool ByteReader::finish()
+{
+    if (!good) return false;
+    if (!drainCompressed(in)) {
+        fail("Error reading file " + filename);
+        return false;
+    }
+    return true;
 }
 
 void ByteWriter::write(const void* data, size_t n)

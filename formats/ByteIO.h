@@ -29,6 +29,13 @@ bool finishOutput(std::unique_ptr<std::ostream>& out, const char* filename);
 // Upper bound on the bytes the stream can still deliver: exact for seekable plain files,
 // a deflate-ratio bound for compressed input, unbounded when nothing can be known.
 uint64_t maxBytesLeft(std::istream& in);
+// For compressed input, reads and drops what is left of the data, so that a damaged end (a
+// trailer that does not match, a cut stream) is seen; false when it was. True for plain input.
+bool drainCompressed(std::istream& in);
+
+// Names, strings and word lists a file states are refused past these sizes.
+const uint64_t maxNameBytes = 1 << 20;
+const size_t maxListWords = 1 << 16;
 
 // Byte order helpers.
 inline bool hostIsLittleEndian()
@@ -87,13 +94,16 @@ public:
     bool skip(uint64_t n);
 
     // True when count records of recordBytes each can still be in the stream (count >= 0, 64-bit
-    // arithmetic). Otherwise writes "Sprinx: <what> <count> is more than file <name> can hold"
-    // (or "Sprinx: Negative <what> <count> in file <name>") and fails the reader.
+    // arithmetic). Records of no bytes count one byte each of the whole file, so that a small file
+    // never yields billions of them. Otherwise writes "Sprinx: <what> <count> is more than file
+    // <name> can hold" (or "Sprinx: Negative <what> <count> in file <name>") and fails the reader.
     bool fits(int64_t count, uint64_t recordBytes, const char* what);
-    // A string of `length` bytes (checked with fits first).
-    bool readString(std::string& text, int64_t length, const char* what);
+    // A string of `length` bytes (checked with fits first); more than maxLength bytes fail.
+    bool readString(std::string& text, int64_t length, const char* what, uint64_t maxLength = maxNameBytes);
     // Bytes up to a zero byte (not kept); fails at end of stream or past maxLength bytes.
-    bool readZString(std::string& text, uint64_t maxLength = 1 << 20);
+    bool readZString(std::string& text, uint64_t maxLength = maxNameBytes);
+    // The last step of a full read: checks the end of compressed data (drainCompressed).
+    bool finish();
 
     // Writes "Sprinx: <message>" once (later failures stay quiet) and fails the reader.
     void fail(const std::string& message);

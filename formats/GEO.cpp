@@ -220,7 +220,8 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
     if (!headersOnly && !in.fits(points, 8 + 2 * components, "point count", 1 + tokens.held())) return nullptr;
     particles->addParticles(static_cast<int>(points));
     if (particles->numParticles() != points) return nullptr; // the container has said why
-    if (headersOnly || points == 0) return particles.keep();
+    if (headersOnly) return particles.keep();
+    if (points == 0) return in.finish() ? particles.keep() : nullptr;
 
     ParticlesDataMutable::iterator it = particles->setupIterator();
     ParticleAccessor positionAccessor(position);
@@ -295,7 +296,8 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
         }
         if (!expect(')', point)) return nullptr;
     }
-    if (!in.ok()) return nullptr;
+    // The primitives after the points are not read, but compressed data is checked to its end.
+    if (!in.finish()) return nullptr;
     return particles.keep();
 }
 

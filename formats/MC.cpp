@@ -202,7 +202,8 @@ ParticlesDataMutable* readMC(const char* filename, const bool headersOnly)
             if (!in.skip(header.blockSize)) return nullptr;
             continue;
         }
-        if (!in.readString(channel.block, header.blockSize, "channel block size")) return nullptr;
+        // Values, not a name: as long as the group holds.
+        if (!in.readString(channel.block, header.blockSize, "channel block size", UINT64_MAX)) return nullptr;
         channels.push_back(std::move(channel));
     }
 
@@ -210,6 +211,8 @@ ParticlesDataMutable* readMC(const char* filename, const bool headersOnly)
         in.fail("particle count " + std::to_string(particleCount) + " is more than file " + in.name() + " can hold");
         return nullptr;
     }
+    // With no channel to fill (or headers only), the count still cannot outnumber the file's bytes.
+    if (!in.fits(particleCount, 0, "particle count")) return nullptr;
     // Every value must come from its block; a block that falls short cannot fill its attribute.
     for (const Channel& channel : channels) {
         if (channel.block.size() / channel.type->elementBytes < static_cast<uint64_t>(particleCount)) {
@@ -232,6 +235,8 @@ ParticlesDataMutable* readMC(const char* filename, const bool headersOnly)
             continue;
         fill(*particles.get(), channel, attribute);
     }
+    // Anything after the first channel group is not read, but compressed data is checked to its end.
+    if (!in.finish()) return nullptr;
     return particles.keep();
 }
 

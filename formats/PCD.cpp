@@ -55,6 +55,10 @@ HeaderResult readHeader(TextReader& in, PcdHeader& header)
     for (;;) {
         if (!in.word(word)) return HeaderRead;
         if (word == "SIZE") break;
+        if (header.fields.size() == maxListWords) {
+            in.fail("More than " + std::to_string(maxListWords) + " fields in file " + in.name());
+            return HeaderBroken;
+        }
         header.fields.emplace_back(word);
     }
     for (;;) {
@@ -292,7 +296,7 @@ ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
         column.attribute = fileAttributes.add(column.name.c_str(), column.type, column.count);
         column.keep = !isRefused(column.attribute);
     }
-    if (!readValues(in, *particles.get(), columns, fields)) return nullptr;
+    if (!readValues(in, *particles.get(), columns, fields) || !in.finish()) return nullptr;
     return particles.keep();
 }
 

@@ -66,6 +66,10 @@ ParticlesDataMutable* readPDA(const char* filename, const bool headersOnly)
     for (;;) {
         if (!in.word(word)) return nullptr;
         if (word == "TYPES") break;
+        if (nameEnds.size() == maxListWords) {
+            in.fail("More than " + std::to_string(maxListWords) + " attribute names in file " + in.name());
+            return nullptr;
+        }
         nameText.append(word);
         nameEnds.push_back(nameText.size());
     }
@@ -108,7 +112,7 @@ ParticlesDataMutable* readPDA(const char* filename, const bool headersOnly)
 
     if (!in.word(word) || word != "BEGIN") return nullptr;
     if (!in.word(word) || word != "DATA") return nullptr;
-    if (columns.empty()) return particles.keep();
+    if (columns.empty()) return in.finish() ? particles.keep() : nullptr;
 
     ParticlesDataMutable::iterator it = particles->setupIterator();
     std::vector<ParticleAccessor> accessors;
@@ -134,7 +138,7 @@ ParticlesDataMutable* readPDA(const char* filename, const bool headersOnly)
             }
         }
     }
-    if (!in.ok()) return nullptr;
+    if (!in.finish()) return nullptr;
     return particles.keep();
 }
 

@@ -122,6 +122,21 @@ bool readValues(ByteReader& in, ParticlesDataMutable& particles, const ParticleA
     return true;
 }
 
+enum class NameRead { Read, Cut, TooLong };
+
+// GetString with a limit, so that a file cannot make a name of gigabytes.
+NameRead readChannelName(std::istream& stream, std::string& name)
+{
+    name.clear();
+    char c;
+    while (stream.get(c)) {
+        if (c == 0) return NameRead::Read;
+        if (name.size() >= maxNameBytes) return NameRead::TooLong;
+        name.push_back(c);
+    }
+    return NameRead::Cut;
+}
+
 } // namespace
 
 // Bytes up to a zero byte, which ends the string and is not part of it; error stays true when
@@ -167,10 +182,14 @@ template <int bits> ParticlesDataMutable* readPDBHelper(const char* filename, co
         unsigned char records[6 + Layout::channel];
         if (!in->read(records, sizeof records)) return nullptr;
         const int32_t code = le32(records + 6 + Layout::channelType);
-        bool error;
-        const std::string name = GetString(*input, error);
+        std::string name;
+        const NameRead read = readChannelName(*input, name);
         // A name the file cuts off gives up without a message, as it always has.
-        if (error) return nullptr;
+        if (read == NameRead::Cut) return nullptr;
+        if (read == NameRead::TooLong) {
+            in->fail("Channel name longer than " + std::to_string(maxNameBytes) + " bytes in file " + filename);
+            return nullptr;
+        }
         in.reset(new ByteReader(*input, filename));
 
         unsigned char data[Layout::data];
@@ -202,6 +221,7 @@ template <int bits> ParticlesDataMutable* readPDBHelper(const char* filename, co
         }
         if (!readValues(*in, *particles.get(), attribute, n, valueBytes)) return nullptr;
     }
+    if (!headersOnly && !in->finish()) return nullptr;
     return particles.keep();
 }
 

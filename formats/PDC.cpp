@@ -160,6 +160,7 @@ ParticlesDataMutable* readPDC(const char* filename, const bool headersOnly)
         if (!readValues(in, *particles.get(), attribute, header.particles, type->count, !isRefused(attribute)))
             return nullptr;
     }
+    if (!headersOnly && !in.finish()) return nullptr;
     return particles.keep();
 }
 

@@ -296,7 +296,8 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
     if (!in.read(header + 8, sizeof(header) - 8)) return nullptr;
     const int64_t declaredCount = loadLE<int64_t>(header + 48);
     const int32_t channelCount = getLE32(header + 60);
-    if (!in.fits(declaredCount, 0, "particle count")) return nullptr;
+    // Only the sign here: the body is compressed, so what it can hold is bounded below.
+    if (declaredCount < 0 && !in.fits(declaredCount, 0, "particle count")) return nullptr;
     // No container holds more than INT_MAX particles.
     if (declaredCount > INT_MAX) {
         in.fail("particle count " + std::to_string(declaredCount) + " is more than file " + filename + " can hold");
@@ -339,10 +340,11 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
         declared.push_back(channel);
     }
 
-    // The body can only hold what its compressed bytes can expand to.
+    // The body can only hold what its compressed bytes can expand to; particles of no bytes
+    // count one byte each, so that a small file never yields billions of them.
     const uint64_t bodyBytes = maxBytesLeft(input);
-    if (recordBytes > 0 && bodyBytes < UINT64_MAX / maxDeflateRatio - 1 &&
-        static_cast<uint64_t>(particleCount) > (bodyBytes + 1) * maxDeflateRatio / recordBytes) {
+    if (bodyBytes < UINT64_MAX / maxDeflateRatio - 1 &&
+        static_cast<uint64_t>(particleCount) > (bodyBytes + 1) * maxDeflateRatio / std::max<uint64_t>(recordBytes, 1)) {
         in.fail("particle count " + std::to_string(particleCount) + " is more than file " + filename + " can hold");
         return nullptr;
     }

@@ -325,7 +325,8 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
     // Headers only as well: a file too short for its records is refused either way.
     if (header.version >= 1 && !in.skip(8)) return nullptr;
     if (!in.fits(count, recordBytes, "point count")) return nullptr;
-    if (headersOnly || count == 0) return particles.keep();
+    if (headersOnly) return particles.keep();
+    if (count == 0) return in.finish() ? particles.keep() : nullptr;
 
     ParticlesDataMutable::iterator it = particles->setupIterator();
     ParticleAccessor positionAccess(position), normalAccess(normal), radiusAccess(radius);
@@ -358,6 +359,7 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
             }
         }
     }
+    if (!in.finish()) return nullptr;
     return particles.keep();
 }
 

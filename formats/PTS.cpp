@@ -149,7 +149,7 @@ ParticlesDataMutable* readPointLines(const char* filename, const bool headersOnl
             for (int c = 0; c < 3; ++c) rgb[c] = values[columns - 3 + c] / 255.0f;
         }
     }
-    if (!in.ok()) return nullptr; // an overlong line, reported
+    if (!in.finish()) return nullptr; // an overlong line or damaged compressed data, reported
     return particles.keep();
 }
 

@@ -5,6 +5,8 @@
 
 #include <iostream>
 #include <map>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 namespace Sprinx {
@@ -90,7 +92,15 @@ ParticlesDataMutable* readWith(const char* filename, const bool headersOnly)
         std::cerr << "Sprinx: No reader defined for extension " << extension << std::endl;
         return nullptr;
     }
-    return row->second(filename, headersOnly);
+    // The readers cap what a file may ask for, but memory can still run out; the library never
+    // throws, and the reader's guards have given back whatever it held.
+    try {
+        return row->second(filename, headersOnly);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    std::cerr << "Sprinx: Not enough memory to read file " << filename << std::endl;
+    return nullptr;
 }
 
 } // namespace

@@ -313,9 +313,15 @@ bool TextReader::fill()
     in.read(buffer.get() + end, static_cast<std::streamsize>(capacity - end));
     const size_t got = static_cast<size_t>(in.gcount());
     end += got;
+    taken += got;
+    // A damaged stream may fail in the same read that delivers its last bytes.
+    if (in.bad()) {
+        exhausted = true;
+        fail("Error reading file " + filename);
+        return false;
+    }
     if (got == 0) {
         exhausted = true;
-        if (in.bad()) fail("Error reading file " + filename);
         return false;
     }
     return true;
@@ -428,11 +434,24 @@ bool TextReader::fits(int64_t count, uint64_t recordBytes, const char* what, uin
     const uint64_t left = maxBytesLeft();
     const uint64_t most = std::numeric_limits<uint64_t>::max();
     const uint64_t room = left > most - slack ? most : left + slack;
-    if (recordBytes != 0 && static_cast<uint64_t>(count) > room / recordBytes) {
+    const uint64_t before = taken - (end - begin);
+    const uint64_t whole = left > most - before ? most : left + before;
+    if (recordBytes == 0 ? static_cast<uint64_t>(count) > whole : static_cast<uint64_t>(count) > room / recordBytes) {
         fail(std::string(what) + " " + std::to_string(count) + " is more than file " + filename + " can hold");
         return false;
     }
     return true;
+}
+
+bool TextReader::finish()
+{
+    if (!good) return false;
+    begin = end;
+    if (!exhausted && !drainCompressed(in)) {
+        fail("Error reading file " + filename);
+        return false;
+    }
+    return good;
 }
 
 TextWriter::TextWriter(std::ostream& out) : out(out), buffer(new char[capacity]) {}

@@ -64,8 +64,13 @@ public:
     // Upper bound on the bytes still to come, the buffered ones included.
     uint64_t maxBytesLeft();
     // True when count records of at least recordBytes each (less `slack` bytes in all) can
-    // still be in the input. Otherwise reports as the byte reader does and fails the reader.
+    // still be in the input; records of no bytes count one byte each of the whole file.
+    // Otherwise reports as the byte reader does and fails the reader.
     bool fits(int64_t count, uint64_t recordBytes, const char* what, uint64_t slack = 0);
+
+    // The last step of a full read: drops what is buffered and checks the end of compressed
+    // data (drainCompressed); false, reported, when it is damaged.
+    bool finish();
 
     // Writes "Sprinx: <message>" once (later failures stay quiet) and fails the reader.
     void fail(const std::string& message);
@@ -83,6 +88,7 @@ private:
     size_t capacity;
     size_t begin = 0;
     size_t end = 0;
+    uint64_t taken = 0; // bytes read from the stream so far
     bool exhausted = false;
     bool good = true;
     bool reported = false;

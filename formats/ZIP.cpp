@@ -273,6 +273,7 @@ void ZipStreambufDecompress::startZipMember(const ZipFileHeader* member)
     }
     compressedLeft = info.compressedSize;
     expectedSize = info.uncompressedSize;
+    expectedCrc = info.crc;
     sizeKnown = true;
     if (info.compressionType == 0) {
         state = State::Stored;
@@ -386,6 +387,7 @@ bool ZipStreambufDecompress::endOfMember()
 {
     if (zipMember) {
         if (sizeKnown && produced != expectedSize) stopWith("ZIP: member data does not match its size");
+        else if (sizeKnown && crc != expectedCrc) stopWith("ZIP: member data does not match its CRC-32");
         else state = State::Done;
         return false;
     }
@@ -437,7 +439,13 @@ size_t ZipStreambufDecompress::decodeStored(char* target, size_t capacity)
     const size_t got = size_t(istream.gcount());
     produced += got;
     compressedLeft -= got;
-    if (got < want) stopWith("ZIP: unexpected end of member data");
+    crc = crcOf(crc, target, got);
+    if (got < want) {
+        stopWith("ZIP: unexpected end of member data");
+    } else if (produced == expectedSize && crc != expectedCrc) {
+        stopWith("ZIP: member data does not match its CRC-32");
+        return got - 1; // as with deflated data, the last byte of bad data is never handed over
+    }
     return got;
 }
 
@@ -474,7 +482,7 @@ size_t ZipStreambufDecompress::decode(char* target, size_t capacity)
             char* end = reinterpret_cast<char*>(strm.next_out);
             if (ret == Z_STREAM_END) {
                 produced += uint64_t(end - mark);
-                if (!zipMember) crc = crcOf(crc, mark, size_t(end - mark));
+                crc = crcOf(crc, mark, size_t(end - mark));
                 mark = end;
                 if (!endOfMember()) break;
                 continue;
@@ -486,7 +494,7 @@ size_t ZipStreambufDecompress::decode(char* target, size_t capacity)
         char* end = reinterpret_cast<char*>(strm.next_out);
         if (end > mark) {
             produced += uint64_t(end - mark);
-            if (!zipMember) crc = crcOf(crc, mark, size_t(end - mark));
+            crc = crcOf(crc, mark, size_t(end - mark));
         }
         delivered = size_t(end - target);
         if (delivered > 0 && state == State::Inflating) {

@@ -22,7 +22,10 @@ namespace Sprinx {
 /// Opens a file for reading; the stream decompresses it when it begins with the gzip magic.
 /// Never null: a file that cannot be opened gives a stream in a failed state. The caller deletes it.
 /// Corrupt or truncated compressed data, or a trailer that does not match the data, puts the
-/// stream in a failed state (badbit) after the bytes that decoded have been delivered.
+/// stream in a failed state (badbit) after every decoded byte but the last has been delivered:
+/// the last byte is held back until the end of the data has been checked, so a reader that
+/// takes exactly the bytes it expects still comes short. A zip member read to its end whose data
+/// does not match the CRC-32 of its directory entry fails the same way.
 /// Concatenated gzip members read as one stream.
 std::istream* Gzip_In(const std::string& filename, std::ios::openmode mode);
 /// Opens a file for writing through a gzip-compressing stream. Never null: a failure gives a
@@ -111,7 +114,8 @@ private:
     uint64_t compressedLeft = UINT64_MAX;  // unread compressed bytes; UINT64_MAX when unknown
     uint64_t produced = 0;                 // bytes produced by the current member
     uint64_t expectedSize = 0;             // a zip member's uncompressed size
-    uint32_t crc = 0;                      // CRC-32 of the current gzip member so far
+    uint32_t crc = 0;                      // CRC-32 of the current member so far
+    uint32_t expectedCrc = 0;              // a zip member's CRC-32
     size_t fill;                           // bytes the next refill of the get area decodes
     bool zipMember;
     bool ownsStream;

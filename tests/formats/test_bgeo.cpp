@@ -267,8 +267,9 @@ TEST(BgeoFormat, EveryTruncationFailsPlainAndCompressed)
                 Particles p = readCapturing(readBGEO, path, headersOnly, err);
                 const std::string context = std::string(name) + " cut at " + std::to_string(length);
                 if (p) {
-                    // Compressed data may be cut where its bound still covers the records.
-                    EXPECT_TRUE(compressed || length >= recordsEnd) << context;
+                    // Headers only may stop before a cut in compressed data; a full read checks
+                    // compressed data to its end.
+                    EXPECT_TRUE(compressed ? headersOnly : length >= recordsEnd) << context;
                     if (!headersOnly) expectHoudini(*p, true, context);
                     continue;
                 }

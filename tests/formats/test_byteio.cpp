@@ -1,6 +1,9 @@
-// The shared byte reader: counts and lengths are checked against what the file can hold.
+// The shared byte reader: counts and lengths are checked against what the file can hold, and the
+// end of compressed data is checked when a read finishes.
 #include "ByteIO.h"
+#include "Hostile.h"
 #include "TestUtil.h"
+#include "TextIO.h"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +58,23 @@ TEST_F(ByteReaderTest, CountsAreCheckedAgainstTheBytesLeft)
     EXPECT_TRUE(reader.fits(0, 8, "particle count"));
     EXPECT_TRUE(reader.fits(12, 8, "particle count"));
     EXPECT_TRUE(reader.fits(100, 1, "name length"));
-    EXPECT_TRUE(reader.fits(2000000000, 0, "attribute count"));
+    // Records of no bytes: at most one per byte of the file.
+    EXPECT_TRUE(reader.fits(100, 0, "attribute count"));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(reader.fits(13, 8, "particle count"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Sprinx: particle count 13 is more than file " + path + " can hold\n");
     EXPECT_FALSE(reader.ok());
+
+    auto again = open(std::string(100, 'x'));
+    Sprinx::ByteReader zeroWidth(*again, path.c_str());
+    char bytes[40];
+    ASSERT_TRUE(zeroWidth.read(bytes, 40));
+    EXPECT_TRUE(zeroWidth.fits(100, 0, "particle count")); // the bytes read count too
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(zeroWidth.fits(101, 0, "particle count"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Sprinx: particle count 101 is more than file " + path + " can hold\n");
 }
 
 TEST_F(ByteReaderTest, HugeAndNegativeCountsFailWithoutOverflow)
@@ -145,3 +159,56 @@ TEST_F(ByteReaderTest, WriterBuffersAndReportsFailure)
 }
 
 } // namespace
+
+// A damaged end of compressed data fails a read that stops short of it once the reader finishes;
+// the text reader also sees an error that arrives with the block carrying the last bytes.
+TEST_F(ByteReaderTest, FinishingChecksTheEndOfCompressedData)
+{
+    const struct
+    {
+        const char* file;
+        bool damaged;
+    } cases[] = {{"gzip/text.txt", false}, {"gzip/two-members.gz", false}, {"gzip/bad-crc.gz", true},
+                 {"gzip/bad-size.gz", true}, {"gzip/no-trailer.gz", true}, {"gzip/truncated.gz", true}};
+    for (const auto& c : cases) {
+        const std::string path = testutil::fixture(c.file);
+        const std::string done = c.damaged ? "Sprinx: Error reading file " + path + "\n" : "";
+        {
+            std::unique_ptr<std::istream> in = Sprinx::openInput(path.c_str());
+            Sprinx::ByteReader reader(*in, path.c_str());
+            char start[10];
+            ASSERT_TRUE(reader.read(start, sizeof start)) << c.file;
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(reader.finish(), !c.damaged) << c.file;
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(err.empty(), !c.damaged) << c.file;
+            EXPECT_NE(err.find(done), std::string::npos) << c.file << ": " << err;
+        }
+        {
+            // These files fit in the text reader's first block: the error comes with it.
+            std::unique_ptr<std::istream> in = Sprinx::openInput(path.c_str());
+            Sprinx::TextReader reader(*in, path.c_str());
+            testing::internal::CaptureStderr();
+            std::string_view word;
+            const bool first = reader.word(word);
+            const bool finished = first && reader.finish();
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(first, !c.damaged) << c.file;
+            EXPECT_EQ(finished, !c.damaged) << c.file;
+            EXPECT_NE(err.find(done), std::string::npos) << c.file << ": " << err;
+        }
+    }
+    // Text past the first block: the words before the damage read, finishing finds it.
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += "word" + std::to_string(i) + " ";
+    for (const hostile::Damaged& damaged : hostile::damagedEnds(hostile::gzipped(text))) {
+        auto in = open(damaged.bytes);
+        Sprinx::TextReader reader(*in, path.c_str());
+        testing::internal::CaptureStderr();
+        std::string_view word;
+        EXPECT_TRUE(reader.word(word)) << damaged.how;
+        EXPECT_FALSE(reader.finish()) << damaged.how;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("Sprinx: Error reading file " + path + "\n"), std::string::npos) << damaged.how;
+    }
+}

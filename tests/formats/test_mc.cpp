@@ -150,8 +150,8 @@ TEST(McFormat, EveryTruncationFailsPlainAndCompressed)
                 std::string err;
                 Particles p = readCapturing(readMC, path, headersOnly, err);
                 const std::string context = std::string(name) + " cut at " + std::to_string(length);
-                if (compressed && p) {
-                    // The gzip trailer is never read: a file cut inside it delivers all its data.
+                if (compressed && p && headersOnly) {
+                    // Headers only may stop before the cut; a full read checks the data to its end.
                     EXPECT_GE(length, bytes.size() - 10) << context;
                     EXPECT_EQ(p->numParticles(), 3) << context;
                     continue;

@@ -355,12 +355,19 @@ TEST(PcdFormat, NoValueFieldsGiveTheCountAtOnce)
 {
     testutil::TempDir dir;
     const std::string path = dir.path() + "/empty-fields.pcd";
-    testutil::writeFile(path, "VERSION .7\nFIELDS\nSIZE\nTYPE\nCOUNT\nWIDTH 1\n"
-                              "POINTS 2147483647\nDATA ascii\n");
+    const std::string header = "VERSION .7\nFIELDS\nSIZE\nTYPE\nCOUNT\nWIDTH 1\nPOINTS ";
+    testutil::writeFile(path, header + "50\nDATA ascii\n");
     Particles p = readQuietly(path);
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->numParticles(), 2147483647);
+    EXPECT_EQ(p->numParticles(), 50);
     EXPECT_EQ(p->numAttributes(), 0);
+    // Points that take no bytes still cannot outnumber the file's bytes.
+    testutil::writeFile(path, header + "2147483647\nDATA ascii\n");
+    for (bool headersOnly : {false, true}) {
+        std::string err;
+        EXPECT_FALSE(readCapturing(readPCD, path, headersOnly, err));
+        EXPECT_EQ(err, "Sprinx: particle count 2147483647 is more than file " + path + " can hold\n");
+    }
 }
 
 TEST(PcdFormat, BadFiles)

@@ -319,10 +319,9 @@ TEST(PdbFormat, EveryTruncationFailsPlainAndCompressed)
                 std::string err;
                 Particles p = readCapturing(c.reader, path, headersOnly, err);
                 const std::string context = std::string(c.file) + " cut at " + std::to_string(length);
-                if (compressed && p) {
-                    // The gzip trailer is never read.
+                if (compressed && p && headersOnly) {
+                    // Headers only may stop before the cut; a full read checks the data to its end.
                     EXPECT_GE(length, bytes.size() - 10) << context;
-                    if (!headersOnly) expectBasic(*p, context);
                     continue;
                 }
                 EXPECT_FALSE(p) << context;

@@ -307,11 +307,9 @@ TEST(PdcFormat, EveryTruncationFailsPlainAndCompressed)
                 std::string err;
                 Particles p = readCapturing(readPDC, path, headersOnly, err);
                 const std::string context = std::string(name) + " cut at " + std::to_string(length);
-                if (compressed && p) {
-                    // The gzip trailer is never read, and the last deflate bytes may end no data:
-                    // such a file still delivers everything.
+                if (compressed && p && headersOnly) {
+                    // Headers only may stop before the cut; a full read checks the data to its end.
                     EXPECT_GE(length, bytes.size() - 10) << context;
-                    if (!headersOnly) expectBasic(*p, context);
                     continue;
                 }
                 EXPECT_FALSE(p) << context;

@@ -317,3 +317,41 @@ TEST(ZipFileWriter, RefusesToPassTheFormatsLimits)
     EXPECT_TRUE(readMember(reader, "65534").found);
     EXPECT_EQ(run("unzip -tq '" + archive + "' >/dev/null"), 0);
 }
+
+TEST(ZipFileReader, MembersWhoseDataMissesTheirCrcFailLikeABadGzipTrailer)
+{
+    TempDir dir;
+    for (const char* archive : {"python-stored.zip", "python-deflated.zip"}) {
+        // The directory entry of a.txt says another CRC-32; the local header keeps the true one.
+        std::string bytes = readFile(fixture(std::string("zip/") + archive));
+        const size_t entry = bytes.find(std::string("PK\x01\x02", 4));
+        size_t at = entry;
+        while (at != std::string::npos && bytes.compare(at + 46, 5, "a.txt") != 0)
+            at = bytes.find(std::string("PK\x01\x02", 4), at + 4);
+        ASSERT_NE(at, std::string::npos) << archive;
+        bytes[at + 16] ^= 0x01;
+        const std::string path = dir.file(archive);
+        writeFile(path, bytes);
+        ZipFileReader reader(path);
+
+        Member m = readMember(reader, "a.txt");
+        EXPECT_TRUE(m.bad) << archive;
+        EXPECT_EQ(m.errors, "ZIP: member data does not match its CRC-32\n") << archive;
+        EXPECT_EQ(m.data, alpha().substr(0, alpha().size() - 1)) << archive;
+
+        // A reader taking exactly the member's bytes still comes short.
+        testing::internal::CaptureStderr();
+        std::unique_ptr<std::istream> in(reader.Get_File("a.txt"));
+        std::string exact(alpha().size(), '\0');
+        in->read(&exact[0], std::streamsize(exact.size()));
+        EXPECT_LT(size_t(in->gcount()), alpha().size()) << archive;
+        EXPECT_TRUE(in->bad()) << archive;
+        in.reset();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "ZIP: member data does not match its CRC-32\n");
+
+        // The other member is untouched.
+        Member b = readMember(reader, "b.txt");
+        EXPECT_FALSE(b.bad) << archive << ": " << b.errors;
+        EXPECT_EQ(b.data, beta()) << archive;
+    }
+}

@@ -1,0 +1,159 @@
+// Compressed files that end badly: every reader of compressed input fails a full read of them,
+// small golden fixtures and large files alike, however far from the end its records stop.
+#include "HoudiniTestUtil.h"
+#include "Hostile.h"
+#include "MayaFormatsTestUtil.h"
+
+#include <cstdio>
+#include <functional>
+
+using namespace Sprinx;
+using namespace mayatest;
+using houdinitest::withoutIndexNotes;
+using testutil::fixture;
+
+namespace {
+
+uint32_t nextRandom(uint32_t& seed)
+{
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+}
+
+// The plain bytes the format's writer gives for n particles of varied values.
+std::string written(const std::string& ext, int n)
+{
+    Particles particles(create());
+    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
+    const ParticleAttribute radius = particles->addAttribute("radius", FLOAT, 1);
+    particles->addParticles(n);
+    uint32_t seed = 1;
+    for (int p = 0; p < n; ++p) {
+        float* xyz = particles->mutableValuesOf<float>(position, p);
+        for (int c = 0; c < 3; ++c) xyz[c] = static_cast<float>(nextRandom(seed) % 100000) / 7.0f;
+        *particles->mutableValuesOf<float>(radius, p) = static_cast<float>(nextRandom(seed) % 1000) / 3.0f;
+    }
+    testutil::TempDir dir;
+    const std::string path = dir.file("large." + ext);
+    std::string err;
+    EXPECT_TRUE(writeCapturing(writers().at(ext), path, *particles, false, err)) << ext << ": " << err;
+    return testutil::readFile(path);
+}
+
+// An mc file of n particles: count, position and id channels.
+std::string mcFile(int n)
+{
+    using hostile::putBE32;
+    auto channel = [](const std::string& name, const char* tag, uint32_t elements, const std::string& block) {
+        std::string raw = name + '\0';
+        raw.resize((raw.size() + 3) / 4 * 4, '\0');
+        std::string out = "CHNM";
+        putBE32(out, static_cast<uint32_t>(name.size() + 1));
+        out += raw + "SIZE";
+        putBE32(out, 4);
+        putBE32(out, elements);
+        out += tag;
+        putBE32(out, static_cast<uint32_t>(block.size()));
+        return out + block;
+    };
+    auto doubleBlock = [](int count, double step) {
+        std::string block;
+        for (int i = 0; i < count; ++i) {
+            const double value = i * step;
+            uint64_t bits;
+            std::memcpy(&bits, &value, 8);
+            putBE32(block, static_cast<uint32_t>(bits >> 32));
+            putBE32(block, static_cast<uint32_t>(bits));
+        }
+        return block;
+    };
+    std::string positions;
+    uint32_t seed = 3;
+    for (int i = 0; i < 3 * n; ++i) putBE32(positions, nextRandom(seed) | 0x3f000000u);
+    std::string header = "CACHVRSN";
+    putBE32(header, 4);
+    header += std::string("0.1\0", 4) + "STIM";
+    putBE32(header, 4);
+    putBE32(header, 250);
+    header += "ETIM";
+    putBE32(header, 4);
+    putBE32(header, 250);
+    const std::string body = "MYCH" + channel("pShape_count", "DBLA", 1, doubleBlock(1, n)) +
+                             channel("pShape_position", "FVCA", n, positions) +
+                             channel("pShape_id", "DBLA", n, doubleBlock(n, 1.0));
+    std::string out = "FOR4";
+    putBE32(out, 40);
+    out += header + "FOR4";
+    putBE32(out, static_cast<uint32_t>(body.size()));
+    return out + body;
+}
+
+std::string pointLines(bool countLine, int n)
+{
+    std::string text = countLine ? std::to_string(n) + "\n" : "";
+    uint32_t seed = 5;
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 4; ++c) text += std::to_string(nextRandom(seed) % 100000) + (c == 3 ? "\n" : " ");
+    return text;
+}
+
+struct Format
+{
+    const char* ext;
+    const char* fixture;                      // a golden gzip-compressed fixture
+    std::function<std::string()> largePlain; // the plain bytes of a large file
+    int count = 20000;                        // its particles: far more data than one block
+};
+
+} // namespace
+
+TEST(DamagedCompressedFiles, EveryFullReadFailsWithOneMessage)
+{
+    const int large = 20000;
+    const int manyMc = 100000; // blocks of more than a mebibyte
+    const Format formats[] = {
+        {"pdc", "pdc/basic.pdc.gz", [] { return written("pdc", large); }},
+        {"pda", "pda/basic.pda.gz", [] { return written("pda", large); }},
+        {"mc", "mc/basic.mc.gz", [] { return mcFile(manyMc); }, manyMc},
+        {"bgeo", "bgeo/basic.bgeo.gz", [] { return written("bgeo", large); }},
+        {"geo", "geo/basic.geo.gz", [] { return written("geo", large); }},
+        {"pdb", "pdb/basic32.pdb.gz", [] { return written("pdb64", large); }},
+        {"pdb32", "pdb/basic32.pdb.gz", [] { return written("pdb32", large); }},
+        {"pdb64", "pdb/basic64-gz.pdb", [] { return written("pdb64", large); }},
+        {"ptc", "ptc/basic.ptc.gz", [] { return written("ptc", large); }},
+        {"pcd", "pcd/basic.pcd.gz", [] { return written("pcd", large); }},
+        {"pts", "pts/three.pts.gz", [] { return pointLines(true, large); }},
+        {"xyz", "xyz/six-columns.xyz.gz", [] { return pointLines(false, large); }},
+    };
+    testutil::TempDir dir;
+    for (const Format& format : formats) {
+        const ReaderFunction reader = readers().at(format.ext);
+        const std::string path = dir.file(std::string("damaged.") + format.ext);
+        const std::pair<const char*, std::string> files[] = {
+            {"small", testutil::readFile(fixture(format.fixture))},
+            {"large", hostile::gzipped(format.largePlain())},
+        };
+        for (const auto& file : files) {
+            const std::string context = std::string(format.ext) + " " + file.first;
+            testutil::writeFile(path, file.second);
+            std::string err;
+            Particles intact = readCapturing(reader, path, false, err);
+            err = withoutIndexNotes(err);
+            ASSERT_TRUE(intact) << context << ": " << err;
+            EXPECT_EQ(err, "") << context;
+            if (file.first == std::string("large")) {
+                EXPECT_EQ(intact->numParticles(), format.count) << context;
+            }
+
+            for (const hostile::Damaged& damaged : hostile::damagedEnds(file.second)) {
+                testutil::writeFile(path, damaged.bytes);
+                Particles p = readCapturing(reader, path, false, err);
+                EXPECT_FALSE(p) << context << ", " << damaged.how;
+                expectFailureLines(withoutIndexNotes(err), context + ", " + damaged.how);
+                // Headers only may stop before the damage, but never crash or say more.
+                Particles headers = readCapturing(reader, path, true, err);
+                if (!headers) expectFailureLines(withoutIndexNotes(err), context + ", " + damaged.how + ", headers only");
+            }
+        }
+    }
+}
