@@ -23,6 +23,7 @@
 #include <climits>
 #include <cstring>
 #include <iostream>
+#include <set>
 #include <vector>
 
 namespace Sprinx {
@@ -183,6 +184,16 @@ bool writable(const ParticleAttribute& attribute)
     return attribute.count == 1;
 }
 
+// "position" and "normal" are written as three fields each, whatever their type.
+bool isSplit(const std::string& name) { return name == "position" || name == "normal"; }
+
+std::vector<std::string> fieldsOf(const std::string& name)
+{
+    if (name == "position") return {"x", "y", "z"};
+    if (name == "normal") return {"normal_x", "normal_y", "normal_z"};
+    return {name};
+}
+
 } // namespace
 
 ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
@@ -243,11 +254,22 @@ bool writePCD(const char* filename, const ParticlesData& particles, const bool)
         return false;
     }
 
+    // The fields "position" and "normal" make are theirs wherever they stand: another attribute of
+    // one of those names, or of a name already on the line, would give a field twice and move
+    // values into the wrong attributes when read back.
+    std::set<std::string> fields;
+    for (int index = 0; index < particles.numAttributes(); ++index) {
+        ParticleAttribute attribute;
+        particles.attributeInfo(index, attribute);
+        if (writable(attribute) && isSplit(attribute.name))
+            for (const std::string& field : fieldsOf(attribute.name)) fields.insert(field);
+    }
     std::vector<ParticleAttribute> attributes;
     for (int index = 0; index < particles.numAttributes(); ++index) {
         ParticleAttribute attribute;
         particles.attributeInfo(index, attribute);
-        if (!writable(attribute)) {
+        const bool repeated = !isSplit(attribute.name) && !fields.insert(attribute.name).second;
+        if (!writable(attribute) || repeated) {
             // Written, its header entries and its values would disagree and shift every later field.
             std::cerr << "Sprinx: pcd cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
                       << " " << attribute.count << "); not written to " << filename << std::endl;
