@@ -277,6 +277,27 @@ bool writePCD(const char* filename, const ParticlesData& particles, const bool)
         }
         attributes.push_back(attribute);
     }
+    // The reader makes "position" of the fields x, y and z standing together in this order and
+    // passes over them otherwise: attributes of those names, which only a set without a position
+    // keeps this far, are written only as such a run of single values.
+    bool run = false;
+    for (size_t a = 0; a + 2 < attributes.size(); ++a)
+        run = run || (attributes[a].name == "x" && attributes[a + 1].name == "y" && attributes[a + 2].name == "z" &&
+                      attributes[a].type != VECTOR && attributes[a + 1].type != VECTOR &&
+                      attributes[a + 2].type != VECTOR);
+    if (!run) {
+        std::vector<ParticleAttribute> kept;
+        for (const ParticleAttribute& attribute : attributes) {
+            if (attribute.name == "x" || attribute.name == "y" || attribute.name == "z") {
+                std::cerr << "Sprinx: pcd cannot hold attribute '" << attribute.name << "' ("
+                          << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
+                          << std::endl;
+                continue;
+            }
+            kept.push_back(attribute);
+        }
+        attributes.swap(kept);
+    }
     {
         TextWriter out(*output);
         out.text("# .PCD v.7 - Point Cloud Data file format\nVERSION .7\nFIELDS ");

@@ -514,3 +514,54 @@ TEST(Names, CraftedNamesDoNotReachRibPtcOrPcdAsTheyStand)
 }
 
 } // namespace
+
+namespace {
+
+// Without a position of its own, a set's attributes x, y and z make the reader's "position" only
+// as a run of single values in this order; anything else would move the values after them.
+TEST(Names, PcdCoordinateNamesWithoutAPosition)
+{
+    const struct
+    {
+        const char* label;
+        std::vector<std::pair<const char*, ParticleAttributeType>> attributes;
+        int leftOut;
+        bool position;
+    } sets[] = {
+        {"x alone", {{"x", FLOAT}, {"after", FLOAT}}, 1, false},
+        {"x y z", {{"x", FLOAT}, {"y", FLOAT}, {"z", FLOAT}, {"after", FLOAT}}, 0, true},
+        {"y x z", {{"y", FLOAT}, {"x", FLOAT}, {"z", FLOAT}, {"after", FLOAT}}, 3, false},
+        {"x y after z", {{"x", FLOAT}, {"y", FLOAT}, {"after", FLOAT}, {"z", FLOAT}}, 3, false},
+        {"vector x", {{"x", VECTOR}, {"after", FLOAT}}, 1, false},
+    };
+    testutil::TempDir dir;
+    const std::string path = dir.file("coordinates.pcd");
+    for (const auto& set : sets) {
+        Particles particles(create());
+        std::vector<ParticleAttribute> attributes;
+        for (const auto& a : set.attributes)
+            attributes.push_back(particles->addAttribute(a.first, a.second, a.second == VECTOR ? 3 : 1));
+        particles->addParticles(3);
+        for (int p = 0; p < 3; ++p)
+            for (size_t a = 0; a < attributes.size(); ++a)
+                for (int k = 0; k < attributes[a].count; ++k)
+                    particles->mutableValuesOf<float>(attributes[a], p)[k] = 10.0f * a + p + 0.5f * k;
+        std::string err;
+        ASSERT_TRUE(writeCapturing(writePCD, path, *particles, false, err)) << set.label;
+        EXPECT_EQ(messages(err), set.leftOut) << set.label << ": " << err;
+        Particles back = readCapturing(readPCD, path, false, err);
+        ASSERT_TRUE(back) << set.label;
+        ParticleAttribute after, written, position;
+        ASSERT_TRUE(back->attributeInfo("after", after)) << set.label;
+        ASSERT_TRUE(particles->attributeInfo("after", written));
+        for (int p = 0; p < 3; ++p)
+            EXPECT_EQ(back->valuesOf<float>(after, p)[0], particles->valuesOf<float>(written, p)[0]) << set.label;
+        EXPECT_EQ(back->attributeInfo("position", position), set.position) << set.label;
+        EXPECT_EQ(back->numAttributes(), set.position ? 2 : 1) << set.label;
+        if (set.position) {
+            EXPECT_EQ(back->valuesOf<float>(position, 2)[1], 12.0f) << set.label; // y of the third particle
+        }
+    }
+}
+
+} // namespace
