@@ -222,8 +222,8 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
             }
         }
         const ParticleAttribute attribute = fileAttributes.add(name.c_str(), type->type, static_cast<int>(size));
-        columns.push_back(
-            GeoColumn{attribute, static_cast<int>(size), type->type == INT, !isRefused(attribute), houdini::IndexMap()});
+        columns.push_back(GeoColumn{attribute, static_cast<int>(size), type->type == INT, !isRefused(attribute),
+                                    houdini::IndexMap()});
         components += static_cast<uint64_t>(size);
     }
 

@@ -79,7 +79,8 @@ std::vector<Writer> writersWithReaders()
         {"bgeo", writeBGEO, readBGEO, same, never, {}},
         {"geo", writeGEO, readGEO, same, never, {}},
         // Only its own fields, each reported on the standard output.
-        {"bin", writeBIN, readBIN, same, notBinField, std::vector<std::string>(std::begin(binFields), std::end(binFields)),
+        {"bin", writeBIN, readBIN, same, notBinField,
+         std::vector<std::string>(std::begin(binFields), std::end(binFields)),
          [](const ParticleAttribute& attribute) { return attribute.name == "mass" ? 1 : attribute.count; }},
         {"pdb", writePDB, readPDB, same, never, {}},
         {"pdb32", writePDB32, readPDB32, same, never, {}},
@@ -193,11 +194,11 @@ struct Written
     std::string err;
 };
 
-Written writeQuietly(const Writer& writer, const std::string& path, const ParticlesData& particles)
+Written writeQuietly(const Writer& writer, const std::string& path, const ParticlesData& particles, bool compressed)
 {
     testing::internal::CaptureStdout(); // bin reports every particle there
     testing::internal::CaptureStderr();
-    const bool ok = writer.write(path.c_str(), particles, false);
+    const bool ok = writer.write(path.c_str(), particles, compressed);
     Written written{ok, testing::internal::GetCapturedStderr()};
     testing::internal::GetCapturedStdout();
     return written;
@@ -227,7 +228,8 @@ void expectSameValues(const ParticlesData& written, const ParticleAttribute& ori
                 const int got = read.valuesOf<int32_t>(back, p)[k];
                 const std::vector<std::string>& table = read.indexedStrs(back);
                 ASSERT_TRUE(got >= 0 && static_cast<size_t>(got) < table.size()) << context << " particle " << p;
-                EXPECT_TRUE(table[static_cast<size_t>(got)] == written.indexedStrs(original)[static_cast<size_t>(wanted)])
+                const std::string& text = written.indexedStrs(original)[static_cast<size_t>(wanted)];
+                EXPECT_TRUE(table[static_cast<size_t>(got)] == text)
                     << context << " particle " << p;
                 continue;
             }
@@ -242,50 +244,54 @@ TEST(Names, EveryWriterWritesWhatItsReaderReadsBackOrLeavesTheAttributeOut)
 {
     testutil::TempDir dir;
     for (const Writer& writer : writersWithReaders()) {
-        const std::string path = dir.file(std::string("names.") + writer.extension);
-        for (const Case& c : cases()) {
-            const std::string context = std::string(writer.extension) + ", " + c.label;
-            Particles without = build(c, true);
-            const Written baseline = writeQuietly(writer, path, *without);
-            ASSERT_TRUE(baseline.ok) << context;
+        // The bin, pcd and prt writers ignore the compression flag.
+        for (bool compressed : {false, true}) {
+            const std::string path = dir.file(std::string("names.") + writer.extension);
+            for (const Case& c : cases()) {
+                const std::string context =
+                    std::string(writer.extension) + (compressed ? " compressed, " : ", ") + c.label;
+                Particles without = build(c, true);
+                const Written baseline = writeQuietly(writer, path, *without, compressed);
+                ASSERT_TRUE(baseline.ok) << context;
 
-            Particles particles = build(c, false);
-            const Written written = writeQuietly(writer, path, *particles);
-            ASSERT_TRUE(written.ok) << context;
-            Particles back = readQuietly(writer, path);
-            ASSERT_TRUE(back) << context;
-            ASSERT_EQ(back->numParticles(), points) << context;
+                Particles particles = build(c, false);
+                const Written written = writeQuietly(writer, path, *particles, compressed);
+                ASSERT_TRUE(written.ok) << context;
+                Particles back = readQuietly(writer, path);
+                ASSERT_TRUE(back) << context;
+                ASSERT_EQ(back->numParticles(), points) << context;
 
-            int leftOut = 0;
-            std::vector<std::string> matched;
-            for (int index = 0; index < particles->numAttributes(); ++index) {
-                ParticleAttribute original, found;
-                particles->attributeInfo(index, original);
-                const std::string name = writer.nameBack(original.name);
-                if (!back->attributeInfo(name.c_str(), found)) {
-                    if (!writer.leftOutQuietly(original)) ++leftOut;
-                    EXPECT_NE(original.name, "position") << context;
-                    continue;
+                int leftOut = 0;
+                std::vector<std::string> matched;
+                for (int index = 0; index < particles->numAttributes(); ++index) {
+                    ParticleAttribute original, found;
+                    particles->attributeInfo(index, original);
+                    const std::string name = writer.nameBack(original.name);
+                    if (!back->attributeInfo(name.c_str(), found)) {
+                        if (!writer.leftOutQuietly(original)) ++leftOut;
+                        EXPECT_NE(original.name, "position") << context;
+                        continue;
+                    }
+                    matched.push_back(name);
+                    expectSameValues(*particles, original, *back, found, writer.countBack(original),
+                                     context + ", attribute " + std::to_string(index));
                 }
-                matched.push_back(name);
-                expectSameValues(*particles, original, *back, found, writer.countBack(original),
-                                 context + ", attribute " + std::to_string(index));
+                // Nothing read back that was not written: no name split in two, no value moved.
+                for (int index = 0; index < back->numAttributes(); ++index) {
+                    ParticleAttribute found;
+                    back->attributeInfo(index, found);
+                    const bool known = std::find(matched.begin(), matched.end(), found.name) != matched.end() ||
+                                       std::find(writer.own.begin(), writer.own.end(), found.name) != writer.own.end();
+                    EXPECT_TRUE(known) << context << ": attribute " << index << " read back that was not written";
+                }
+                // The trailing attribute comes through wherever the format holds it.
+                ParticleAttribute after;
+                particles->attributeInfo("after", after);
+                if (!writer.leftOutQuietly(after)) {
+                    EXPECT_TRUE(back->attributeInfo("after", after)) << context;
+                }
+                EXPECT_EQ(messages(written.err), messages(baseline.err) + leftOut) << context;
             }
-            // Nothing read back that was not written: no name split in two, no value moved.
-            for (int index = 0; index < back->numAttributes(); ++index) {
-                ParticleAttribute found;
-                back->attributeInfo(index, found);
-                const bool known = std::find(matched.begin(), matched.end(), found.name) != matched.end() ||
-                                   std::find(writer.own.begin(), writer.own.end(), found.name) != writer.own.end();
-                EXPECT_TRUE(known) << context << ": attribute " << index << " read back that was not written";
-            }
-            // The trailing attribute comes through wherever the format holds it.
-            ParticleAttribute after;
-            particles->attributeInfo("after", after);
-            if (!writer.leftOutQuietly(after)) {
-                EXPECT_TRUE(back->attributeInfo("after", after)) << context;
-            }
-            EXPECT_EQ(messages(written.err), messages(baseline.err) + leftOut) << context;
         }
     }
 }
@@ -441,8 +447,10 @@ TEST(Names, GeoStringsLongerThan4095BytesComeBackWhole)
     // Past what the reader takes, the file is refused rather than cut.
     testutil::TempDir dir;
     const std::string path = dir.file("too-long.geo");
-    testutil::writeFile(path, "PGEOMETRY V5\nNPoints 1 NPrims 1\nNPointAttrib 1 NVertexAttrib 0 NPrimAttrib 1 NAttrib 0\n"
-                              "PointAttrib\ntag 1 index 1 \"" + std::string((1 << 20) + 1, 'H') + "\"\n0 0 0 1 (0)\n");
+    const std::string head = "PGEOMETRY V5\nNPoints 1 NPrims 1\n"
+                             "NPointAttrib 1 NVertexAttrib 0 NPrimAttrib 1 NAttrib 0\nPointAttrib\n";
+    const std::string tooLong((1 << 20) + 1, 'H');
+    testutil::writeFile(path, head + "tag 1 index 1 \"" + tooLong + "\"\n0 0 0 1 (0)\n");
     particles = readCapturing(readGEO, path, false, err);
     EXPECT_FALSE(particles);
     EXPECT_EQ(err, "Sprinx: attr 'tag' of type index (string) found, treating as integer\n"
@@ -500,7 +508,8 @@ TEST(Names, CraftedNamesDoNotReachRibPtcOrPcdAsTheyStand)
         ASSERT_TRUE(writeCapturing(writePCD, path, *particles, false, err));
         EXPECT_EQ(err, "Sprinx: pcd cannot hold attribute 'x' (FLOAT 1); not written to " + path +
                            "\nSprinx: pcd cannot hold attribute 'normal_x' (FLOAT 1); not written to " + path + "\n");
-        EXPECT_NE(testutil::readFile(path).find("\nFIELDS  x y z normal_x normal_y normal_z after\n"), std::string::npos);
+        const std::string fields = "\nFIELDS  x y z normal_x normal_y normal_z after\n";
+        EXPECT_NE(testutil::readFile(path).find(fields), std::string::npos);
         Particles back = readCapturing(readPCD, path, false, err);
         ASSERT_TRUE(back);
         EXPECT_EQ(err, "");
