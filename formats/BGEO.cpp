@@ -62,6 +62,7 @@ struct Column
     uint64_t word;
     int count;
     bool keep; // false for a refused attribute, whose words are read and dropped
+    houdini::IndexMap strings; // file string indices to the container's, for an index attribute
 };
 
 bool readText(ByteReader& in, std::string& text, const char* what)
@@ -201,7 +202,7 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
 
     std::vector<Column> columns;
     const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
-    columns.push_back(Column{position, 0, 3, !isRefused(position)});
+    columns.push_back(Column{position, 0, 3, !isRefused(position), houdini::IndexMap()});
     uint64_t words = 4; // x y z w
     for (int32_t definition = 0; definition < header.pointAttributes; ++definition) {
         std::string name;
@@ -223,16 +224,18 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
         if (!in.fits(header.points, (words + size) * 4, "point count")) return nullptr;
         const ParticleAttribute attribute = fileAttributes.add(name.c_str(), type->type, size);
         const bool keep = !isRefused(attribute);
+        houdini::IndexMap map;
         if (type->type == INDEXEDSTR) {
             int32_t strings;
             if (!in.readBE(strings) || !in.fits(strings, 2, "string count")) return nullptr;
             for (int32_t index = 0; index < strings; ++index) {
                 std::string text;
                 if (!readText(in, text, "string length")) return nullptr;
-                if (keep && !headersOnly) houdini::registerExpected(*particles.get(), attribute, text, index);
+                if (keep && !headersOnly)
+                    map.add(index, houdini::registerExpected(*particles.get(), attribute, text, index));
             }
         }
-        columns.push_back(Column{attribute, words, size, keep && size > 0}); // size 0 has no storage
+        columns.push_back(Column{attribute, words, size, keep && size > 0, map}); // size 0 has no storage
         words += size;
     }
     // The strings of the last definitions came after the checks above.
@@ -256,10 +259,18 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
         bigEndianBlock(chunk.data(), 4, static_cast<size_t>(step * words));
         for (uint64_t r = 0; r < step; ++r, ++it) {
             const uint32_t* record = chunk.data() + r * words;
-            for (size_t c = 0; c < columns.size(); ++c)
-                if (columns[c].keep)
-                    std::memcpy(accessors[c].valuesAt<char>(it), record + columns[c].word,
-                                static_cast<size_t>(columns[c].count) * 4);
+            for (size_t c = 0; c < columns.size(); ++c) {
+                if (!columns[c].keep) continue;
+                char* values = accessors[c].valuesAt<char>(it);
+                std::memcpy(values, record + columns[c].word, static_cast<size_t>(columns[c].count) * 4);
+                if (columns[c].strings.identity()) continue;
+                for (int component = 0; component < columns[c].count; ++component) {
+                    int32_t index;
+                    std::memcpy(&index, values + 4 * component, 4);
+                    index = columns[c].strings(index);
+                    std::memcpy(values + 4 * component, &index, 4);
+                }
+            }
         }
         done += step;
     }

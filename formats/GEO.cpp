@@ -34,6 +34,7 @@ struct GeoColumn
     int count;
     bool integer; // INT and INDEXEDSTR values are integers, the rest floats
     bool keep;    // false for a refused attribute, whose values are read and dropped
+    houdini::IndexMap strings; // file string indices to the container's, for an index attribute
 };
 
 // Pieces of the point lines: words, with each parenthesis split off as a piece of its own.
@@ -114,7 +115,7 @@ std::ostream& writeString(std::ostream& out, const char* text) { return out << q
 std::string scanString(std::istream& in)
 {
     std::string token;
-    houdini::scanToken([&in]() { return in.get(); }, token);
+    houdini::scanToken([&in]() { return in.get(); }, token, houdini::scanStringBytes);
     return token;
 }
 
@@ -188,15 +189,24 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
             const ParticleAttribute attribute = fileAttributes.add(name.c_str(), INDEXEDSTR, 1);
             const bool keep = !isRefused(attribute);
             std::string text;
+            houdini::IndexMap map;
             for (int64_t index = 0; index < strings; ++index) {
-                if (!houdini::scanToken([&in]() { return in.get(); }, text)) {
+                const houdini::TokenResult scanned = houdini::scanToken([&in]() { return in.get(); }, text,
+                                                                             houdini::maxTokenBytes);
+                if (scanned == houdini::TokenTooLong) {
+                    in.fail("String longer than " + std::to_string(houdini::maxTokenBytes) + " bytes in file " +
+                            in.name());
+                    return nullptr;
+                }
+                if (scanned == houdini::TokenEnd) {
                     if (in.ok()) in.failTruncated();
                     return nullptr;
                 }
                 if (keep && !headersOnly)
-                    houdini::registerExpected(*particles.get(), attribute, text, static_cast<int>(index));
+                    map.add(static_cast<int>(index), houdini::registerExpected(*particles.get(), attribute, text,
+                                                                               static_cast<int>(index)));
             }
-            columns.push_back(GeoColumn{attribute, 1, true, keep});
+            columns.push_back(GeoColumn{attribute, 1, true, keep, map});
             components += 1;
             continue;
         }
@@ -212,7 +222,8 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
             }
         }
         const ParticleAttribute attribute = fileAttributes.add(name.c_str(), type->type, static_cast<int>(size));
-        columns.push_back(GeoColumn{attribute, static_cast<int>(size), type->type == INT, !isRefused(attribute)});
+        columns.push_back(GeoColumn{attribute, static_cast<int>(size), type->type == INT, !isRefused(attribute),
+                                    houdini::IndexMap()});
         components += static_cast<uint64_t>(size);
     }
 
@@ -282,7 +293,7 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
                         notANumber();
                         return nullptr;
                     }
-                    const int32_t stored = static_cast<int32_t>(value);
+                    const int32_t stored = columns[c].strings(static_cast<int32_t>(value));
                     if (values) std::memcpy(values + 4 * component, &stored, 4);
                 } else {
                     float value;
@@ -319,11 +330,16 @@ bool writeGEO(const char* filename, const ParticlesData& particles, const bool c
             positionLine = defined.size();
             continue;
         }
-        bool blankName = attribute.name.empty();
+        bool blankName = attribute.name.empty() || attribute.name.size() > houdini::maxTokenBytes;
         for (char c : attribute.name) blankName = blankName || isBlank(c);
         // An index is read back as one integer, whatever its size says.
         const bool oddIndex = attribute.type == INDEXEDSTR && attribute.count != 1;
-        if (blankName || attribute.count < 0 || oddIndex) {
+        // The reader refuses a string longer than it keeps.
+        bool longString = false;
+        if (attribute.type == INDEXEDSTR)
+            for (const std::string& text : particles.indexedStrs(attribute))
+                longString = longString || text.size() > houdini::maxTokenBytes;
+        if (blankName || attribute.count < 0 || oddIndex || longString) {
             // Written, it would shift every later word against the definitions.
             std::cerr << "Sprinx: geo cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
                       << " " << attribute.count << "); not written to " << filename << std::endl;

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Sprinx {
 
@@ -76,20 +77,30 @@ const int32_t particlePrimitive = 0x8000;
 const char missingPosition[] = "Sprinx: didn't find attr 'position' while trying to write GEO";
 
 // Longest token scanString keeps; the rest of a longer token is read and dropped.
-const size_t maxTokenBytes = 4095;
+const size_t scanStringBytes = 4095;
+// Longest string the geo reader takes, as long as the longest word the text reader takes: the
+// writer leaves out what is longer, and the reader refuses it instead of cutting it.
+const size_t maxTokenBytes = 1 << 20;
+
+enum TokenResult { TokenRead, TokenEnd, TokenTooLong };
 
 // Reads one token through next() (a byte, or a negative value at the end of the input):
-// white space skipped, then a quoted string or a bare word. False when the input ended first.
-template <class NextByte> bool scanToken(NextByte next, std::string& token)
+// white space skipped, then a quoted string or a bare word. TokenEnd when the input ended first;
+// TokenTooLong, with the first maxBytes bytes kept, when the token runs on past them.
+template <class NextByte> TokenResult scanToken(NextByte next, std::string& token, size_t maxBytes)
 {
     token.clear();
     int c;
     do {
         c = next();
-        if (c < 0) return false;
+        if (c < 0) return TokenEnd;
     } while (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r');
-    auto keep = [&token](int byte) {
-        if (token.size() < maxTokenBytes) token.push_back(static_cast<char>(byte));
+    bool tooLong = false;
+    auto keep = [&token, &tooLong, maxBytes](int byte) {
+        if (token.size() < maxBytes)
+            token.push_back(static_cast<char>(byte));
+        else
+            tooLong = true;
     };
     if (c == '"') {
         for (;;) {
@@ -107,12 +118,12 @@ template <class NextByte> bool scanToken(NextByte next, std::string& token)
     }
     const size_t zero = token.find('\0');
     if (zero != std::string::npos) token.resize(zero);
-    return true;
+    return tooLong ? TokenTooLong : TokenRead;
 }
 
-// Registers the string a file lists at `expected`. A text listed twice comes back with its
-// first index; that is reported and reading goes on.
-inline void registerExpected(ParticlesDataMutable& particles, const ParticleAttribute& attribute,
+// Registers the string a file lists at `expected` and returns the index the container gave it.
+// A text listed twice comes back with its first index; that is reported and reading goes on.
+inline int registerExpected(ParticlesDataMutable& particles, const ParticleAttribute& attribute,
                              const std::string& text, int expected)
 {
     const int got = particles.registerIndexedStr(attribute, text.c_str());
@@ -120,7 +131,31 @@ inline void registerExpected(ParticlesDataMutable& particles, const ParticleAttr
         // "registeerIndexStr" is spelt as the message always has been.
         std::cerr << "Sprinx: error on read, expected registeerIndexStr to return index " << expected << " but got "
                   << got << " for string " << text << std::endl;
+    return got;
 }
+
+// The container's index for each index of a file's string list. Empty while the two agree, so
+// that values are only looked up when a repeated string has made them differ.
+class IndexMap
+{
+public:
+    void add(int fileIndex, int containerIndex)
+    {
+        if (map.empty() && fileIndex == containerIndex) return;
+        if (map.empty())
+            for (int index = 0; index < fileIndex; ++index) map.push_back(index);
+        map.push_back(containerIndex);
+    }
+    bool identity() const { return map.empty(); }
+    // Values outside the file's list stay as they are.
+    int32_t operator()(int32_t value) const
+    {
+        return value >= 0 && static_cast<size_t>(value) < map.size() ? map[static_cast<size_t>(value)] : value;
+    }
+
+private:
+    std::vector<int32_t> map;
+};
 
 } // namespace houdini
 

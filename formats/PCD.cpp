@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <set>
 #include <vector>
 
 namespace Sprinx {
@@ -243,6 +244,16 @@ bool writable(const ParticleAttribute& attribute)
     return attribute.count == 1;
 }
 
+// "position" and "normal" are written as three fields each, whatever their type.
+bool isSplit(const std::string& name) { return name == "position" || name == "normal"; }
+
+std::vector<std::string> fieldsOf(const std::string& name)
+{
+    if (name == "position") return {"x", "y", "z"};
+    if (name == "normal") return {"normal_x", "normal_y", "normal_z"};
+    return {name};
+}
+
 } // namespace
 
 ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
@@ -309,17 +320,49 @@ bool writePCD(const char* filename, const ParticlesData& particles, const bool)
         return false;
     }
 
+    // The fields "position" and "normal" make are theirs wherever they stand: another attribute of
+    // one of those names, or of a name already on the line, would give a field twice and move
+    // values into the wrong attributes when read back.
+    std::set<std::string> fields;
+    for (int index = 0; index < particles.numAttributes(); ++index) {
+        ParticleAttribute attribute;
+        particles.attributeInfo(index, attribute);
+        if (writable(attribute) && isSplit(attribute.name))
+            for (const std::string& field : fieldsOf(attribute.name)) fields.insert(field);
+    }
     std::vector<ParticleAttribute> attributes;
     for (int index = 0; index < particles.numAttributes(); ++index) {
         ParticleAttribute attribute;
         particles.attributeInfo(index, attribute);
-        if (!writable(attribute)) {
+        const bool repeated = !isSplit(attribute.name) && !fields.insert(attribute.name).second;
+        if (!writable(attribute) || repeated) {
             // Written, its header entries and its values would disagree and shift every later field.
             std::cerr << "Sprinx: pcd cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
                       << " " << attribute.count << "); not written to " << filename << std::endl;
             continue;
         }
         attributes.push_back(attribute);
+    }
+    // The reader makes "position" of the fields x, y and z standing together in this order and
+    // passes over them otherwise: attributes of those names, which only a set without a position
+    // keeps this far, are written only as such a run of single values.
+    bool run = false;
+    for (size_t a = 0; a + 2 < attributes.size(); ++a)
+        run = run || (attributes[a].name == "x" && attributes[a + 1].name == "y" && attributes[a + 2].name == "z" &&
+                      attributes[a].type != VECTOR && attributes[a + 1].type != VECTOR &&
+                      attributes[a + 2].type != VECTOR);
+    if (!run) {
+        std::vector<ParticleAttribute> kept;
+        for (const ParticleAttribute& attribute : attributes) {
+            if (attribute.name == "x" || attribute.name == "y" || attribute.name == "z") {
+                std::cerr << "Sprinx: pcd cannot hold attribute '" << attribute.name << "' ("
+                          << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
+                          << std::endl;
+                continue;
+            }
+            kept.push_back(attribute);
+        }
+        attributes.swap(kept);
     }
     {
         TextWriter out(*output);

@@ -9,6 +9,7 @@
 //
 // The normal travels as an azimuth code and a height code; (65535, 65535) means no normal.
 #include "ByteIO.h"
+#include "Names.h"
 #include "ParticleHeaders.h"
 #include "Readers.h"
 #include "TextIO.h"
@@ -419,6 +420,12 @@ bool writePTC(const char* filename, const ParticlesData& particles, const bool c
         if (!word) {
             std::cerr << "Sprinx: Unable to write data type " << TypeName(attribute.type) << "[" << attribute.count
                       << "] to a ptc file" << std::endl;
+            continue;
+        }
+        if (!isOneWord(attribute.name)) {
+            // The reader ends the declaration at a line break and passes over blanks before the name.
+            std::cerr << "Sprinx: ptc cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
+                      << " " << attribute.count << "); not written to " << filename << std::endl;
             continue;
         }
         declarations += std::string(word) + " " + attribute.name + "\n";

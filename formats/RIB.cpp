@@ -12,12 +12,14 @@
 //   AttributeEnd
 #include "ByteIO.h"
 #include "FloatBits.h"
+#include "Names.h"
 #include "Readers.h"
 #include "TextIO.h"
 
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace Sprinx {
 
@@ -74,13 +76,12 @@ void writeParameter(TextWriter& out, const ParticlesData& particles, const Parti
     out.text("]\n    ");
 }
 
-void writePoints(TextWriter& out, const ParticlesData& particles, bool motionBlur, bool secondSample, bool hasWidth)
+void writePoints(TextWriter& out, const ParticlesData& particles, const std::vector<ParticleAttribute>& parameters,
+                 bool motionBlur, bool secondSample, bool hasWidth)
 {
     if (motionBlur) out.text("  ");
     out.text("    Points ");
-    for (int index = 0; index < particles.numAttributes(); ++index) {
-        ParticleAttribute attribute;
-        particles.attributeInfo(index, attribute);
+    for (const ParticleAttribute& attribute : parameters) {
         if (secondSample ? isFirstPosition(attribute.name) : isSecondPosition(attribute.name)) continue;
         writeParameter(out, particles, attribute);
     }
@@ -108,6 +109,21 @@ bool writeRIB(const char* filename, const ParticlesData& particles, const bool c
                   << std::endl;
     if (!*output) return finishOutput(output, filename);
 
+    // A parameter name is written inside quotes: a name that could close them would put requests
+    // of its own into the file.
+    std::vector<ParticleAttribute> parameters;
+    for (int index = 0; index < particles.numAttributes(); ++index) {
+        ParticleAttribute attribute;
+        particles.attributeInfo(index, attribute);
+        if (!isIdentifier(attribute.name)) {
+            std::cerr << "Sprinx: rib cannot hold attribute '" << attribute.name.substr(0, 200) << "' ("
+                      << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
+                      << std::endl;
+            continue;
+        }
+        parameters.push_back(attribute);
+    }
+
     {
         TextWriter out(*output);
         out.text("version 3.04\n");
@@ -116,9 +132,9 @@ bool writeRIB(const char* filename, const ParticlesData& particles, const bool c
         out.text("  ResourceBegin\n");
         out.text("    Attribute \"identifier\" \"name\" [\"|sprinxParticle1|sprinxParticleShape1\"]\n");
         if (motionBlur) out.text("    MotionBegin [0.0 1.0]\n");
-        writePoints(out, particles, motionBlur, false, hasWidth);
+        writePoints(out, particles, parameters, motionBlur, false, hasWidth);
         if (motionBlur) {
-            writePoints(out, particles, motionBlur, true, hasWidth);
+            writePoints(out, particles, parameters, motionBlur, true, hasWidth);
             out.text("    MotionEnd\n");
         }
         out.text("  ResourceEnd\n");

@@ -1,6 +1,7 @@
 // MEL built from names: only valid Maya attribute and node names reach the interpreter.
 #include "CommandTestUtil.h"
 
+#include "Names.h"
 #include "sprinxMel.h"
 
 namespace {
@@ -14,6 +15,14 @@ TEST(MelNames, AttributeNames)
     for (const char* name : {"", "1a", "rgb;PP", "a b", "a\"b", "a'b", "a-b", "a.b", "a:b", "a|b", "a\n", "a\tb",
                              "a$b", "a`b", "a\\b", "caf\xc3\xa9", "a;deleteAll", "a)"})
         EXPECT_FALSE(sprinx4Maya::isMayaAttributeName(name)) << name;
+}
+
+// The library leaves out of its renderer files the names the plug-in keeps out of MEL.
+TEST(MelNames, TheLibraryTakesTheSameAttributeNames)
+{
+    for (const char* name : {"rgbPP", "_a", "a1", "A_b_2", "x", "", "1a", "rgb;PP", "a b", "a\"b", "a'b", "a-b", "a.b",
+                             "a:b", "a|b", "a\n", "a\tb", "a$b", "a`b", "a\\b", "caf\xc3\xa9", "a)", "a[0]", "#a", "_1", "9"})
+        EXPECT_EQ(Sprinx::isIdentifier(name), sprinx4Maya::isMayaAttributeName(name)) << name;
 }
 
 TEST(MelNames, NodeNames)
