@@ -715,8 +715,8 @@ MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
     part.emit(newPoints, newVelocities);
 
     part.setPerParticleAttribute("sprinxID", sprinxIds);
-    for (const auto& entry : doubleArrays) part.setPerParticleAttribute(entry.first.c_str(), entry.second);
-    for (const auto& entry : vectorArrays) part.setPerParticleAttribute(entry.first.c_str(), entry.second);
+    for (auto& entry : doubleArrays) part.setPerParticleAttribute(entry.first.c_str(), entry.second);
+    for (auto& entry : vectorArrays) part.setPerParticleAttribute(entry.first.c_str(), entry.second);
 
     particles.reset();
     return finish();

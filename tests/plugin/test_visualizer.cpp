@@ -188,7 +188,7 @@ TEST_F(VisualizerTest, EveryWritableFormatOfTheList)
 
 TEST_F(VisualizerTest, OffsetAndStaticCachePickTheFile)
 {
-    EXPECT_TRUE(shape->standinRenderable());
+    EXPECT_TRUE(standin::Access::renderable(*shape));
     writeCache(dir.file("p.250.pdc"), 1, fourColumns());
     writeCache(dir.file("p.1.pdc"), 2, fourColumns());
     useCache("p.0001.pdc", 4);

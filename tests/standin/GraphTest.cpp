@@ -134,7 +134,8 @@ protected:
   void SetUp() override {
     SprinxTestHost::reset();
     Doubler::computes = 0;
-    MFnPlugin plugin(SprinxTestHost::pluginObject(), "tests", "1.0", "Any");
+    MObject pluginObject = SprinxTestHost::pluginObject();
+    MFnPlugin plugin(pluginObject, "tests", "1.0", "Any");
     ASSERT_TRUE(plugin.registerNode("doubler", Doubler::id, Doubler::creator, Doubler::initialize));
     ASSERT_TRUE(plugin.registerNode("testEmitter", MTypeId(0x7f002), TestEmitter::creator, TestEmitter::initialize,
                                     MPxNode::kEmitterNode));
@@ -245,7 +246,8 @@ TEST_F(GraphTest, ConnectEmitterWiresTheShapesInputs) {
 }
 
 TEST_F(GraphTest, NodeCallbacksLiveAsLongAsTheirNode) {
-  MFnPlugin plugin(SprinxTestHost::pluginObject());
+  MObject pluginObject = SprinxTestHost::pluginObject();
+  MFnPlugin plugin(pluginObject);
   ASSERT_TRUE(plugin.registerNode("tagger", MTypeId(0x7f003), TaggingEmitter::creator, TaggingEmitter::initialize,
                                   MPxNode::kEmitterNode));
   SprinxTestHost::createPluginNode("tagger", "t1");
@@ -318,7 +320,8 @@ TEST_F(GraphTest, ArrayElementsAndMelEditing) {
 }
 
 TEST_F(GraphTest, RegistrationAndCallbacks) {
-  MFnPlugin plugin(SprinxTestHost::pluginObject());
+  MObject pluginObject = SprinxTestHost::pluginObject();
+  MFnPlugin plugin(pluginObject);
   EXPECT_FALSE(plugin.registerNode("doubler", MTypeId(0x7f009), Doubler::creator, Doubler::initialize));
   EXPECT_FALSE(plugin.registerNode("other", Doubler::id, Doubler::creator, Doubler::initialize));
   SprinxTestHost::failRegistration("third");
@@ -364,7 +367,8 @@ public:
 };
 
 TEST_F(GraphTest, RegisteredCommandsRunFromMel) {
-  MFnPlugin plugin(SprinxTestHost::pluginObject());
+  MObject pluginObject = SprinxTestHost::pluginObject();
+  MFnPlugin plugin(pluginObject);
   ASSERT_TRUE(plugin.registerCommand("hello", Hello::creator, Hello::syntax));
   EXPECT_FALSE(plugin.registerCommand("hello", Hello::creator, Hello::syntax));
   MString r;

@@ -11,7 +11,6 @@
 
 #include <vector>
 
-class MSelectionList;
 
 // Parses a command's words against its syntax: flags first (short or long names with '-'),
 // each followed by its typed values, then the command arguments and objects.
@@ -55,7 +54,6 @@ public:
   MString commandArgumentString(unsigned int index, MStatus* status = nullptr) const;
 
   MStatus getObjects(MStringArray& result) const;
-  MStatus getObjects(MSelectionList& result) const;
 
 private:
   struct Use {

@@ -20,7 +20,7 @@ public:
   MStatus getPath(MDagPath& path) const;
   MDagPath dagPath(MStatus* status = nullptr) const;
 
-protected:
+private:
   bool accepts(const MObject& object) const override;
 };
 

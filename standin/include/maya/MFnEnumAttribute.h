@@ -20,7 +20,7 @@ public:
   MStatus getDefault(short& index) const;
   MString defaultValue(MStatus* status = nullptr) const;
 
-protected:
+private:
   bool accepts(const MObject& object) const override;
 };
 

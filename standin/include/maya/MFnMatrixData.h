@@ -14,7 +14,7 @@ public:
   const MMatrix& matrix(MStatus* status = nullptr) const;
   MStatus set(const MMatrix& value);
 
-protected:
+private:
   bool accepts(const MObject& object) const override;
 };
 

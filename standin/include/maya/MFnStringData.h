@@ -14,7 +14,7 @@ public:
   MString string(MStatus* status = nullptr) const;
   MStatus set(const MString& value);
 
-protected:
+private:
   bool accepts(const MObject& object) const override;
 };
 

@@ -24,13 +24,13 @@ public:
   MStatus setDefault(double value);
   MStatus setDefault(const MTime& value);
   MStatus setDefault(const MDistance& value);
-  MStatus getDefault(double& value) const;
+  MStatus getDefault(double& defaultValue);
   MStatus setMin(double value);
   MStatus setMax(double value);
   MStatus setSoftMin(double value);
   MStatus setSoftMax(double value);
 
-protected:
+private:
   bool accepts(const MObject& object) const override;
 };
 
