@@ -101,6 +101,7 @@ TEST(MStringArrayTest, EditsKeepOrder) {
   a.setLength(5);
   EXPECT_EQ(a.length(), 5u);
   EXPECT_EQ(a[4], "");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(a[5], "array index 5 past the end");
   a.clear();
   EXPECT_EQ(a.length(), 0u);

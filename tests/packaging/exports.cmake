@@ -1,0 +1,17 @@
+# The plug-in module exports Maya's three entry points and nothing else.
+#   cmake -DMODULE=<sprinx4Maya.so> -P exports.cmake
+execute_process(COMMAND nm -D --defined-only ${MODULE} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc)
+  message(FATAL_ERROR "nm failed on ${MODULE}: ${err}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${out}")
+set(names "")
+foreach(line ${lines})
+  string(REGEX REPLACE "^.* " "" name "${line}")
+  list(APPEND names ${name})
+endforeach()
+list(SORT names)
+set(expected MApiVersion _Z16initializePlugin7MObject _Z18uninitializePlugin7MObject)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "${MODULE} exports:\n${out}\nexpected exactly: ${expected}")
+endif()
