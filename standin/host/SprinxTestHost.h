@@ -345,9 +345,16 @@ bool hasAttribute(const Node* node, const Attribute* attr);
 // The stored value, made from the default when missing; no evaluation.
 Slot& slot(Node* node, const Attribute* attr, int index);
 bool hasSlot(const Node* node, const Attribute* attr, int index);
-// Evaluates (pulls connections, runs compute on dirty outputs) and returns the value.
-const Value& pull(Node* node, const Attribute* attr, int index);
-// Sets a value from outside compute and marks what depends on it dirty.
+// Evaluates (pulls connections, runs compute on dirty outputs) and returns the value. What
+// Maya's reference does not state, the stand-in assumes: reading a dirty input through the
+// data block (inputValue, inputArrayValue, MPlug getters) evaluates it first; outputValue
+// does not; a compute that leaves its plug dirty is run again at the next read.
+// computed, when given, gets the status of the compute run for this plug (through its
+// connections), if one runs.
+const Value& pull(Node* node, const Attribute* attr, int index, MStatus* computed = nullptr);
+// Sets a value from outside compute and marks what depends on it dirty. Marking goes on
+// through plugs that are dirty already: Maya's reference does not say whether its
+// propagation stops there, so the stand-in relies on neither.
 MStatus setValue(Node* node, const Attribute* attr, int index, const Value& value);
 void markDirty(Node* node, const Attribute* attr, int index);
 std::vector<int> elementIndices(const Node* node, const Attribute* attr);
@@ -493,6 +500,9 @@ public:
   static std::string getString(const std::string& plugName);
   static bool isDirty(const std::string& plugName);
   // Pulls a plug (runs compute where it is dirty), e.g. "particleShape1.newParticles[0]".
+  // Returns what the compute run for the plug (or, through connections, for its source)
+  // returned; success when nothing needed computing, kInvalidParameter for a plug that
+  // does not exist. Computes of other plugs run on the way are not reported.
   static MStatus evaluate(const std::string& plugName);
   // World matrix of a DAG node (element 0 of its worldMatrix), e.g. an emitter's position.
   static void setWorldMatrix(const std::string& nodeName, const MMatrix& matrix);

@@ -209,13 +209,13 @@ Slot& slot(Node* n, const Attribute* a, int index) {
 
 bool hasSlot(const Node* n, const Attribute* a, int index) { return n->slots.count(std::make_pair(a, index)) != 0; }
 
-const Value& pull(Node* n, const Attribute* a, int index) {
+const Value& pull(Node* n, const Attribute* a, int index, MStatus* computed) {
   Slot& s = slot(n, a, index);
   if (!s.dirty) return s.value;
   if (const Connection* c = incoming(n, a, index)) {
     Connection copy = *c;
     s.dirty = false;  // first, so that a cycle ends here
-    Value v = convert(pull(copy.srcNode, copy.srcAttr, copy.srcIndex), copy.srcAttr, a);
+    Value v = convert(pull(copy.srcNode, copy.srcAttr, copy.srcIndex, computed), copy.srcAttr, a);
     Slot& again = slot(n, a, index);  // the source's compute may have edited this node
     again.value = v;
     again.dirty = false;
@@ -225,7 +225,8 @@ const Value& pull(Node* n, const Attribute* a, int index) {
   if (n->user && computing().insert(key).second) {
     MPlug plug = makePlug(n, a, index);
     MDataBlock block = standin::Access::dataBlock(n);
-    n->user->compute(plug, block);
+    const MStatus status = n->user->compute(plug, block);
+    if (computed) *computed = status;
     computing().erase(key);
   }
   return slot(n, a, index).value;  // compute may have removed and remade the element

@@ -627,8 +627,9 @@ MStatus SprinxTestHost::evaluate(const std::string& plugName) {
   const Attribute* a;
   int index;
   if (!parsePlug(plugName, n, a, index)) return MS::kInvalidParameter;
-  standin::pull(n, a, index);
-  return MS::kSuccess;
+  MStatus status;
+  standin::pull(n, a, index, &status);
+  return status;
 }
 
 bool SprinxTestHost::isDirty(const std::string& plugName) {

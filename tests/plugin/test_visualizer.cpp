@@ -220,7 +220,7 @@ TEST_F(VisualizerTest, InactiveOrUnsetCachesReadNothing)
     set("cacheActive", 1);
     SprinxTestHost::setAttr("sprinxVisualizer1.cachePrefix", std::string());
     EXPECT_FALSE(compute());
-    EXPECT_TRUE(SprinxTestHost::evaluate("sprinxVisualizer1.updateCache"));
+    EXPECT_EQ(SprinxTestHost::evaluate("sprinxVisualizer1.updateCache"), MS::kFailure);
     EXPECT_TRUE(SprinxTestHost::isDirty("sprinxVisualizer1.updateCache"));
     EXPECT_EQ(update().particles, nullptr);
     EXPECT_TRUE(SprinxTestHost::messages().empty());
