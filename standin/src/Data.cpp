@@ -19,11 +19,6 @@ namespace {
 
 DataObject* dataOf(const MObject& o) { return o.isNull() ? nullptr : dynamic_cast<DataObject*>(standin::Access::impl(o)); }
 
-bool isData(const MObject& o, MFn::Type t) {
-  DataObject* d = dataOf(o);
-  return d && d->type == t;
-}
-
 MObject newData(MFn::Type t, MFnBase& fn, MStatus* status) {
   auto d = std::make_shared<DataObject>();
   d->type = t;
@@ -59,7 +54,6 @@ MFnStringData::MFnStringData(const MObject& object, MStatus* status) {
   MStatus s = setObject(object);
   if (status) *status = s;
 }
-bool MFnStringData::accepts(const MObject& object) const { return isData(object, MFn::kStringData); }
 MObject MFnStringData::create(const MString& value, MStatus* status) {
   newData(MFn::kStringData, *this, status);
   dataOf(object())->text = value.asChar();
@@ -81,7 +75,6 @@ MFnStringArrayData::MFnStringArrayData(const MObject& object, MStatus* status) {
   MStatus s = setObject(object);
   if (status) *status = s;
 }
-bool MFnStringArrayData::accepts(const MObject& object) const { return isData(object, MFn::kStringArrayData); }
 MObject MFnStringArrayData::create(const MStringArray& values, MStatus* status) {
   newData(MFn::kStringArrayData, *this, status);
   dataOf(object())->strings = values;
@@ -115,7 +108,6 @@ MStatus MFnStringArrayData::copyTo(MStringArray& values) const {
     MStatus s = setObject(object);                                                    \
     if (status) *status = s;                                                          \
   }                                                                                   \
-  bool Class::accepts(const MObject& object) const { return isData(object, MFn::fnType); } \
   MObject Class::create(const Array& values, MStatus* status) {                       \
     newData(MFn::fnType, *this, status);                                               \
     *dataOf(object())->member = standin::Access::values(values);                                          \
@@ -156,7 +148,6 @@ MFnMatrixData::MFnMatrixData(const MObject& object, MStatus* status) {
   MStatus s = setObject(object);
   if (status) *status = s;
 }
-bool MFnMatrixData::accepts(const MObject& object) const { return isData(object, MFn::kMatrixData); }
 MObject MFnMatrixData::create(const MMatrix& value, MStatus* status) {
   newData(MFn::kMatrixData, *this, status);
   dataOf(object())->matrix = value;
@@ -180,7 +171,6 @@ MFnArrayAttrsData::MFnArrayAttrsData(const MObject& object, MStatus* status) {
   MStatus s = setObject(object);
   if (status) *status = s;
 }
-bool MFnArrayAttrsData::accepts(const MObject& object) const { return isData(object, MFn::kDynArrayAttrsData); }
 MObject MFnArrayAttrsData::create(MStatus* status) { return newData(MFn::kDynArrayAttrsData, *this, status); }
 unsigned int MFnArrayAttrsData::count() const {
   DataObject* d = dataOf(object());

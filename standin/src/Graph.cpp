@@ -283,7 +283,6 @@ MFnAttribute::MFnAttribute(const MObject& object, MStatus* status) {
   if (status) *status = s;
 }
 
-bool MFnAttribute::accepts(const MObject& object) const { return standin::attributeOf(object) != nullptr; }
 
 namespace {
 
@@ -353,11 +352,6 @@ MFnNumericAttribute::MFnNumericAttribute(const MObject& object, MStatus* status)
   MStatus s = setObject(object);
   if (status) *status = s;
 }
-bool MFnNumericAttribute::accepts(const MObject& object) const {
-  const Attribute* a = standin::attributeOf(object);
-  return a && a->kind == Attribute::Kind::Numeric;
-}
-
 MObject MFnNumericAttribute::create(const MString& fullName, const MString& briefName, MFnNumericData::Type unitType,
                                     double defaultValue, MStatus* status) {
   MObject o = makeAttribute(*this, fullName, briefName, static_cast<int>(Attribute::Kind::Numeric), status);
@@ -483,10 +477,6 @@ MFnTypedAttribute::MFnTypedAttribute(const MObject& object, MStatus* status) {
   MStatus s = setObject(object);
   if (status) *status = s;
 }
-bool MFnTypedAttribute::accepts(const MObject& object) const {
-  const Attribute* a = standin::attributeOf(object);
-  return a && a->kind == Attribute::Kind::Typed;
-}
 MObject MFnTypedAttribute::create(const MString& fullName, const MString& briefName, MFnData::Type type,
                                   MStatus* status) {
   return create(fullName, briefName, type, MObject::kNullObj, status);
@@ -518,10 +508,6 @@ MStatus MFnTypedAttribute::getDefault(MObject& defaultData) {
 MFnEnumAttribute::MFnEnumAttribute(const MObject& object, MStatus* status) {
   MStatus s = setObject(object);
   if (status) *status = s;
-}
-bool MFnEnumAttribute::accepts(const MObject& object) const {
-  const Attribute* a = standin::attributeOf(object);
-  return a && a->kind == Attribute::Kind::Enum;
 }
 MObject MFnEnumAttribute::create(const MString& fullName, const MString& briefName, short defaultValue,
                                  MStatus* status) {
@@ -592,10 +578,6 @@ MString MFnEnumAttribute::defaultValue(MStatus* status) const {
 MFnUnitAttribute::MFnUnitAttribute(const MObject& object, MStatus* status) {
   MStatus s = setObject(object);
   if (status) *status = s;
-}
-bool MFnUnitAttribute::accepts(const MObject& object) const {
-  const Attribute* a = standin::attributeOf(object);
-  return a && a->kind == Attribute::Kind::Unit;
 }
 MObject MFnUnitAttribute::create(const MString& fullName, const MString& briefName, Type unitType, double defaultValue,
                                  MStatus* status) {

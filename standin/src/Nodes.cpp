@@ -334,7 +334,6 @@ MFnPlugin::MFnPlugin(const MObject& object, const char* vendor, const char* vers
   if (status) *status = s;
 }
 
-bool MFnPlugin::accepts(const MObject& object) const { return object == SprinxTestHost::pluginObject(); }
 
 MStatus MFnPlugin::registerNode(const MString& typeName, const MTypeId& typeId, MCreatorFunction creatorFunction,
                                 MInitializeFunction initFunction, MPxNode::Type type, const MString*) {

@@ -3,6 +3,7 @@
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnParticleSystem.h>
+#include <maya/MFnPlugin.h>
 #include <maya/MObject.h>
 #include <maya/MPlug.h>
 #include <maya/MSelectionList.h>
@@ -95,12 +96,49 @@ MFn::Type MFnBase::type() const { return MFn::kBase; }
 MStatus MFnBase::setObject(MObject& object) { return setObject(static_cast<const MObject&>(object)); }
 
 bool MFnBase::hasObj(MFn::Type type) const { return obj_.hasFn(type); }
-bool MFnBase::hasObj(const MObject& object) const { return accepts(object); }
+namespace {
+
+// Whether the object may be attached to the function set, by the set's type.
+bool accepts(const MFnBase& fn, const MObject& object) {
+  if (object.isNull()) return false;
+  Node* node = nodeOf(object);
+  const standin::Attribute* attribute = standin::attributeOf(object);
+  auto data = [&](MFn::Type type) {
+    auto* d = dynamic_cast<const standin::DataObject*>(standin::Access::impl(object));
+    return d && d->type == type;
+  };
+  auto attributeOfKind = [&](standin::Attribute::Kind kind) { return attribute && attribute->kind == kind; };
+  if (dynamic_cast<const MFnPlugin*>(&fn)) return object == SprinxTestHost::pluginObject();
+  switch (fn.type()) {
+    case MFn::kDependencyNode: return node != nullptr;
+    case MFn::kDagNode: return node && node->isDag;
+    case MFn::kParticle: return node && node->particles;
+    case MFn::kAttribute:
+    case MFn::kMessageAttribute: return attribute != nullptr;
+    case MFn::kNumericAttribute: return attributeOfKind(standin::Attribute::Kind::Numeric);
+    case MFn::kTypedAttribute: return attributeOfKind(standin::Attribute::Kind::Typed);
+    case MFn::kEnumAttribute: return attributeOfKind(standin::Attribute::Kind::Enum);
+    case MFn::kUnitAttribute: return attributeOfKind(standin::Attribute::Kind::Unit);
+    case MFn::kStringData:
+    case MFn::kStringArrayData:
+    case MFn::kDoubleArrayData:
+    case MFn::kIntArrayData:
+    case MFn::kVectorArrayData:
+    case MFn::kPointArrayData:
+    case MFn::kMatrixData:
+    case MFn::kDynArrayAttrsData: return data(fn.type());
+    default: return true;
+  }
+}
+
+}  // namespace
+
+bool MFnBase::hasObj(const MObject& object) const { return accepts(*this, object); }
 
 MObject MFnBase::object(MStatus* status) const { return withStatus(status, !obj_.isNull(), obj_); }
 
 MStatus MFnBase::setObject(const MObject& object) {
-  if (!accepts(object)) {
+  if (!accepts(*this, object)) {
     obj_ = MObject();
     return MS::kInvalidParameter;
   }
@@ -108,7 +146,6 @@ MStatus MFnBase::setObject(const MObject& object) {
   return MS::kSuccess;
 }
 
-bool MFnBase::accepts(const MObject& object) const { return !object.isNull(); }
 
 // ---- MFnDependencyNode
 
@@ -117,7 +154,6 @@ MFnDependencyNode::MFnDependencyNode(const MObject& object, MStatus* status) {
   if (status) *status = s;
 }
 
-bool MFnDependencyNode::accepts(const MObject& object) const { return nodeOf(object) != nullptr; }
 
 MString MFnDependencyNode::name(MStatus* status) const {
   Node* n = nodeOf(object());
@@ -161,11 +197,6 @@ MFnDagNode::MFnDagNode(const MObject& object, MStatus* status) {
 MFnDagNode::MFnDagNode(const MDagPath& path, MStatus* status) {
   MStatus s = setObject(path.node());
   if (status) *status = s;
-}
-
-bool MFnDagNode::accepts(const MObject& object) const {
-  Node* n = nodeOf(object);
-  return n && n->isDag;
 }
 
 MString MFnDagNode::fullPathName(MStatus* status) const {
@@ -417,11 +448,6 @@ MFnParticleSystem::MFnParticleSystem(const MObject& object, MStatus* status) {
 MFnParticleSystem::MFnParticleSystem(const MDagPath& path, MStatus* status) {
   MStatus s = setObject(path.node());
   if (status) *status = s;
-}
-
-bool MFnParticleSystem::accepts(const MObject& object) const {
-  Node* n = nodeOf(object);
-  return n && n->particles;
 }
 
 namespace {

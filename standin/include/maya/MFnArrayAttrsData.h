@@ -34,8 +34,6 @@ public:
   MDoubleArray getDoubleData(const MString attrName, MStatus* ReturnStatus = NULL);
   MIntArray getIntData(const MString attrName, MStatus* ReturnStatus = NULL);
 
-private:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

@@ -47,8 +47,6 @@ public:
   MStatus setDisconnectBehavior(DisconnectBehavior behavior);
   MStatus setNiceNameOverride(const MString& name);
 
-private:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

@@ -21,8 +21,6 @@ protected:
 private:
   MFnBase(const MFnBase&);
   MFnBase& operator=(const MFnBase&);
-  // Whether the object may be attached to this function set.
-  virtual bool accepts(const MObject& object) const;
   MObject obj_;
 };
 

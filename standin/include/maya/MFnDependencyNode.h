@@ -38,8 +38,6 @@ public:
   MStatus removeAttribute(const MObject& attr, MAttrClass type);
   MPxNode* userNode(MStatus* status = nullptr) const;
 
-private:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

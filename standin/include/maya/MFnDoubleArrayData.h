@@ -17,8 +17,6 @@ public:
   MStatus set(const MDoubleArray& values);
   MStatus copyTo(MDoubleArray& values) const;
 
-private:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

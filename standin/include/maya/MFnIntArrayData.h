@@ -17,8 +17,6 @@ public:
   MStatus set(const MIntArray& values);
   MStatus copyTo(MIntArray& values) const;
 
-private:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

@@ -42,8 +42,6 @@ public:
   MStatus getSoftMin(double& value) const;
   MStatus getSoftMax(double& value) const;
 
-private:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

@@ -59,7 +59,6 @@ public:
 private:
   MFnParticleSystem(const MFnParticleSystem&);
   MFnParticleSystem& operator=(const MFnParticleSystem&);
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

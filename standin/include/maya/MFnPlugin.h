@@ -37,7 +37,6 @@ private:
             const char* requiredApiVersion = "Any", MStatus* ReturnStatus = 0L);
   MFnPlugin(const MFnPlugin&);
   MFnPlugin& operator=(const MFnPlugin&);
-  bool accepts(const MObject& object) const override;
   MString vendor_, version_, apiVersion_;
 };
 

@@ -17,8 +17,6 @@ public:
   MStatus set(const MPointArray& values);
   MStatus copyTo(MPointArray& values) const;
 
-private:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

@@ -16,8 +16,6 @@ public:
   MStatus set(const MStringArray& values);
   MStatus copyTo(MStringArray& values) const;
 
-private:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

@@ -14,8 +14,6 @@ public:
   MString string(MStatus* status = nullptr) const;
   MStatus set(const MString& value);
 
-private:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

@@ -17,8 +17,6 @@ public:
   MStatus setDefault(const MObject& defaultData);
   MStatus getDefault(MObject& defaultCustomData);
 
-private:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

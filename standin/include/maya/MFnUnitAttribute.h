@@ -30,8 +30,6 @@ public:
   MStatus setSoftMin(double value);
   MStatus setSoftMax(double value);
 
-private:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

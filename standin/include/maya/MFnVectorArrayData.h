@@ -17,8 +17,6 @@ public:
   MStatus set(const MVectorArray& values);
   MStatus copyTo(MVectorArray& values) const;
 
-private:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif
