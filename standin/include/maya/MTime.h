@@ -7,6 +7,7 @@
 
 class MTime {
 public:
+  // As 2013 to 2016 number them: the 23.976, 29.97 and 59.94 fps units arrive only in 2022.
   enum Unit {
     kInvalid,
     kHours,
@@ -58,6 +59,7 @@ public:
   MTime() = default;
   MTime(const MTime& other) = default;
   MTime& operator=(const MTime& other) = default;
+  // The default unit is film (24 fps), not the user-interface unit.
   MTime(double time_val, Unit unit = kFilm);
 
   double value() const { return value_; }
