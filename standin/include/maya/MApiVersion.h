@@ -1,3 +1,6 @@
+#ifndef MAYA_MAPIVERSION_H
+#define MAYA_MAPIVERSION_H
+
 // Every source that includes this (through MFnPlugin.h) defines the version string Maya reads
 // before it calls anything, unless it defines MNoVersionString first.
 #ifndef MNoVersionString
@@ -10,4 +13,6 @@ PLUGIN_EXPORT char MApiVersion[] = _versionString2(MAYA_API_VERSION);
 }
 #undef _versionString1
 #undef _versionString2
+#endif
+
 #endif

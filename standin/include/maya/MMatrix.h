@@ -1,6 +1,8 @@
 #ifndef MAYA_MMATRIX_H
 #define MAYA_MMATRIX_H
 
+#include <maya/MStatus.h>
+
 #include <ostream>
 
 // Row-major 4x4; translation in row 3.
