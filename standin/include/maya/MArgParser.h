@@ -21,8 +21,14 @@ public:
   virtual ~MArgParser() = default;
 
   bool isFlagSet(const char* flag, MStatus* status = nullptr) const;
-  bool isEdit() const { return edit_; }
-  bool isQuery() const { return query_; }
+  bool isEdit(MStatus* ReturnStatus = NULL) const {
+    if (ReturnStatus) *ReturnStatus = MStatus::kSuccess;
+    return edit_;
+  }
+  bool isQuery(MStatus* ReturnStatus = NULL) const {
+    if (ReturnStatus) *ReturnStatus = MStatus::kSuccess;
+    return query_;
+  }
   unsigned int numberOfFlagsUsed() const { return static_cast<unsigned int>(uses_.size()); }
   unsigned int numberOfFlagUses(const char* flag) const;
 
