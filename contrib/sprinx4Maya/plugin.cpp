@@ -5,14 +5,13 @@
 #include "sprinxInstancer.h"
 #include "sprinxVisualizer.h"
 
+// MFnPlugin.h defines the exported MApiVersion string Maya reads before it calls anything, so
+// it is included here and in no other source.
 #include <maya/MFnPlugin.h>
 #include <maya/MGlobal.h>
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
-
-// The API version this build is made for; Maya reads it before calling anything.
-extern "C" __attribute__((visibility("default"))) const char MApiVersion[] = "201300";
 
 namespace {
 

@@ -263,7 +263,7 @@ void sprinxEmitter::connectionMadeCallbk(MPlug& srcPlug, MPlug& destPlug, bool m
     (void)made;
     (void)clientData;
     const MObject srcNode = srcPlug.node();
-    const MObject destNode = destPlug.node();
+    MObject destNode = destPlug.node();
     MFnDependencyNode fnSrc(srcNode);
     MFnDependencyNode fnDest(destNode);
     if (fnSrc.typeId() != id) return;
@@ -426,7 +426,8 @@ MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
     MPlugArray destinations;
     plug.connectedTo(destinations, false, true);
     if (destinations.length() == 0) return MS::kFailure;
-    MFnParticleSystem part(destinations[0].node());
+    MObject particleNode = destinations[0].node();
+    MFnParticleSystem part(particleNode);
     if (!part.isPerParticleDoubleAttribute("sprinxID")) {
         MGlobal::displayWarning("SprinxEmitter->error:  was unable to create/find sprinxID attr");
         return MS::kFailure;
@@ -585,7 +586,7 @@ MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
     for (int i = 0; i < numAttributes; ++i) {
         Sprinx::ParticleAttribute attribute;
         file.attributeInfo(i, attribute);
-        const MString m = mayaAttributesPlug.elementByLogicalIndex(static_cast<unsigned int>(i)).asString();
+        MString m = mayaAttributesPlug.elementByLogicalIndex(static_cast<unsigned int>(i)).asString();
         mayaToCache[m.asChar()] = attribute;
         if (m.length() == 0) continue;
         const bool stored = Sprinx::componentSize(attribute.type) == 4;
@@ -634,7 +635,8 @@ MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
     part.position(positions);
     part.velocity(velocities);
     part.lifespan(lifespans);
-    part.getPerParticleAttribute("sprinxID", sprinxIds);
+    MString idName("sprinxID");
+    part.getPerParticleAttribute(idName, sprinxIds);
     fitTo(positions, count);
     fitTo(velocities, count);
     fitTo(lifespans, count);
@@ -715,8 +717,8 @@ MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
     part.emit(newPoints, newVelocities);
 
     part.setPerParticleAttribute("sprinxID", sprinxIds);
-    for (const auto& entry : doubleArrays) part.setPerParticleAttribute(entry.first.c_str(), entry.second);
-    for (const auto& entry : vectorArrays) part.setPerParticleAttribute(entry.first.c_str(), entry.second);
+    for (auto& entry : doubleArrays) part.setPerParticleAttribute(entry.first.c_str(), entry.second);
+    for (auto& entry : vectorArrays) part.setPerParticleAttribute(entry.first.c_str(), entry.second);
 
     particles.reset();
     return finish();

@@ -76,7 +76,7 @@ bool longEnough(unsigned int length, int count, const MString& channel)
     return false;
 }
 
-void exportChannel(MFnParticleSystem& part, Sprinx::ParticlesDataMutable& particles, const MString& channel,
+void exportChannel(MFnParticleSystem& part, Sprinx::ParticlesDataMutable& particles, MString channel,
                    int count, bool pdc, bool flip)
 {
     if (part.isPerParticleIntAttribute(channel) || channel == "id" || channel == "particleId") {

@@ -108,7 +108,7 @@ void fillTriples(MVectorArray& values, const Sprinx::ParticlesData& particles, c
         for (int i = 0; i < count; ++i) {
             float v = component(particles, attr, i, 0);
             if (moved) v = v + (v - component(particles, last, i, 0)) * frameDelta;
-            values.append(v, v, v);
+            values.append(MVector(v, v, v));
         }
     } else if (attr.count > 2) {
         if (!readable(attr, 3)) return;
@@ -119,7 +119,7 @@ void fillTriples(MVectorArray& values, const Sprinx::ParticlesData& particles, c
                 const float v = component(particles, attr, i, k);
                 c[k] = moved ? v + static_cast<double>((v - component(particles, last, i, k)) * frameDelta) : v;
             }
-            values.append(c[0], c[1], c[2]);
+            values.append(MVector(c[0], c[1], c[2]));
         }
     }
 }
@@ -464,7 +464,7 @@ MStatus sprinxInstancer::compute(const MPlug& plug, MDataBlock& block)
                 p[k] = component(particles, pvCache.positionAttr, i, k);
                 if (moving) p[k] += component(particles, pvCache.velocityAttr, i, k) / fps * frameDelta;
             }
-            positions.append(p[0], p[1], p[2]);
+            positions.append(MVector(p[0], p[1], p[2]));
             pvCache.bbox.expand(MPoint(p[0], p[1], p[2], 1.0));
         }
 

@@ -21,10 +21,29 @@
 //   SprinxTestHost::runIdle();                                              // queued MEL
 
 #include <maya/MArgList.h>
+#include <maya/MArrayDataBuilder.h>
+#include <maya/MArrayDataHandle.h>
+#include <maya/MDataBlock.h>
+#include <maya/MDataHandle.h>
+#include <maya/MDagPath.h>
 #include <maya/M3dView.h>
+#include <maya/MBoundingBox.h>
+#include <maya/MDrawData.h>
+#include <maya/MDrawInfo.h>
+#include <maya/MDrawRequest.h>
+#include <maya/MDrawRequestQueue.h>
+#include <maya/MPlug.h>
+#include <maya/MPxCommand.h>
+#include <maya/MPxNode.h>
+#include <maya/MPxSurfaceShape.h>
+#include <maya/MPxSurfaceShapeUI.h>
+#include <maya/MSelectInfo.h>
+#include <maya/MSelectionMask.h>
+#include <maya/MSyntax.h>
 #include <maya/MDoubleArray.h>
 #include <maya/MIntArray.h>
 #include <maya/MMatrix.h>
+#include <maya/MMessage.h>
 #include <maya/MStringArray.h>
 #include <maya/MVectorArray.h>
 #include <maya/MFn.h>
@@ -52,6 +71,102 @@ class MDrawRequest;
 class MSelectionList;
 
 namespace standin {
+
+class ObjectImpl;
+class Node;
+class Attribute;
+
+// The stand-in's reach into the private parts of the maya/ classes: what the host needs to
+// build and inspect them, and what Maya does not offer to plug-ins.
+struct Access {
+  static MObject object(std::shared_ptr<ObjectImpl> impl) {
+    MObject o;
+    o.impl_ = std::move(impl);
+    return o;
+  }
+  static ObjectImpl* impl(const MObject& o) { return o.impl_.get(); }
+
+  // The storage behind a value array (MIntArray, MVectorArray, ...).
+  template <class Array>
+  static auto& values(Array& a) { return a.a_.values(); }
+  template <class Array>
+  static const auto& values(const Array& a) { return a.a_.values(); }
+  // An array over shared storage: filling it fills whatever owns the storage.
+  template <class Array, class T>
+  static Array sharing(const std::shared_ptr<std::vector<T>>& storage) {
+    return Array(storage, 0);
+  }
+  template <class Array>
+  static const auto& storage(const Array& a) { return a.a_.storage(); }
+
+  // The dependency graph's handles; a null node gives a handle that fails every call.
+  static MDataBlock dataBlock(Node* node) { return MDataBlock(node); }
+  static MDataHandle handle(Node* node, const Attribute* attr, int index) { return MDataHandle(node, attr, index); }
+  static MArrayDataHandle arrayHandle(Node* node, const Attribute* attr, bool input) {
+    return MArrayDataHandle(node, attr, input);
+  }
+  static MArrayDataBuilder builder(Node* node, const Attribute* attr) { return MArrayDataBuilder(node, attr); }
+
+  // A plug's element (-1: none) and component (-1: all).
+  static int plugIndex(const MPlug& p) { return p.index_; }
+  static int plugComponent(const MPlug& p) { return p.component_; }
+  static MPlug plugWith(const MPlug& p, int index, int component) { return p.with(index, component); }
+
+  static void attach(MPxNode* user, Node* node) { user->node_ = node; }
+  static Node* nodeOf(const MPxNode* user) { return user->node_; }
+  static bool renderable(const MPxSurfaceShape& shape) { return shape.renderable_; }
+  static void setSyntax(MPxCommand& command, const MSyntax& syntax) {
+    command.syntax_ = syntax;
+    command.hasSyntax_ = true;
+  }
+  static const std::vector<MSyntax::Flag>& flags(const MSyntax& syntax) { return syntax.flags_; }
+  static const std::vector<MSyntax::MArgType>& commandArgs(const MSyntax& syntax) { return syntax.args_; }
+  static MSyntax::MObjectFormat objectFormat(const MSyntax& syntax) { return syntax.objectFormat_; }
+  static bool selectionAsDefault(const MSyntax& syntax) { return syntax.selectionDefault_; }
+
+  // Drawing: a view of a size and style, what the draw and select calls get.
+  static M3dView view(int width, int height, M3dView::DisplayStyle style) {
+    M3dView v;
+    v.width_ = width;
+    v.height_ = height;
+    v.style_ = style;
+    return v;
+  }
+  static MDrawInfo drawInfo(const M3dView& view, const MDagPath& path, M3dView::DisplayStyle style,
+                            M3dView::DisplayStatus status, unsigned int displayObjects) {
+    MDrawInfo info;
+    info.view_ = view;
+    info.path_ = path;
+    info.style_ = style;
+    info.status_ = status;
+    info.objects_ = displayObjects;
+    return info;
+  }
+  static MSelectInfo selectInfo(const M3dView& view, const MDagPath& path, bool singleSelection = true) {
+    MSelectInfo info;
+    info.view_ = view;
+    info.path_ = path;
+    info.single_ = singleSelection;
+    return info;
+  }
+  static void setShape(MPxSurfaceShapeUI& ui, MPxSurfaceShape* shape) { ui.shape_ = shape; }
+  static void setGeometry(MDrawData& data, void* geometry) { data.geometry_ = geometry; }
+  static size_t size(const MDrawRequestQueue& queue) { return queue.q_.size(); }
+  // Whether the request was given a colour, and from which table.
+  static bool colorSet(const MDrawRequest& r) { return r.colorSet_; }
+  static M3dView::ColorTable colorTable(const MDrawRequest& r) { return r.colorTable_; }
+  static int colorIndex(const MDrawRequest& r) { return r.colorIndex_; }
+  static MSelectionMask::SelectionType selectionType(const MSelectionMask& m) { return m.type_; }
+  // Whether anything was added since the last clear.
+  static bool isEmpty(const MBoundingBox& box) { return box.empty_; }
+
+  // Every DAG node of the stand-in has one parent at most, so a path is its end node.
+  static MDagPath dagPath(const MObject& node) {
+    MDagPath p;
+    p.node_ = node;
+    return p;
+  }
+};
 
 class ObjectImpl {
 public:
@@ -230,9 +345,16 @@ bool hasAttribute(const Node* node, const Attribute* attr);
 // The stored value, made from the default when missing; no evaluation.
 Slot& slot(Node* node, const Attribute* attr, int index);
 bool hasSlot(const Node* node, const Attribute* attr, int index);
-// Evaluates (pulls connections, runs compute on dirty outputs) and returns the value.
-const Value& pull(Node* node, const Attribute* attr, int index);
-// Sets a value from outside compute and marks what depends on it dirty.
+// Evaluates (pulls connections, runs compute on dirty outputs) and returns the value. What
+// Maya's reference does not state, the stand-in assumes: reading a dirty input through the
+// data block (inputValue, inputArrayValue, MPlug getters) evaluates it first; outputValue
+// does not; a compute that leaves its plug dirty is run again at the next read.
+// computed, when given, gets the status of the compute run for this plug (through its
+// connections), if one runs.
+const Value& pull(Node* node, const Attribute* attr, int index, MStatus* computed = nullptr);
+// Sets a value from outside compute and marks what depends on it dirty. Marking goes on
+// through plugs that are dirty already: Maya's reference does not say whether its
+// propagation stops there, so the stand-in relies on neither.
 MStatus setValue(Node* node, const Attribute* attr, int index, const Value& value);
 void markDirty(Node* node, const Attribute* attr, int index);
 std::vector<int> elementIndices(const Node* node, const Attribute* attr);
@@ -378,6 +500,9 @@ public:
   static std::string getString(const std::string& plugName);
   static bool isDirty(const std::string& plugName);
   // Pulls a plug (runs compute where it is dirty), e.g. "particleShape1.newParticles[0]".
+  // Returns what the compute run for the plug (or, through connections, for its source)
+  // returned; success when nothing needed computing, kInvalidParameter for a plug that
+  // does not exist. Computes of other plugs run on the way are not reported.
   static MStatus evaluate(const std::string& plugName);
   // World matrix of a DAG node (element 0 of its worldMatrix), e.g. an emitter's position.
   static void setWorldMatrix(const std::string& nodeName, const MMatrix& matrix);

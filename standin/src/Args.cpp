@@ -14,7 +14,8 @@
 namespace {
 
 bool toBool(const MString& s, bool& out) {
-  MString t = s.toLowerCase();
+  MString t = s;
+  t.toLowerCase();
   if (t == "true" || t == "on" || t == "yes" || t == "1") {
     out = true;
     return true;
@@ -83,6 +84,8 @@ std::string withDash(const char* name) {
 
 // ---- MArgList
 
+const unsigned int MArgList::kInvalidArgIndex = 0xffffffffu;
+
 unsigned int MArgList::length(MStatus* status) const {
   if (status) *status = MS::kSuccess;
   return static_cast<unsigned int>(words_.size());
@@ -97,10 +100,6 @@ int MArgList::asInt(unsigned int index, MStatus* status) const {
   int v = 0;
   bool ok = index < words_.size() && toInt(words_[index], v);
   return setStatus(status, ok, ok ? v : 0);
-}
-unsigned int MArgList::asUnsigned(unsigned int index, MStatus* status) const {
-  bool ok = index < words_.size() && words_[index].isUnsigned();
-  return setStatus(status, ok, ok ? words_[index].asUnsigned() : 0u);
 }
 double MArgList::asDouble(unsigned int index, MStatus* status) const {
   double v = 0;
@@ -240,13 +239,11 @@ MStatus MSyntax::setObjectType(MObjectFormat format, unsigned int minimumObjects
   maxObjects_ = maximumObjects;
   return MS::kSuccess;
 }
-MStatus MSyntax::setMinObjects(unsigned int minimumObjects) {
+void MSyntax::setMinObjects(unsigned int minimumObjects) {
   minObjects_ = minimumObjects;
-  return MS::kSuccess;
 }
-MStatus MSyntax::setMaxObjects(unsigned int maximumObjects) {
+void MSyntax::setMaxObjects(unsigned int maximumObjects) {
   maxObjects_ = maximumObjects;
-  return MS::kSuccess;
 }
 
 // ---- MArgParser
@@ -484,10 +481,12 @@ MStatus MArgParser::getObjects(MStringArray& result) const {
   return MS::kSuccess;
 }
 
-MStatus MArgParser::getObjects(MSelectionList& result) const {
+MStatus MArgDatabase::getObjects(MSelectionList& result) const {
   result.clear();
+  MStringArray names;
+  MArgParser::getObjects(names);
   MStatus status;
-  for (const MString& o : objects_)
-    if (!result.add(o)) status = MS::kInvalidParameter;
+  for (unsigned int i = 0; i < names.length(); ++i)
+    if (!result.add(names[i])) status = MS::kInvalidParameter;
   return status;
 }

@@ -17,19 +17,15 @@ const MMatrix MMatrix::identity;
 
 namespace {
 
-DataObject* dataOf(const MObject& o) { return o.isNull() ? nullptr : dynamic_cast<DataObject*>(o.standinImpl()); }
+DataObject* dataOf(const MObject& o) { return o.isNull() ? nullptr : dynamic_cast<DataObject*>(standin::Access::impl(o)); }
 
-bool isData(const MObject& o, MFn::Type t) {
-  DataObject* d = dataOf(o);
-  return d && d->type == t;
-}
-
-MObject newData(MFn::Type t, MObject& into, MStatus* status) {
+MObject newData(MFn::Type t, MFnBase& fn, MStatus* status) {
   auto d = std::make_shared<DataObject>();
   d->type = t;
-  into = MObject(d);
+  MObject made = standin::Access::object(d);
+  fn.setObject(made);
   if (status) *status = MS::kSuccess;
-  return into;
+  return made;
 }
 
 }  // namespace
@@ -48,7 +44,7 @@ MObject copyData(const MObject& data) {
     if (kv.second.doubles) kv.second.doubles = std::make_shared<std::vector<double>>(*kv.second.doubles);
     if (kv.second.ints) kv.second.ints = std::make_shared<std::vector<int>>(*kv.second.ints);
   }
-  return MObject(c);
+  return standin::Access::object(c);
 }
 }  // namespace standin
 
@@ -58,19 +54,18 @@ MFnStringData::MFnStringData(const MObject& object, MStatus* status) {
   MStatus s = setObject(object);
   if (status) *status = s;
 }
-bool MFnStringData::accepts(const MObject& object) const { return isData(object, MFn::kStringData); }
 MObject MFnStringData::create(const MString& value, MStatus* status) {
-  newData(MFn::kStringData, obj_, status);
-  dataOf(obj_)->text = value.asChar();
-  return obj_;
+  newData(MFn::kStringData, *this, status);
+  dataOf(object())->text = value.asChar();
+  return object();
 }
 MString MFnStringData::string(MStatus* status) const {
-  DataObject* d = dataOf(obj_);
+  DataObject* d = dataOf(object());
   if (status) *status = d ? MS::kSuccess : MS::kFailure;
   return d ? MString(d->text.c_str()) : MString();
 }
 MStatus MFnStringData::set(const MString& value) {
-  DataObject* d = dataOf(obj_);
+  DataObject* d = dataOf(object());
   if (!d) return MS::kFailure;
   d->text = value.asChar();
   return MS::kSuccess;
@@ -80,26 +75,29 @@ MFnStringArrayData::MFnStringArrayData(const MObject& object, MStatus* status) {
   MStatus s = setObject(object);
   if (status) *status = s;
 }
-bool MFnStringArrayData::accepts(const MObject& object) const { return isData(object, MFn::kStringArrayData); }
 MObject MFnStringArrayData::create(const MStringArray& values, MStatus* status) {
-  newData(MFn::kStringArrayData, obj_, status);
-  dataOf(obj_)->strings = values;
-  return obj_;
+  newData(MFn::kStringArrayData, *this, status);
+  dataOf(object())->strings = values;
+  return object();
 }
-MStringArray MFnStringArrayData::array(MStatus* status) const {
-  DataObject* d = dataOf(obj_);
+MStringArray MFnStringArrayData::array(MStatus* status) {
+  DataObject* d = dataOf(object());
   if (status) *status = d ? MS::kSuccess : MS::kFailure;
   return d ? d->strings : MStringArray();
 }
-unsigned int MFnStringArrayData::length(MStatus* status) const { return array(status).length(); }
+unsigned int MFnStringArrayData::length(MStatus* status) const {
+  DataObject* d = dataOf(object());
+  if (status) *status = d ? MS::kSuccess : MS::kFailure;
+  return d ? d->strings.length() : 0u;
+}
 MStatus MFnStringArrayData::set(const MStringArray& values) {
-  DataObject* d = dataOf(obj_);
+  DataObject* d = dataOf(object());
   if (!d) return MS::kFailure;
   d->strings = values;
   return MS::kSuccess;
 }
 MStatus MFnStringArrayData::copyTo(MStringArray& values) const {
-  DataObject* d = dataOf(obj_);
+  DataObject* d = dataOf(object());
   if (!d) return MS::kFailure;
   values = d->strings;
   return MS::kSuccess;
@@ -110,33 +108,32 @@ MStatus MFnStringArrayData::copyTo(MStringArray& values) const {
     MStatus s = setObject(object);                                                    \
     if (status) *status = s;                                                          \
   }                                                                                   \
-  bool Class::accepts(const MObject& object) const { return isData(object, MFn::fnType); } \
   MObject Class::create(const Array& values, MStatus* status) {                       \
-    newData(MFn::fnType, obj_, status);                                               \
-    *dataOf(obj_)->member = values.values();                                          \
-    return obj_;                                                                      \
+    newData(MFn::fnType, *this, status);                                               \
+    *dataOf(object())->member = standin::Access::values(values);                                          \
+    return object();                                                                      \
   }                                                                                   \
-  Array Class::array(MStatus* status) const {                                         \
-    DataObject* d = dataOf(obj_);                                                     \
+  Array Class::array(MStatus* status) {                                               \
+    DataObject* d = dataOf(object());                                                     \
     if (status) *status = d ? MS::kSuccess : MS::kFailure;                            \
     if (!d) return Array();                                                           \
-    return Array(d->member, 0);                                                       \
+    return standin::Access::sharing<Array>(d->member);                                                       \
   }                                                                                   \
   unsigned int Class::length(MStatus* status) const {                                 \
-    DataObject* d = dataOf(obj_);                                                     \
+    DataObject* d = dataOf(object());                                                     \
     if (status) *status = d ? MS::kSuccess : MS::kFailure;                            \
     return d ? static_cast<unsigned int>(d->member->size()) : 0u;                     \
   }                                                                                   \
   MStatus Class::set(const Array& values) {                                           \
-    DataObject* d = dataOf(obj_);                                                     \
+    DataObject* d = dataOf(object());                                                     \
     if (!d) return MS::kFailure;                                                      \
-    *d->member = values.values();                                                     \
+    *d->member = standin::Access::values(values);                                                     \
     return MS::kSuccess;                                                              \
   }                                                                                   \
   MStatus Class::copyTo(Array& values) const {                                        \
-    DataObject* d = dataOf(obj_);                                                     \
+    DataObject* d = dataOf(object());                                                     \
     if (!d) return MS::kFailure;                                                      \
-    values.values() = *d->member;                                                     \
+    standin::Access::values(values) = *d->member;                                                     \
     return MS::kSuccess;                                                              \
   }
 STANDIN_ARRAY_DATA(MFnDoubleArrayData, MDoubleArray, kDoubleArrayData, doubles)
@@ -151,19 +148,18 @@ MFnMatrixData::MFnMatrixData(const MObject& object, MStatus* status) {
   MStatus s = setObject(object);
   if (status) *status = s;
 }
-bool MFnMatrixData::accepts(const MObject& object) const { return isData(object, MFn::kMatrixData); }
 MObject MFnMatrixData::create(const MMatrix& value, MStatus* status) {
-  newData(MFn::kMatrixData, obj_, status);
-  dataOf(obj_)->matrix = value;
-  return obj_;
+  newData(MFn::kMatrixData, *this, status);
+  dataOf(object())->matrix = value;
+  return object();
 }
 const MMatrix& MFnMatrixData::matrix(MStatus* status) const {
-  DataObject* d = dataOf(obj_);
+  DataObject* d = dataOf(object());
   if (status) *status = d ? MS::kSuccess : MS::kFailure;
   return d ? d->matrix : MMatrix::identity;
 }
 MStatus MFnMatrixData::set(const MMatrix& value) {
-  DataObject* d = dataOf(obj_);
+  DataObject* d = dataOf(object());
   if (!d) return MS::kFailure;
   d->matrix = value;
   return MS::kSuccess;
@@ -175,22 +171,21 @@ MFnArrayAttrsData::MFnArrayAttrsData(const MObject& object, MStatus* status) {
   MStatus s = setObject(object);
   if (status) *status = s;
 }
-bool MFnArrayAttrsData::accepts(const MObject& object) const { return isData(object, MFn::kDynArrayAttrsData); }
-MObject MFnArrayAttrsData::create(MStatus* status) { return newData(MFn::kDynArrayAttrsData, obj_, status); }
+MObject MFnArrayAttrsData::create(MStatus* status) { return newData(MFn::kDynArrayAttrsData, *this, status); }
 unsigned int MFnArrayAttrsData::count() const {
-  DataObject* d = dataOf(obj_);
+  DataObject* d = dataOf(object());
   return d ? static_cast<unsigned int>(d->named.size()) : 0u;
 }
 MStringArray MFnArrayAttrsData::list(MStatus* status) const {
   MStringArray r;
-  DataObject* d = dataOf(obj_);
+  DataObject* d = dataOf(object());
   if (status) *status = d ? MS::kSuccess : MS::kFailure;
   if (d)
     for (const auto& kv : d->named) r.append(kv.first.c_str());
   return r;
 }
-bool MFnArrayAttrsData::checkArrayExist(const MString& name, Type& arrayType, MStatus* status) const {
-  DataObject* d = dataOf(obj_);
+bool MFnArrayAttrsData::checkArrayExist(const MString name, Type& arrayType, MStatus* status) {
+  DataObject* d = dataOf(object());
   if (status) *status = d ? MS::kSuccess : MS::kFailure;
   arrayType = kInvalid;
   if (!d) return false;
@@ -200,7 +195,7 @@ bool MFnArrayAttrsData::checkArrayExist(const MString& name, Type& arrayType, MS
   return true;
 }
 MStatus MFnArrayAttrsData::clear() {
-  DataObject* d = dataOf(obj_);
+  DataObject* d = dataOf(object());
   if (!d) return MS::kFailure;
   d->named.clear();
   return MS::kSuccess;
@@ -236,27 +231,27 @@ DataObject::Named* named(const MObject& obj, const MString& name, int kind, bool
 }
 }  // namespace
 
-MVectorArray MFnArrayAttrsData::vectorArray(const MString& name, MStatus* status) {
-  DataObject::Named* n = named(obj_, name, 1, true, status);
-  return n ? MVectorArray(n->vectors, 0) : MVectorArray();
+MVectorArray MFnArrayAttrsData::vectorArray(const MString name, MStatus* status) {
+  DataObject::Named* n = named(object(), name, 1, true, status);
+  return n ? standin::Access::sharing<MVectorArray>(n->vectors) : MVectorArray();
 }
-MDoubleArray MFnArrayAttrsData::doubleArray(const MString& name, MStatus* status) {
-  DataObject::Named* n = named(obj_, name, 2, true, status);
-  return n ? MDoubleArray(n->doubles, 0) : MDoubleArray();
+MDoubleArray MFnArrayAttrsData::doubleArray(const MString name, MStatus* status) {
+  DataObject::Named* n = named(object(), name, 2, true, status);
+  return n ? standin::Access::sharing<MDoubleArray>(n->doubles) : MDoubleArray();
 }
-MIntArray MFnArrayAttrsData::intArray(const MString& name, MStatus* status) {
-  DataObject::Named* n = named(obj_, name, 3, true, status);
-  return n ? MIntArray(n->ints, 0) : MIntArray();
+MIntArray MFnArrayAttrsData::intArray(const MString name, MStatus* status) {
+  DataObject::Named* n = named(object(), name, 3, true, status);
+  return n ? standin::Access::sharing<MIntArray>(n->ints) : MIntArray();
 }
-MVectorArray MFnArrayAttrsData::getVectorData(const MString& name, MStatus* status) const {
-  DataObject::Named* n = named(obj_, name, 1, false, status);
-  return n ? MVectorArray(n->vectors, 0) : MVectorArray();
+MVectorArray MFnArrayAttrsData::getVectorData(const MString name, MStatus* status) {
+  DataObject::Named* n = named(object(), name, 1, false, status);
+  return n ? standin::Access::sharing<MVectorArray>(n->vectors) : MVectorArray();
 }
-MDoubleArray MFnArrayAttrsData::getDoubleData(const MString& name, MStatus* status) const {
-  DataObject::Named* n = named(obj_, name, 2, false, status);
-  return n ? MDoubleArray(n->doubles, 0) : MDoubleArray();
+MDoubleArray MFnArrayAttrsData::getDoubleData(const MString name, MStatus* status) {
+  DataObject::Named* n = named(object(), name, 2, false, status);
+  return n ? standin::Access::sharing<MDoubleArray>(n->doubles) : MDoubleArray();
 }
-MIntArray MFnArrayAttrsData::getIntData(const MString& name, MStatus* status) const {
-  DataObject::Named* n = named(obj_, name, 3, false, status);
-  return n ? MIntArray(n->ints, 0) : MIntArray();
+MIntArray MFnArrayAttrsData::getIntData(const MString name, MStatus* status) {
+  DataObject::Named* n = named(object(), name, 3, false, status);
+  return n ? standin::Access::sharing<MIntArray>(n->ints) : MIntArray();
 }

@@ -34,7 +34,7 @@ DrawState& draw() {
   return s;
 }
 
-M3dView viewFor(M3dView::DisplayStyle style) { return M3dView(draw().width, draw().height, style); }
+M3dView viewFor(M3dView::DisplayStyle style) { return standin::Access::view(draw().width, draw().height, style); }
 
 }  // namespace
 
@@ -51,7 +51,7 @@ MStatus M3dView::beginGL() { return MS::kSuccess; }
 MStatus M3dView::endGL() { return MS::kSuccess; }
 MStatus M3dView::refresh(bool, bool) { return MS::kSuccess; }
 
-MStatus M3dView::drawText(const MString& text, const MPoint& position, TextPosition justification) {
+MStatus M3dView::drawText(const MString& text, const MPoint position, TextPosition justification) {
   SprinxTestHost::addDrawnText({text.asChar(), position, static_cast<int>(justification)});
   return MS::kSuccess;
 }
@@ -64,6 +64,8 @@ MStatus M3dView::setDrawColor(unsigned int index, ColorTable table) {
   glColor3f(c[0], c[1], c[2]);
   return MS::kSuccess;
 }
+
+void MPxSurfaceShapeUI::setGeometry(MDrawData& data, void* geometry) { standin::Access::setGeometry(data, geometry); }
 
 // ---- host drawing
 
@@ -116,7 +118,7 @@ standin::Node* shapeWithUi(const std::string& name) {
   if (!n || !n->user || !n->typeInfo || !n->typeInfo->uiCreator) return nullptr;
   if (!n->ui) {
     n->ui = static_cast<MPxSurfaceShapeUI*>(n->typeInfo->uiCreator());
-    n->ui->standinSetShape(dynamic_cast<MPxSurfaceShape*>(n->user));
+    standin::Access::setShape(*n->ui, dynamic_cast<MPxSurfaceShape*>(n->user));
   }
   return n;
 }
@@ -128,10 +130,10 @@ int SprinxTestHost::drawShape(const std::string& shapeName, M3dView::DisplayStyl
   standin::Node* n = shapeWithUi(shapeName);
   if (!n) return -1;
   M3dView view = viewFor(style);
-  MDrawInfo info(view, MDagPath(object(n)), style, status, displayObjects);
+  MDrawInfo info = standin::Access::drawInfo(view, standin::Access::dagPath(object(n)), style, status, displayObjects);
   MDrawRequestQueue queue;
   n->ui->getDrawRequests(info, false, queue);
-  const int count = static_cast<int>(queue.standinSize());
+  const int count = static_cast<int>(standin::Access::size(queue));
   while (!queue.isEmpty()) {
     MDrawRequest r = queue.remove();
     if (requests) requests->push_back(r);
@@ -144,7 +146,7 @@ void SprinxTestHost::drawNode(const std::string& nodeName, M3dView::DisplayStyle
   standin::Node* n = findNode(nodeName);
   if (!n || !n->user) return;
   M3dView view = viewFor(style);
-  MDagPath path(object(n));
+  MDagPath path = standin::Access::dagPath(object(n));
   if (auto* e = dynamic_cast<MPxEmitterNode*>(n->user)) e->draw(view, path, style, status);
   if (auto* l = dynamic_cast<MPxLocatorNode*>(n->user)) l->draw(view, path, style, status);
 }
@@ -152,7 +154,7 @@ void SprinxTestHost::drawNode(const std::string& nodeName, M3dView::DisplayStyle
 bool SprinxTestHost::selectShape(const std::string& shapeName, MSelectionList* selection) {
   standin::Node* n = shapeWithUi(shapeName);
   if (!n) return false;
-  MSelectInfo info(viewFor(M3dView::kGouraudShaded), MDagPath(object(n)));
+  MSelectInfo info = standin::Access::selectInfo(viewFor(M3dView::kGouraudShaded), standin::Access::dagPath(object(n)));
   MSelectionList list;
   MPointArray points;
   bool r = n->ui->select(info, list, points);

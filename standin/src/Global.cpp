@@ -157,17 +157,13 @@ MStatus MGlobal::clearSelectionList() {
 
 // ---- MPxCommand
 
-MSyntax MPxCommand::syntax(MStatus* status) const {
-  if (status) *status = hasSyntax_ ? MS::kSuccess : MS::kFailure;
-  return syntax_;
-}
+MStatus MPxCommand::doIt(const MArgList&) { return MS::kFailure; }
 
-bool MPxCommand::isHistoryOn(MStatus* status) const {
-  if (status) *status = MS::kSuccess;
-  return historyOn_;
-}
+MSyntax MPxCommand::syntax() const { return syntax_; }
 
-void MPxCommand::displayInfo(const MString& text, bool) { MGlobal::displayInfo(text); }
+bool MPxCommand::isHistoryOn() const { return historyOn_; }
+
+void MPxCommand::displayInfo(const MString& text) { MGlobal::displayInfo(text); }
 void MPxCommand::displayWarning(const MString& text, bool) { MGlobal::displayWarning(text); }
 void MPxCommand::displayError(const MString& text, bool) { MGlobal::displayError(text); }
 

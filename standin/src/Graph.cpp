@@ -1,3 +1,4 @@
+#include <maya/MDGContext.h>
 // The dependency graph of the stand-in: attributes, stored values, connections, dirty
 // propagation and evaluation on pull, and the plug and data-block views over them.
 
@@ -44,7 +45,7 @@ int componentsOf(int numericType) {
   }
 }
 
-Node* nodeOf(const MObject& o) { return o.isNull() ? nullptr : dynamic_cast<Node*>(o.standinImpl()); }
+Node* nodeOf(const MObject& o) { return o.isNull() ? nullptr : dynamic_cast<Node*>(standin::Access::impl(o)); }
 
 bool isIntegral(const Attribute* a) {
   if (a->kind == Attribute::Kind::Enum) return true;
@@ -155,7 +156,7 @@ std::vector<Connection>& connections() {
 }
 
 const Attribute* attributeOf(const MObject& attribute) {
-  return attribute.isNull() ? nullptr : dynamic_cast<const Attribute*>(attribute.standinImpl());
+  return attribute.isNull() ? nullptr : dynamic_cast<const Attribute*>(standin::Access::impl(attribute));
 }
 
 bool hasAttribute(const Node* n, const Attribute* a) {
@@ -189,7 +190,7 @@ const Attribute* findAttribute(Node* n, const std::string& name) {
       case ParticleArrays::Kind::Double: a->dataType = MFnData::kDoubleArray; break;
       case ParticleArrays::Kind::Int: a->dataType = MFnData::kIntArray; break;
     }
-    n->dynamicAttributes.push_back(MObject(a));
+    n->dynamicAttributes.push_back(standin::Access::object(a));
     return a.get();
   }
   return nullptr;
@@ -208,13 +209,13 @@ Slot& slot(Node* n, const Attribute* a, int index) {
 
 bool hasSlot(const Node* n, const Attribute* a, int index) { return n->slots.count(std::make_pair(a, index)) != 0; }
 
-const Value& pull(Node* n, const Attribute* a, int index) {
+const Value& pull(Node* n, const Attribute* a, int index, MStatus* computed) {
   Slot& s = slot(n, a, index);
   if (!s.dirty) return s.value;
   if (const Connection* c = incoming(n, a, index)) {
     Connection copy = *c;
     s.dirty = false;  // first, so that a cycle ends here
-    Value v = convert(pull(copy.srcNode, copy.srcAttr, copy.srcIndex), copy.srcAttr, a);
+    Value v = convert(pull(copy.srcNode, copy.srcAttr, copy.srcIndex, computed), copy.srcAttr, a);
     Slot& again = slot(n, a, index);  // the source's compute may have edited this node
     again.value = v;
     again.dirty = false;
@@ -223,8 +224,9 @@ const Value& pull(Node* n, const Attribute* a, int index) {
   Key key{n, a, index};
   if (n->user && computing().insert(key).second) {
     MPlug plug = makePlug(n, a, index);
-    MDataBlock block(n);
-    n->user->compute(plug, block);
+    MDataBlock block = standin::Access::dataBlock(n);
+    const MStatus status = n->user->compute(plug, block);
+    if (computed) *computed = status;
     computing().erase(key);
   }
   return slot(n, a, index).value;  // compute may have removed and remade the element
@@ -269,7 +271,7 @@ MPlug makePlug(Node* n, const Attribute* a, int index) {
       if (attributeOf(o) == a) attr = o;
   for (const MObject& o : n->dynamicAttributes)
     if (attributeOf(o) == a) attr = o;
-  return MPlug(node, attr).standinWith(index, -1);
+  return standin::Access::plugWith(MPlug(node, attr), index, -1);
 }
 
 }  // namespace standin
@@ -281,33 +283,37 @@ MFnAttribute::MFnAttribute(const MObject& object, MStatus* status) {
   if (status) *status = s;
 }
 
-bool MFnAttribute::accepts(const MObject& object) const { return standin::attributeOf(object) != nullptr; }
 
-Attribute* MFnAttribute::attr() const { return const_cast<Attribute*>(standin::attributeOf(obj_)); }
+namespace {
 
-MObject MFnAttribute::makeAttribute(const MString& fullName, const MString& briefName, int kind, MStatus* status) {
+Attribute* attrOf(const MFnAttribute& fn) { return const_cast<Attribute*>(standin::attributeOf(fn.object())); }
+
+// Makes the attribute object the function set then works on.
+MObject makeAttribute(MFnAttribute& fn, const MString& fullName, const MString& briefName, int kind, MStatus* status) {
   if (fullName.length() == 0 || briefName.length() == 0) {
     if (status) *status = MS::kInvalidParameter;
-    obj_ = MObject();
+    fn.setObject(MObject());
     return MObject();
   }
   auto a = std::make_shared<Attribute>();
   a->name = fullName.asChar();
   a->shortName = briefName.asChar();
   a->kind = static_cast<Attribute::Kind>(kind);
-  obj_ = MObject(a);
+  fn.setObject(standin::Access::object(a));
   if (status) *status = MS::kSuccess;
-  return obj_;
+  return fn.object();
 }
+
+}  // namespace
 
 #define STANDIN_ATTR_FLAG(getter, setter, field)                                     \
   bool MFnAttribute::getter(MStatus* status) const {                                 \
-    if (status) *status = attr() ? MS::kSuccess : MS::kFailure;                      \
-    return attr() && attr()->field;                                                  \
+    if (status) *status = attrOf(*this) ? MS::kSuccess : MS::kFailure;                      \
+    return attrOf(*this) && attrOf(*this)->field;                                                  \
   }                                                                                  \
   MStatus MFnAttribute::setter(bool state) {                                         \
-    if (!attr()) return MS::kFailure;                                                \
-    attr()->field = state;                                                           \
+    if (!attrOf(*this)) return MS::kFailure;                                                \
+    attrOf(*this)->field = state;                                                           \
     return MS::kSuccess;                                                             \
   }
 STANDIN_ATTR_FLAG(isReadable, setReadable, readable)
@@ -319,42 +325,37 @@ STANDIN_ATTR_FLAG(isArray, setArray, array)
 STANDIN_ATTR_FLAG(isKeyable, setKeyable, keyable)
 STANDIN_ATTR_FLAG(isHidden, setHidden, hidden)
 STANDIN_ATTR_FLAG(isUsedAsColor, setUsedAsColor, usedAsColor)
-STANDIN_ATTR_FLAG(isIndexMatters, setIndexMatters, indexMatters)
+STANDIN_ATTR_FLAG(indexMatters, setIndexMatters, indexMatters)
 STANDIN_ATTR_FLAG(isChannelBoxFlagSet, setChannelBox, channelBox)
 STANDIN_ATTR_FLAG(usesArrayDataBuilder, setUsesArrayDataBuilder, usesBuilder)
 STANDIN_ATTR_FLAG(internal, setInternal, internal)
 #undef STANDIN_ATTR_FLAG
 
 MString MFnAttribute::name(MStatus* status) const {
-  if (status) *status = attr() ? MS::kSuccess : MS::kFailure;
-  return attr() ? MString(attr()->name.c_str()) : MString();
+  if (status) *status = attrOf(*this) ? MS::kSuccess : MS::kFailure;
+  return attrOf(*this) ? MString(attrOf(*this)->name.c_str()) : MString();
 }
 MString MFnAttribute::shortName(MStatus* status) const {
-  if (status) *status = attr() ? MS::kSuccess : MS::kFailure;
-  return attr() ? MString(attr()->shortName.c_str()) : MString();
+  if (status) *status = attrOf(*this) ? MS::kSuccess : MS::kFailure;
+  return attrOf(*this) ? MString(attrOf(*this)->shortName.c_str()) : MString();
 }
 MObject MFnAttribute::parent(MStatus* status) const {
   if (status) *status = MS::kFailure;
   return MObject();
 }
-MStatus MFnAttribute::setAffectsAppearance(bool) { return attr() ? MS::kSuccess : MS::kFailure; }
-MStatus MFnAttribute::setRenderSource(bool) { return attr() ? MS::kSuccess : MS::kFailure; }
-MStatus MFnAttribute::setDisconnectBehavior(DisconnectBehavior) { return attr() ? MS::kSuccess : MS::kFailure; }
-MStatus MFnAttribute::setNiceNameOverride(const MString&) { return attr() ? MS::kSuccess : MS::kFailure; }
+MStatus MFnAttribute::setAffectsAppearance(bool) { return attrOf(*this) ? MS::kSuccess : MS::kFailure; }
+MStatus MFnAttribute::setRenderSource(bool) { return attrOf(*this) ? MS::kSuccess : MS::kFailure; }
+MStatus MFnAttribute::setDisconnectBehavior(DisconnectBehavior) { return attrOf(*this) ? MS::kSuccess : MS::kFailure; }
+MStatus MFnAttribute::setNiceNameOverride(const MString&) { return attrOf(*this) ? MS::kSuccess : MS::kFailure; }
 
 MFnNumericAttribute::MFnNumericAttribute(const MObject& object, MStatus* status) {
   MStatus s = setObject(object);
   if (status) *status = s;
 }
-bool MFnNumericAttribute::accepts(const MObject& object) const {
-  const Attribute* a = standin::attributeOf(object);
-  return a && a->kind == Attribute::Kind::Numeric;
-}
-
 MObject MFnNumericAttribute::create(const MString& fullName, const MString& briefName, MFnNumericData::Type unitType,
                                     double defaultValue, MStatus* status) {
-  MObject o = makeAttribute(fullName, briefName, static_cast<int>(Attribute::Kind::Numeric), status);
-  if (Attribute* a = attr()) {
+  MObject o = makeAttribute(*this, fullName, briefName, static_cast<int>(Attribute::Kind::Numeric), status);
+  if (Attribute* a = attrOf(*this)) {
     a->numericType = unitType;
     a->components = componentsOf(unitType);
     for (int k = 0; k < a->components; ++k) a->def.n[k] = defaultValue;
@@ -363,15 +364,15 @@ MObject MFnNumericAttribute::create(const MString& fullName, const MString& brie
 }
 MObject MFnNumericAttribute::createColor(const MString& fullName, const MString& briefName, MStatus* status) {
   MObject o = create(fullName, briefName, MFnNumericData::k3Float, 0.0, status);
-  if (attr()) attr()->usedAsColor = true;
+  if (attrOf(*this)) attrOf(*this)->usedAsColor = true;
   return o;
 }
 MObject MFnNumericAttribute::createPoint(const MString& fullName, const MString& briefName, MStatus* status) {
   return create(fullName, briefName, MFnNumericData::k3Double, 0.0, status);
 }
 MFnNumericData::Type MFnNumericAttribute::unitType(MStatus* status) const {
-  if (status) *status = attr() ? MS::kSuccess : MS::kFailure;
-  return attr() ? static_cast<MFnNumericData::Type>(attr()->numericType) : MFnNumericData::kInvalid;
+  if (status) *status = attrOf(*this) ? MS::kSuccess : MS::kFailure;
+  return attrOf(*this) ? static_cast<MFnNumericData::Type>(attrOf(*this)->numericType) : MFnNumericData::kInvalid;
 }
 
 namespace {
@@ -383,46 +384,46 @@ MStatus setDefaults(Attribute* a, double x, double y, double z, int given) {
 }
 }  // namespace
 
-MStatus MFnNumericAttribute::setDefault(bool value) { return setDefaults(attr(), value ? 1 : 0, 0, 0, 1); }
-MStatus MFnNumericAttribute::setDefault(int value) { return setDefaults(attr(), value, 0, 0, 1); }
-MStatus MFnNumericAttribute::setDefault(float value) { return setDefaults(attr(), value, 0, 0, 1); }
-MStatus MFnNumericAttribute::setDefault(double value) { return setDefaults(attr(), value, 0, 0, 1); }
-MStatus MFnNumericAttribute::setDefault(float a, float b) { return setDefaults(attr(), a, b, 0, 2); }
-MStatus MFnNumericAttribute::setDefault(float a, float b, float c) { return setDefaults(attr(), a, b, c, 3); }
-MStatus MFnNumericAttribute::setDefault(double a, double b, double c) { return setDefaults(attr(), a, b, c, 3); }
-MStatus MFnNumericAttribute::getDefault(bool& value) const {
-  if (!attr()) return MS::kFailure;
-  value = attr()->def.n[0] != 0;
+MStatus MFnNumericAttribute::setDefault(bool value) { return setDefaults(attrOf(*this), value ? 1 : 0, 0, 0, 1); }
+MStatus MFnNumericAttribute::setDefault(int value) { return setDefaults(attrOf(*this), value, 0, 0, 1); }
+MStatus MFnNumericAttribute::setDefault(float value) { return setDefaults(attrOf(*this), value, 0, 0, 1); }
+MStatus MFnNumericAttribute::setDefault(double value) { return setDefaults(attrOf(*this), value, 0, 0, 1); }
+MStatus MFnNumericAttribute::setDefault(float a, float b) { return setDefaults(attrOf(*this), a, b, 0, 2); }
+MStatus MFnNumericAttribute::setDefault(float a, float b, float c) { return setDefaults(attrOf(*this), a, b, c, 3); }
+MStatus MFnNumericAttribute::setDefault(double a, double b, double c) { return setDefaults(attrOf(*this), a, b, c, 3); }
+MStatus MFnNumericAttribute::getDefault(bool& value) {
+  if (!attrOf(*this)) return MS::kFailure;
+  value = attrOf(*this)->def.n[0] != 0;
   return MS::kSuccess;
 }
-MStatus MFnNumericAttribute::getDefault(int& value) const {
-  if (!attr()) return MS::kFailure;
-  value = static_cast<int>(attr()->def.n[0]);
+MStatus MFnNumericAttribute::getDefault(int& value) {
+  if (!attrOf(*this)) return MS::kFailure;
+  value = static_cast<int>(attrOf(*this)->def.n[0]);
   return MS::kSuccess;
 }
-MStatus MFnNumericAttribute::getDefault(float& value) const {
-  if (!attr()) return MS::kFailure;
-  value = static_cast<float>(attr()->def.n[0]);
+MStatus MFnNumericAttribute::getDefault(float& value) {
+  if (!attrOf(*this)) return MS::kFailure;
+  value = static_cast<float>(attrOf(*this)->def.n[0]);
   return MS::kSuccess;
 }
-MStatus MFnNumericAttribute::getDefault(double& value) const {
-  if (!attr()) return MS::kFailure;
-  value = attr()->def.n[0];
+MStatus MFnNumericAttribute::getDefault(double& value) {
+  if (!attrOf(*this)) return MS::kFailure;
+  value = attrOf(*this)->def.n[0];
   return MS::kSuccess;
 }
-MStatus MFnNumericAttribute::getDefault(float& a, float& b, float& c) const {
-  if (!attr()) return MS::kFailure;
-  a = static_cast<float>(attr()->def.n[0]);
-  b = static_cast<float>(attr()->def.n[1]);
-  c = static_cast<float>(attr()->def.n[2]);
+MStatus MFnNumericAttribute::getDefault(float& a, float& b, float& c) {
+  if (!attrOf(*this)) return MS::kFailure;
+  a = static_cast<float>(attrOf(*this)->def.n[0]);
+  b = static_cast<float>(attrOf(*this)->def.n[1]);
+  c = static_cast<float>(attrOf(*this)->def.n[2]);
   return MS::kSuccess;
 }
 
 #define STANDIN_LIMIT(Class, setter, getter, has, flag, field)      \
   MStatus Class::setter(double value) {                             \
-    if (!attr()) return MS::kFailure;                               \
-    attr()->flag = true;                                            \
-    attr()->field = value;                                          \
+    if (!attrOf(*this)) return MS::kFailure;                               \
+    attrOf(*this)->flag = true;                                            \
+    attrOf(*this)->field = value;                                          \
     return MS::kSuccess;                                            \
   }
 STANDIN_LIMIT(MFnNumericAttribute, setMin, getMin, hasMin, hasMin, min)
@@ -437,38 +438,38 @@ STANDIN_LIMIT(MFnUnitAttribute, setSoftMax, getSoftMax, hasSoftMax, hasSoftMax, 
 
 bool MFnNumericAttribute::hasMin(MStatus* status) const {
   if (status) *status = MS::kSuccess;
-  return attr() && attr()->hasMin;
+  return attrOf(*this) && attrOf(*this)->hasMin;
 }
 bool MFnNumericAttribute::hasMax(MStatus* status) const {
   if (status) *status = MS::kSuccess;
-  return attr() && attr()->hasMax;
+  return attrOf(*this) && attrOf(*this)->hasMax;
 }
 bool MFnNumericAttribute::hasSoftMin(MStatus* status) const {
   if (status) *status = MS::kSuccess;
-  return attr() && attr()->hasSoftMin;
+  return attrOf(*this) && attrOf(*this)->hasSoftMin;
 }
 bool MFnNumericAttribute::hasSoftMax(MStatus* status) const {
   if (status) *status = MS::kSuccess;
-  return attr() && attr()->hasSoftMax;
+  return attrOf(*this) && attrOf(*this)->hasSoftMax;
 }
 MStatus MFnNumericAttribute::getMin(double& value) const {
-  if (!attr() || !attr()->hasMin) return MS::kFailure;
-  value = attr()->min;
+  if (!attrOf(*this) || !attrOf(*this)->hasMin) return MS::kFailure;
+  value = attrOf(*this)->min;
   return MS::kSuccess;
 }
 MStatus MFnNumericAttribute::getMax(double& value) const {
-  if (!attr() || !attr()->hasMax) return MS::kFailure;
-  value = attr()->max;
+  if (!attrOf(*this) || !attrOf(*this)->hasMax) return MS::kFailure;
+  value = attrOf(*this)->max;
   return MS::kSuccess;
 }
 MStatus MFnNumericAttribute::getSoftMin(double& value) const {
-  if (!attr() || !attr()->hasSoftMin) return MS::kFailure;
-  value = attr()->softMin;
+  if (!attrOf(*this) || !attrOf(*this)->hasSoftMin) return MS::kFailure;
+  value = attrOf(*this)->softMin;
   return MS::kSuccess;
 }
 MStatus MFnNumericAttribute::getSoftMax(double& value) const {
-  if (!attr() || !attr()->hasSoftMax) return MS::kFailure;
-  value = attr()->softMax;
+  if (!attrOf(*this) || !attrOf(*this)->hasSoftMax) return MS::kFailure;
+  value = attrOf(*this)->softMax;
   return MS::kSuccess;
 }
 
@@ -476,35 +477,31 @@ MFnTypedAttribute::MFnTypedAttribute(const MObject& object, MStatus* status) {
   MStatus s = setObject(object);
   if (status) *status = s;
 }
-bool MFnTypedAttribute::accepts(const MObject& object) const {
-  const Attribute* a = standin::attributeOf(object);
-  return a && a->kind == Attribute::Kind::Typed;
-}
 MObject MFnTypedAttribute::create(const MString& fullName, const MString& briefName, MFnData::Type type,
                                   MStatus* status) {
   return create(fullName, briefName, type, MObject::kNullObj, status);
 }
 MObject MFnTypedAttribute::create(const MString& fullName, const MString& briefName, MFnData::Type type,
-                                  const MObject& defaultData, MStatus* status) {
-  MObject o = makeAttribute(fullName, briefName, static_cast<int>(Attribute::Kind::Typed), status);
-  if (Attribute* a = attr()) {
+                                  MObject defaultData, MStatus* status) {
+  MObject o = makeAttribute(*this, fullName, briefName, static_cast<int>(Attribute::Kind::Typed), status);
+  if (Attribute* a = attrOf(*this)) {
     a->dataType = type;
     a->def.data = defaultData;
   }
   return o;
 }
 MFnData::Type MFnTypedAttribute::attrType(MStatus* status) const {
-  if (status) *status = attr() ? MS::kSuccess : MS::kFailure;
-  return attr() ? static_cast<MFnData::Type>(attr()->dataType) : MFnData::kInvalid;
+  if (status) *status = attrOf(*this) ? MS::kSuccess : MS::kFailure;
+  return attrOf(*this) ? static_cast<MFnData::Type>(attrOf(*this)->dataType) : MFnData::kInvalid;
 }
 MStatus MFnTypedAttribute::setDefault(const MObject& defaultData) {
-  if (!attr()) return MS::kFailure;
-  attr()->def.data = defaultData;
+  if (!attrOf(*this)) return MS::kFailure;
+  attrOf(*this)->def.data = defaultData;
   return MS::kSuccess;
 }
-MStatus MFnTypedAttribute::getDefault(MObject& defaultData) const {
-  if (!attr()) return MS::kFailure;
-  defaultData = attr()->def.data;
+MStatus MFnTypedAttribute::getDefault(MObject& defaultData) {
+  if (!attrOf(*this)) return MS::kFailure;
+  defaultData = attrOf(*this)->def.data;
   return MS::kSuccess;
 }
 
@@ -512,26 +509,22 @@ MFnEnumAttribute::MFnEnumAttribute(const MObject& object, MStatus* status) {
   MStatus s = setObject(object);
   if (status) *status = s;
 }
-bool MFnEnumAttribute::accepts(const MObject& object) const {
-  const Attribute* a = standin::attributeOf(object);
-  return a && a->kind == Attribute::Kind::Enum;
-}
 MObject MFnEnumAttribute::create(const MString& fullName, const MString& briefName, short defaultValue,
                                  MStatus* status) {
-  MObject o = makeAttribute(fullName, briefName, static_cast<int>(Attribute::Kind::Enum), status);
-  if (attr()) attr()->def.n[0] = defaultValue;
+  MObject o = makeAttribute(*this, fullName, briefName, static_cast<int>(Attribute::Kind::Enum), status);
+  if (attrOf(*this)) attrOf(*this)->def.n[0] = defaultValue;
   return o;
 }
 MStatus MFnEnumAttribute::addField(const MString& fieldName, short index) {
-  if (!attr() || fieldName.length() == 0) return MS::kFailure;
-  for (const auto& f : attr()->fields)
+  if (!attrOf(*this) || fieldName.length() == 0) return MS::kFailure;
+  for (const auto& f : attrOf(*this)->fields)
     if (f.first == fieldName.asChar() || f.second == index) return MS::kFailure;
-  attr()->fields.emplace_back(fieldName.asChar(), index);
+  attrOf(*this)->fields.emplace_back(fieldName.asChar(), index);
   return MS::kSuccess;
 }
 MString MFnEnumAttribute::fieldName(short index, MStatus* status) const {
-  if (attr())
-    for (const auto& f : attr()->fields)
+  if (attrOf(*this))
+    for (const auto& f : attrOf(*this)->fields)
       if (f.second == index) {
         if (status) *status = MS::kSuccess;
         return MString(f.first.c_str());
@@ -540,8 +533,8 @@ MString MFnEnumAttribute::fieldName(short index, MStatus* status) const {
   return MString();
 }
 short MFnEnumAttribute::fieldIndex(const MString& fieldName, MStatus* status) const {
-  if (attr())
-    for (const auto& f : attr()->fields)
+  if (attrOf(*this))
+    for (const auto& f : attrOf(*this)->fields)
       if (f.first == fieldName.asChar()) {
         if (status) *status = MS::kSuccess;
         return f.second;
@@ -550,20 +543,20 @@ short MFnEnumAttribute::fieldIndex(const MString& fieldName, MStatus* status) co
   return 0;
 }
 MStatus MFnEnumAttribute::getMin(short& minValue) const {
-  if (!attr() || attr()->fields.empty()) return MS::kFailure;
-  minValue = attr()->fields[0].second;
-  for (const auto& f : attr()->fields) minValue = std::min(minValue, f.second);
+  if (!attrOf(*this) || attrOf(*this)->fields.empty()) return MS::kFailure;
+  minValue = attrOf(*this)->fields[0].second;
+  for (const auto& f : attrOf(*this)->fields) minValue = std::min(minValue, f.second);
   return MS::kSuccess;
 }
 MStatus MFnEnumAttribute::getMax(short& maxValue) const {
-  if (!attr() || attr()->fields.empty()) return MS::kFailure;
-  maxValue = attr()->fields[0].second;
-  for (const auto& f : attr()->fields) maxValue = std::max(maxValue, f.second);
+  if (!attrOf(*this) || attrOf(*this)->fields.empty()) return MS::kFailure;
+  maxValue = attrOf(*this)->fields[0].second;
+  for (const auto& f : attrOf(*this)->fields) maxValue = std::max(maxValue, f.second);
   return MS::kSuccess;
 }
 MStatus MFnEnumAttribute::setDefault(short index) {
-  if (!attr()) return MS::kFailure;
-  attr()->def.n[0] = index;
+  if (!attrOf(*this)) return MS::kFailure;
+  attrOf(*this)->def.n[0] = index;
   return MS::kSuccess;
 }
 MStatus MFnEnumAttribute::setDefault(const MString& fieldName) {
@@ -572,8 +565,8 @@ MStatus MFnEnumAttribute::setDefault(const MString& fieldName) {
   return s ? setDefault(i) : s;
 }
 MStatus MFnEnumAttribute::getDefault(short& index) const {
-  if (!attr()) return MS::kFailure;
-  index = static_cast<short>(attr()->def.n[0]);
+  if (!attrOf(*this)) return MS::kFailure;
+  index = static_cast<short>(attrOf(*this)->def.n[0]);
   return MS::kSuccess;
 }
 MString MFnEnumAttribute::defaultValue(MStatus* status) const {
@@ -586,14 +579,10 @@ MFnUnitAttribute::MFnUnitAttribute(const MObject& object, MStatus* status) {
   MStatus s = setObject(object);
   if (status) *status = s;
 }
-bool MFnUnitAttribute::accepts(const MObject& object) const {
-  const Attribute* a = standin::attributeOf(object);
-  return a && a->kind == Attribute::Kind::Unit;
-}
 MObject MFnUnitAttribute::create(const MString& fullName, const MString& briefName, Type unitType, double defaultValue,
                                  MStatus* status) {
-  MObject o = makeAttribute(fullName, briefName, static_cast<int>(Attribute::Kind::Unit), status);
-  if (Attribute* a = attr()) {
+  MObject o = makeAttribute(*this, fullName, briefName, static_cast<int>(Attribute::Kind::Unit), status);
+  if (Attribute* a = attrOf(*this)) {
     a->unitType = unitType;
     a->def.n[0] = defaultValue;
   }
@@ -608,24 +597,24 @@ MObject MFnUnitAttribute::create(const MString& fullName, const MString& briefNa
   return create(fullName, briefName, kDistance, defaultValue.asCentimeters(), status);
 }
 MFnUnitAttribute::Type MFnUnitAttribute::unitType(MStatus* status) const {
-  if (status) *status = attr() ? MS::kSuccess : MS::kFailure;
-  return attr() ? static_cast<Type>(attr()->unitType) : kInvalid;
+  if (status) *status = attrOf(*this) ? MS::kSuccess : MS::kFailure;
+  return attrOf(*this) ? static_cast<Type>(attrOf(*this)->unitType) : kInvalid;
 }
 MStatus MFnUnitAttribute::setDefault(double value) {
-  if (!attr()) return MS::kFailure;
-  attr()->def.n[0] = value;
+  if (!attrOf(*this)) return MS::kFailure;
+  attrOf(*this)->def.n[0] = value;
   return MS::kSuccess;
 }
 MStatus MFnUnitAttribute::setDefault(const MTime& value) { return setDefault(value.as(MTime::kSeconds)); }
 MStatus MFnUnitAttribute::setDefault(const MDistance& value) { return setDefault(value.asCentimeters()); }
-MStatus MFnUnitAttribute::getDefault(double& value) const {
-  if (!attr()) return MS::kFailure;
-  value = attr()->def.n[0];
+MStatus MFnUnitAttribute::getDefault(double& value) {
+  if (!attrOf(*this)) return MS::kFailure;
+  value = attrOf(*this)->def.n[0];
   return MS::kSuccess;
 }
 
 MObject MFnMessageAttribute::create(const MString& fullName, const MString& briefName, MStatus* status) {
-  return makeAttribute(fullName, briefName, static_cast<int>(Attribute::Kind::Message), status);
+  return makeAttribute(*this, fullName, briefName, static_cast<int>(Attribute::Kind::Message), status);
 }
 
 // ---- MPlug
@@ -700,7 +689,7 @@ unsigned int MPlug::logicalIndex(MStatus* status) const {
 MPlug MPlug::elementByLogicalIndex(unsigned int logicalIndex, MStatus* status) const {
   PlugTarget p = target(node_, attr_);
   bool ok = p.node && p.attr->array && index_ < 0 && logicalIndex < 0x7fffffffu;
-  return result(status, ok, ok ? standinWith(static_cast<int>(logicalIndex), -1) : MPlug());
+  return result(status, ok, ok ? with(static_cast<int>(logicalIndex), -1) : MPlug());
 }
 
 MPlug MPlug::elementByPhysicalIndex(unsigned int physicalIndex, MStatus* status) const {
@@ -708,7 +697,7 @@ MPlug MPlug::elementByPhysicalIndex(unsigned int physicalIndex, MStatus* status)
   if (!p.node || !p.attr->array || index_ >= 0) return result(status, false, MPlug());
   std::vector<int> idx = standin::elementIndices(p.node, p.attr);
   if (physicalIndex >= idx.size()) return result(status, false, MPlug());
-  return result(status, true, standinWith(idx[physicalIndex], -1));
+  return result(status, true, with(idx[physicalIndex], -1));
 }
 
 unsigned int MPlug::numElements(MStatus* status) const {
@@ -717,15 +706,15 @@ unsigned int MPlug::numElements(MStatus* status) const {
   return result(status, true, static_cast<unsigned int>(standin::elementIndices(p.node, p.attr).size()));
 }
 
-int MPlug::getExistingArrayAttributeIndices(MIntArray& indices, MStatus* status) const {
+unsigned int MPlug::getExistingArrayAttributeIndices(MIntArray& indices, MStatus* status) {
   indices.clear();
   PlugTarget p = target(node_, attr_);
-  if (!p.node || !p.attr->array) return result(status, false, 0);
+  if (!p.node || !p.attr->array) return result(status, false, 0u);
   for (int i : standin::elementIndices(p.node, p.attr)) indices.append(i);
-  return result(status, true, static_cast<int>(indices.length()));
+  return result(status, true, indices.length());
 }
 
-MPlug MPlug::array(MStatus* status) const { return result(status, index_ >= 0, standinWith(-1, -1)); }
+MPlug MPlug::array(MStatus* status) const { return result(status, index_ >= 0, with(-1, -1)); }
 
 unsigned int MPlug::numChildren(MStatus* status) const {
   PlugTarget p = target(node_, attr_);
@@ -736,10 +725,10 @@ unsigned int MPlug::numChildren(MStatus* status) const {
 MPlug MPlug::child(unsigned int index, MStatus* status) const {
   PlugTarget p = target(node_, attr_);
   bool ok = p.node && p.attr->components > 1 && component_ < 0 && index < static_cast<unsigned int>(p.attr->components);
-  return result(status, ok, ok ? standinWith(index_, static_cast<int>(index)) : MPlug());
+  return result(status, ok, ok ? with(index_, static_cast<int>(index)) : MPlug());
 }
 
-MPlug MPlug::parent(MStatus* status) const { return result(status, component_ >= 0, standinWith(index_, -1)); }
+MPlug MPlug::parent(MStatus* status) const { return result(status, component_ >= 0, with(index_, -1)); }
 
 bool MPlug::connectedTo(MPlugArray& array, bool asDst, bool asSrc, MStatus* status) const {
   array.clear();
@@ -754,11 +743,6 @@ bool MPlug::connectedTo(MPlugArray& array, bool asDst, bool asSrc, MStatus* stat
   return result(status, true, array.length() > 0);
 }
 
-MPlug MPlug::source(MStatus* status) const {
-  MPlugArray a;
-  connectedTo(a, true, false);
-  return result(status, a.length() > 0, a.length() ? a[0] : MPlug());
-}
 
 namespace {
 
@@ -787,7 +771,7 @@ MStatus writeNumber(const MObject& node, const MObject& attr, int index, int com
 }  // namespace
 
 #define STANDIN_PLUG_NUMBER(T, CAST)                                   \
-  MStatus MPlug::getValue(T& value) const {                           \
+  MStatus MPlug::getValue(T& value, MDGContext&) const {             \
     double d;                                                         \
     if (!readNumber(node_, attr_, index_, component_, d)) return MS::kFailure; \
     value = CAST;                                                     \
@@ -802,7 +786,7 @@ STANDIN_PLUG_NUMBER(float, static_cast<float>(d))
 STANDIN_PLUG_NUMBER(double, d)
 #undef STANDIN_PLUG_NUMBER
 
-MStatus MPlug::getValue(MString& value) const {
+MStatus MPlug::getValue(MString& value, MDGContext&) const {
   PlugTarget p = target(node_, attr_);
   if (!p.node || p.attr->kind != Attribute::Kind::Typed || p.attr->dataType != MFnData::kString) return MS::kFailure;
   value = standin::pull(p.node, p.attr, index_).s.c_str();
@@ -815,7 +799,7 @@ MStatus MPlug::setValue(const MString& value) {
   v.s = value.asChar();
   return standin::setValue(p.node, p.attr, index_, v);
 }
-MStatus MPlug::getValue(MObject& value) const {
+MStatus MPlug::getValue(MObject& value, MDGContext&) const {
   PlugTarget p = target(node_, attr_);
   if (!p.node || p.attr->kind != Attribute::Kind::Typed) return MS::kFailure;
   const Value& v = standin::pull(p.node, p.attr, index_);
@@ -823,23 +807,23 @@ MStatus MPlug::getValue(MObject& value) const {
   value = v.data;
   return MS::kSuccess;
 }
-MStatus MPlug::setValue(const MObject& value) {
+MStatus MPlug::setValue(MObject& value) {
   PlugTarget p = target(node_, attr_);
   if (!p.node || p.attr->kind != Attribute::Kind::Typed) return MS::kFailure;
   Value v;
   v.data = value;
   return standin::setValue(p.node, p.attr, index_, v);
 }
-MStatus MPlug::getValue(MDistance& value) const {
+MStatus MPlug::getValue(MDistance& value, MDGContext&) const {
   double d;
   if (!readNumber(node_, attr_, index_, component_, d)) return MS::kFailure;
   value = MDistance(d, MDistance::kCentimeters);
   return MS::kSuccess;
 }
-MStatus MPlug::setValue(const MDistance& value) {
+MStatus MPlug::setValue(MDistance& value) {
   return writeNumber(node_, attr_, index_, component_, value.asCentimeters());
 }
-MStatus MPlug::getValue(MTime& value) const {
+MStatus MPlug::getValue(MTime& value, MDGContext&) const {
   double d;
   if (!readNumber(node_, attr_, index_, component_, d)) return MS::kFailure;
   MTime t(d, MTime::kSeconds);
@@ -847,12 +831,12 @@ MStatus MPlug::getValue(MTime& value) const {
   value = t;
   return MS::kSuccess;
 }
-MStatus MPlug::setValue(const MTime& value) {
+MStatus MPlug::setValue(MTime& value) {
   return writeNumber(node_, attr_, index_, component_, value.as(MTime::kSeconds));
 }
 
 #define STANDIN_PLUG_AS(T, name)                  \
-  T MPlug::name(MStatus* status) const {          \
+  T MPlug::name(MDGContext&, MStatus* status) const { \
     T v{};                                        \
     MStatus s = getValue(v);                      \
     if (status) *status = s;                      \
@@ -869,6 +853,16 @@ STANDIN_PLUG_AS(MObject, asMObject)
 STANDIN_PLUG_AS(MDistance, asMDistance)
 STANDIN_PLUG_AS(MTime, asMTime)
 #undef STANDIN_PLUG_AS
+
+MDGContext MDGContext::fsNormal;
+MDGContext::MDGContext() = default;
+MDGContext::MDGContext(const MDGContext&) = default;
+MDGContext::~MDGContext() = default;
+MDGContext& MDGContext::operator=(const MDGContext&) = default;
+bool MDGContext::isNormal(MStatus* status) const {
+  if (status) *status = MS::kSuccess;
+  return true;
+}
 
 bool MPlug::operator==(const MPlug& other) const {
   return node_ == other.node_ && attr_ == other.attr_ && index_ == other.index_ && component_ == other.component_;
@@ -891,19 +885,28 @@ MFnNumericData::Type MDataHandle::numericType() const {
   return isNumeric() ? static_cast<MFnNumericData::Type>(attr_->numericType) : MFnNumericData::kInvalid;
 }
 
-#define STANDIN_HANDLE_NUMBER(T, name) \
-  T MDataHandle::name() const { return node_ ? static_cast<T>(valueOf(node_, attr_, index_).n[0]) : T(); }
-STANDIN_HANDLE_NUMBER(char, asChar)
-STANDIN_HANDLE_NUMBER(short, asShort)
-STANDIN_HANDLE_NUMBER(int, asInt)
-STANDIN_HANDLE_NUMBER(float, asFloat)
-STANDIN_HANDLE_NUMBER(double, asDouble)
+// The scalar getters hand out a reference to the handle's copy of the value: the stand-in
+// does not see a write through it (Maya's handles do).
+#define STANDIN_HANDLE_NUMBER(T, name, cache)                                     \
+  T& MDataHandle::name() const {                                                  \
+    cache = node_ ? static_cast<T>(valueOf(node_, attr_, index_).n[0]) : T();    \
+    return cache;                                                                 \
+  }
+STANDIN_HANDLE_NUMBER(char, asChar, c_)
+STANDIN_HANDLE_NUMBER(short, asShort, sh_)
+STANDIN_HANDLE_NUMBER(int, asInt, i_)
+STANDIN_HANDLE_NUMBER(int, asLong, i_)
+STANDIN_HANDLE_NUMBER(float, asFloat, f_)
+STANDIN_HANDLE_NUMBER(double, asDouble, d_)
 #undef STANDIN_HANDLE_NUMBER
-bool MDataHandle::asBool() const { return node_ && valueOf(node_, attr_, index_).n[0] != 0; }
-const MDistance MDataHandle::asDistance() const {
+bool& MDataHandle::asBool() const {
+  b_ = node_ && valueOf(node_, attr_, index_).n[0] != 0;
+  return b_;
+}
+MDistance MDataHandle::asDistance() const {
   return MDistance(node_ ? valueOf(node_, attr_, index_).n[0] : 0.0, MDistance::kCentimeters);
 }
-const MTime MDataHandle::asTime() const {
+MTime MDataHandle::asTime() const {
   MTime t(node_ ? valueOf(node_, attr_, index_).n[0] : 0.0, MTime::kSeconds);
   t.setUnit(MTime::uiUnit());
   return t;
@@ -940,11 +943,11 @@ MString& MDataHandle::asString() const {
   s_ = node_ ? valueOf(node_, attr_, index_).s.c_str() : "";
   return s_;
 }
-MObject MDataHandle::data() const { return node_ ? valueOf(node_, attr_, index_).data : MObject(); }
-const MMatrix& MDataHandle::asMatrix() const {
+MObject MDataHandle::data() { return node_ ? valueOf(node_, attr_, index_).data : MObject(); }
+MMatrix& MDataHandle::asMatrix() const {
   m_ = MMatrix();
-  MObject d = data();
-  if (auto* o = dynamic_cast<standin::DataObject*>(d.standinImpl())) m_ = o->matrix;
+  MObject d = node_ ? valueOf(node_, attr_, index_).data : MObject();
+  if (auto* o = dynamic_cast<standin::DataObject*>(standin::Access::impl(d))) m_ = o->matrix;
   return m_;
 }
 
@@ -987,11 +990,11 @@ void MDataHandle::setClean() {
 MDataHandle MArrayDataBuilder::addElement(unsigned int index, MStatus* status) {
   if (!node_ || index >= 0x7fffffffu) {
     if (status) *status = MS::kFailure;
-    return MDataHandle();
+    return standin::Access::handle(nullptr, nullptr, -1);
   }
   standin::slot(node_, attr_, static_cast<int>(index));
   if (status) *status = MS::kSuccess;
-  return MDataHandle(node_, attr_, static_cast<int>(index));
+  return standin::Access::handle(node_, attr_, static_cast<int>(index));
 }
 MDataHandle MArrayDataBuilder::addLast(MStatus* status) {
   std::vector<int> idx = node_ ? standin::elementIndices(node_, attr_) : std::vector<int>();
@@ -1020,19 +1023,19 @@ void MArrayDataHandle::refresh() {
 MDataHandle MArrayDataHandle::inputValue(MStatus* status) {
   if (!node_ || position_ >= indices_.size()) {
     if (status) *status = MS::kFailure;
-    return MDataHandle();
+    return standin::Access::handle(nullptr, nullptr, -1);
   }
   standin::pull(node_, attr_, indices_[position_]);
   if (status) *status = MS::kSuccess;
-  return MDataHandle(node_, attr_, indices_[position_]);
+  return standin::Access::handle(node_, attr_, indices_[position_]);
 }
 MDataHandle MArrayDataHandle::outputValue(MStatus* status) {
   if (!node_ || position_ >= indices_.size()) {
     if (status) *status = MS::kFailure;
-    return MDataHandle();
+    return standin::Access::handle(nullptr, nullptr, -1);
   }
   if (status) *status = MS::kSuccess;
-  return MDataHandle(node_, attr_, indices_[position_]);
+  return standin::Access::handle(node_, attr_, indices_[position_]);
 }
 MStatus MArrayDataHandle::next() {
   if (position_ >= indices_.size()) return MS::kFailure;
@@ -1073,9 +1076,9 @@ MStatus MArrayDataHandle::setAllClean() {
 }
 MArrayDataBuilder MArrayDataHandle::builder(MStatus* status) {
   if (status) *status = node_ ? MS::kSuccess : MS::kFailure;
-  return MArrayDataBuilder(node_, attr_);
+  return standin::Access::builder(node_, attr_);
 }
-MStatus MArrayDataHandle::set(const MArrayDataBuilder&) {
+MStatus MArrayDataHandle::set(MArrayDataBuilder&) {
   if (!node_) return MS::kFailure;
   refresh();
   return MS::kSuccess;
@@ -1094,23 +1097,23 @@ const Attribute* blockAttr(Node* n, const MObject& attribute, MStatus* status) {
 
 MDataHandle MDataBlock::inputValue(const MPlug& plug, MStatus* status) {
   const Attribute* a = blockAttr(node_, plug.attribute(), status);
-  if (!a) return MDataHandle();
-  standin::pull(node_, a, plug.standinIndex());
-  return MDataHandle(node_, a, plug.standinIndex());
+  if (!a) return standin::Access::handle(nullptr, nullptr, -1);
+  standin::pull(node_, a, standin::Access::plugIndex(plug));
+  return standin::Access::handle(node_, a, standin::Access::plugIndex(plug));
 }
 MDataHandle MDataBlock::inputValue(const MObject& attribute, MStatus* status) {
   const Attribute* a = blockAttr(node_, attribute, status);
-  if (!a) return MDataHandle();
+  if (!a) return standin::Access::handle(nullptr, nullptr, -1);
   standin::pull(node_, a, -1);
-  return MDataHandle(node_, a, -1);
+  return standin::Access::handle(node_, a, -1);
 }
 MDataHandle MDataBlock::outputValue(const MPlug& plug, MStatus* status) {
   const Attribute* a = blockAttr(node_, plug.attribute(), status);
-  return a ? MDataHandle(node_, a, plug.standinIndex()) : MDataHandle();
+  return a ? standin::Access::handle(node_, a, standin::Access::plugIndex(plug)) : MDataHandle();
 }
 MDataHandle MDataBlock::outputValue(const MObject& attribute, MStatus* status) {
   const Attribute* a = blockAttr(node_, attribute, status);
-  return a ? MDataHandle(node_, a, -1) : MDataHandle();
+  return a ? standin::Access::handle(node_, a, -1) : MDataHandle();
 }
 MArrayDataHandle MDataBlock::inputArrayValue(const MPlug& plug, MStatus* status) {
   return inputArrayValue(plug.attribute(), status);
@@ -1121,7 +1124,7 @@ MArrayDataHandle MDataBlock::inputArrayValue(const MObject& attribute, MStatus* 
     if (status) *status = MS::kInvalidParameter;
     a = nullptr;
   }
-  return a ? MArrayDataHandle(node_, a, true) : MArrayDataHandle();
+  return a ? standin::Access::arrayHandle(node_, a, true) : standin::Access::arrayHandle(nullptr, nullptr, true);
 }
 MArrayDataHandle MDataBlock::outputArrayValue(const MPlug& plug, MStatus* status) {
   return outputArrayValue(plug.attribute(), status);
@@ -1132,12 +1135,12 @@ MArrayDataHandle MDataBlock::outputArrayValue(const MObject& attribute, MStatus*
     if (status) *status = MS::kInvalidParameter;
     a = nullptr;
   }
-  return a ? MArrayDataHandle(node_, a, false) : MArrayDataHandle();
+  return a ? standin::Access::arrayHandle(node_, a, false) : standin::Access::arrayHandle(nullptr, nullptr, false);
 }
 MStatus MDataBlock::setClean(const MPlug& plug) {
   const Attribute* a = blockAttr(node_, plug.attribute(), nullptr);
   if (!a) return MS::kInvalidParameter;
-  standin::slot(node_, a, plug.standinIndex()).dirty = false;
+  standin::slot(node_, a, standin::Access::plugIndex(plug)).dirty = false;
   return MS::kSuccess;
 }
 MStatus MDataBlock::setClean(const MObject& attribute) {
@@ -1148,9 +1151,10 @@ MStatus MDataBlock::setClean(const MObject& attribute) {
 }
 bool MDataBlock::isClean(const MPlug& plug) {
   const Attribute* a = blockAttr(node_, plug.attribute(), nullptr);
-  return a && !standin::slot(node_, a, plug.standinIndex()).dirty;
+  return a && !standin::slot(node_, a, standin::Access::plugIndex(plug)).dirty;
 }
-bool MDataBlock::isClean(const MObject& attribute) {
+bool MDataBlock::isClean(const MObject& attribute, MStatus* status) {
+  if (status) *status = MS::kSuccess;
   const Attribute* a = blockAttr(node_, attribute, nullptr);
   return a && !standin::slot(node_, a, -1).dirty;
 }
@@ -1158,35 +1162,35 @@ bool MDataBlock::isClean(const MObject& attribute) {
 // ---- MFnDependencyNode, graph side
 
 MPlug MFnDependencyNode::findPlug(const MString& attributeName, bool, MStatus* status) const {
-  const Attribute* a = standin::findAttribute(node(), attributeName.asChar());
+  const Attribute* a = standin::findAttribute(nodeOf(object()), attributeName.asChar());
   if (status) *status = a ? MS::kSuccess : MS::kInvalidParameter;
-  return a ? standin::makePlug(node(), a, -1) : MPlug();
+  return a ? standin::makePlug(nodeOf(object()), a, -1) : MPlug();
 }
 MPlug MFnDependencyNode::findPlug(const MString& attributeName, MStatus* status) const {
   return findPlug(attributeName, false, status);
 }
 MPlug MFnDependencyNode::findPlug(const MObject& attribute, bool, MStatus* status) const {
   const Attribute* a = standin::attributeOf(attribute);
-  bool ok = node() && standin::hasAttribute(node(), a);
+  bool ok = nodeOf(object()) && standin::hasAttribute(nodeOf(object()), a);
   if (status) *status = ok ? MS::kSuccess : MS::kInvalidParameter;
-  return ok ? MPlug(obj_, attribute) : MPlug();
+  return ok ? MPlug(object(), attribute) : MPlug();
 }
 MPlug MFnDependencyNode::findPlug(const MObject& attribute, MStatus* status) const {
   return findPlug(attribute, false, status);
 }
 MObject MFnDependencyNode::attribute(const MString& attributeName, MStatus* status) const {
-  const Attribute* a = standin::findAttribute(node(), attributeName.asChar());
+  const Attribute* a = standin::findAttribute(nodeOf(object()), attributeName.asChar());
   if (status) *status = a ? MS::kSuccess : MS::kInvalidParameter;
-  return a ? standin::makePlug(node(), a, -1).attribute() : MObject();
+  return a ? standin::makePlug(nodeOf(object()), a, -1).attribute() : MObject();
 }
 unsigned int MFnDependencyNode::attributeCount(MStatus* status) const {
-  Node* n = node();
+  Node* n = nodeOf(object());
   if (status) *status = n ? MS::kSuccess : MS::kFailure;
   if (!n) return 0;
   return static_cast<unsigned int>((n->typeInfo ? n->typeInfo->attributes.size() : 0) + n->dynamicAttributes.size());
 }
 MObject MFnDependencyNode::attribute(unsigned int index, MStatus* status) const {
-  Node* n = node();
+  Node* n = nodeOf(object());
   size_t fixed = n && n->typeInfo ? n->typeInfo->attributes.size() : 0;
   if (n && index < fixed) {
     if (status) *status = MS::kSuccess;
@@ -1201,8 +1205,10 @@ MObject MFnDependencyNode::attribute(unsigned int index, MStatus* status) const 
 }
 
 // On a particle shape an array attribute is a per-particle array as well.
-MStatus MFnDependencyNode::addAttribute(const MObject& attribute, MAttrClass) {
-  Node* n = node();
+MStatus MFnDependencyNode::addAttribute(const MObject& attribute, MAttrClass) { return addAttribute(attribute); }
+
+MStatus MFnDependencyNode::addAttribute(const MObject& attribute) {
+  Node* n = nodeOf(object());
   const Attribute* a = standin::attributeOf(attribute);
   if (!n || !a) return MS::kInvalidParameter;
   for (const std::string& name : {a->name, a->shortName}) {
@@ -1220,8 +1226,10 @@ MStatus MFnDependencyNode::addAttribute(const MObject& attribute, MAttrClass) {
   return MS::kSuccess;
 }
 
-MStatus MFnDependencyNode::removeAttribute(const MObject& attribute, MAttrClass) {
-  Node* n = node();
+MStatus MFnDependencyNode::removeAttribute(const MObject& attribute, MAttrClass) { return removeAttribute(attribute); }
+
+MStatus MFnDependencyNode::removeAttribute(const MObject& attribute) {
+  Node* n = nodeOf(object());
   const Attribute* a = standin::attributeOf(attribute);
   if (!n || !a) return MS::kInvalidParameter;
   for (size_t i = 0; i < n->dynamicAttributes.size(); ++i)
@@ -1236,7 +1244,7 @@ MStatus MFnDependencyNode::removeAttribute(const MObject& attribute, MAttrClass)
 }
 
 MPxNode* MFnDependencyNode::userNode(MStatus* status) const {
-  Node* n = node();
+  Node* n = nodeOf(object());
   if (status) *status = n && n->user ? MS::kSuccess : MS::kFailure;
   return n ? n->user : nullptr;
 }

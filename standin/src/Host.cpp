@@ -395,10 +395,10 @@ MStatus removeMultiHandler(const std::vector<std::string>& w, SprinxTestHost::Me
     target = w[i];
   }
   MPlug p = SprinxTestHost::plug(target);
-  if (p.isNull() || p.standinIndex() < 0) return MS::kInvalidParameter;
+  if (p.isNull() || standin::Access::plugIndex(p) < 0) return MS::kInvalidParameter;
   MObject node = p.node();
-  standin::removeElement(dynamic_cast<Node*>(node.standinImpl()), standin::attributeOf(p.attribute()),
-                         p.standinIndex());
+  standin::removeElement(dynamic_cast<Node*>(standin::Access::impl(node)), standin::attributeOf(p.attribute()),
+                         standin::Access::plugIndex(p));
   return MS::kSuccess;
 }
 
@@ -542,7 +542,7 @@ ParticleArrays* SprinxTestHost::particles(const std::string& nameOrPath) {
 
 MObject SprinxTestHost::object(Node* node) {
   for (auto& n : host().nodes)
-    if (n.get() == node) return MObject(n);
+    if (n.get() == node) return standin::Access::object(n);
   return MObject();
 }
 
@@ -745,7 +745,7 @@ MArgList SprinxTestHost::args(const std::string& line) {
 
 MStatus SprinxTestHost::runCommand(MCreatorFunction creator, MCreateSyntaxFunction syntax, const MArgList& args) {
   std::unique_ptr<MPxCommand> cmd(static_cast<MPxCommand*>(creator()));
-  if (syntax) cmd->standinSetSyntax(syntax());
+  if (syntax) standin::Access::setSyntax(*cmd, syntax());
   host().commandResult.clear();
   return cmd->doIt(args);
 }

@@ -1,9 +1,13 @@
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
 
+#include "../detail/ValueArray.h"
+
+
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <iostream>
@@ -130,18 +134,14 @@ MString::MString(const wchar_t* text) {
   for (; *text; ++text) appendUtf8(s_, static_cast<unsigned long>(*text));
 }
 
-MString& MString::operator=(const char* text) { return set(text); }
-MString& MString::operator=(char c) {
-  s_.assign(1, c);
+MString& MString::operator=(const char* text) {
+  set(text);
   return *this;
 }
-MString& MString::operator=(int value) { return set(value); }
-MString& MString::operator=(unsigned int value) {
-  s_ = std::to_string(value);
+MString& MString::operator=(double value) {
+  set(value);
   return *this;
 }
-MString& MString::operator=(float value) { return set(static_cast<double>(value)); }
-MString& MString::operator=(double value) { return set(value); }
 
 MString& MString::operator+=(const MString& other) {
   s_ += other.s_;
@@ -149,10 +149,6 @@ MString& MString::operator+=(const MString& other) {
 }
 MString& MString::operator+=(const char* text) {
   if (text) s_ += text;
-  return *this;
-}
-MString& MString::operator+=(char c) {
-  s_ += c;
   return *this;
 }
 MString& MString::operator+=(int value) {
@@ -191,30 +187,26 @@ MString operator+(const char* text, const MString& str) { return MString(text) +
 
 bool MString::operator==(const char* text) const { return s_ == (text ? text : ""); }
 
-MString& MString::set(const char* text) {
+MStatus MString::set(const char* text) {
   s_ = text ? text : "";
-  return *this;
+  return MS::kSuccess;
 }
-MString& MString::set(const char* text, int byteLength) {
+MStatus MString::set(const char* text, int charLength) {
   s_.clear();
-  if (text && byteLength > 0) s_.assign(text, static_cast<size_t>(byteLength));
-  return *this;
+  if (text && charLength > 0) s_.assign(text, static_cast<size_t>(charLength));
+  return MS::kSuccess;
 }
-MString& MString::set(double value) {
+MStatus MString::set(double value) {
   s_ = numberText(value);
-  return *this;
+  return MS::kSuccess;
 }
-MString& MString::set(double value, int precision) {
+MStatus MString::set(double value, int precision) {
   if (precision < 0) precision = 0;
   if (precision > 40) precision = 40;
   char buf[400];
   std::snprintf(buf, sizeof buf, "%.*f", precision, value);
   s_ = buf;
-  return *this;
-}
-MString& MString::set(int value) {
-  s_ = std::to_string(value);
-  return *this;
+  return MS::kSuccess;
 }
 
 const char* MString::asChar(int& byteLength) const {
@@ -312,17 +304,15 @@ MStatus MString::split(wchar_t delimiter, MStringArray& result) const {
   return MS::kSuccess;
 }
 
-MString MString::toLowerCase() const {
-  MString r(*this);
-  for (char& c : r.s_)
+MString& MString::toLowerCase() {
+  for (char& c : s_)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
+  return *this;
 }
-MString MString::toUpperCase() const {
-  MString r(*this);
-  for (char& c : r.s_)
+MString& MString::toUpperCase() {
+  for (char& c : s_)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
+  return *this;
 }
 
 MStatus MString::substitute(const MString& from, const MString& to) {
@@ -416,11 +406,21 @@ MStatus MStringArray::get(MString array[]) const {
   for (size_t i = 0; i < v_.size(); ++i) array[i] = v_[i];
   return MS::kSuccess;
 }
-int MStringArray::indexOf(const MString& element) const {
-  for (size_t i = 0; i < v_.size(); ++i)
-    if (v_[i] == element) return static_cast<int>(i);
-  return -1;
+MString& MStringArray::operator[](unsigned int index) {
+  if (index >= v_.size()) standin::indexPastEnd(index, v_.size());
+  return v_[index];
 }
+MString MStringArray::operator[](unsigned int index) const {
+  if (index >= v_.size()) standin::indexPastEnd(index, v_.size());
+  return v_[index];
+}
+
+namespace standin {
+void indexPastEnd(unsigned int index, size_t length) {
+  std::fprintf(stderr, "Maya stand-in: array index %u past the end (length %zu)\n", index, length);
+  std::abort();
+}
+}  // namespace standin
 
 std::ostream& operator<<(std::ostream& out, const MStringArray& array) {
   out << "[";
@@ -450,4 +450,4 @@ void MStatus::perror(const char* text) const {
 }
 void MStatus::perror(const MString& text) const { perror(text.asChar()); }
 
-std::ostream& operator<<(std::ostream& out, const MStatus& status) { return out << status.errorString(); }
+std::ostream& operator<<(std::ostream& out, MStatus& status) { return out << status.errorString(); }

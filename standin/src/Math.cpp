@@ -29,53 +29,56 @@ MTime::Unit gTimeUiUnit = MTime::kFilm;
 MDistance::Unit gDistanceUiUnit = MDistance::kCentimeters;
 }  // namespace
 
-double MTime::unitsPerSecond(Unit unit) {
+namespace {
+// 0 for kInvalid, kUserDef and kLast.
+double unitsPerSecond(MTime::Unit unit) {
   switch (unit) {
-    case kHours: return 1.0 / 3600.0;
-    case kMinutes: return 1.0 / 60.0;
-    case kSeconds: return 1.0;
-    case kMilliseconds: return 1000.0;
-    case kGames: return 15.0;
-    case kFilm: return 24.0;
-    case kPALFrame: return 25.0;
-    case kNTSCFrame: return 30.0;
-    case kShowScan: return 48.0;
-    case kPALField: return 50.0;
-    case kNTSCField: return 60.0;
-    case k2FPS: return 2.0;
-    case k3FPS: return 3.0;
-    case k4FPS: return 4.0;
-    case k5FPS: return 5.0;
-    case k6FPS: return 6.0;
-    case k8FPS: return 8.0;
-    case k10FPS: return 10.0;
-    case k12FPS: return 12.0;
-    case k16FPS: return 16.0;
-    case k20FPS: return 20.0;
-    case k40FPS: return 40.0;
-    case k75FPS: return 75.0;
-    case k80FPS: return 80.0;
-    case k100FPS: return 100.0;
-    case k120FPS: return 120.0;
-    case k125FPS: return 125.0;
-    case k150FPS: return 150.0;
-    case k200FPS: return 200.0;
-    case k240FPS: return 240.0;
-    case k250FPS: return 250.0;
-    case k300FPS: return 300.0;
-    case k375FPS: return 375.0;
-    case k400FPS: return 400.0;
-    case k500FPS: return 500.0;
-    case k600FPS: return 600.0;
-    case k750FPS: return 750.0;
-    case k1200FPS: return 1200.0;
-    case k1500FPS: return 1500.0;
-    case k2000FPS: return 2000.0;
-    case k3000FPS: return 3000.0;
-    case k6000FPS: return 6000.0;
+    case MTime::kHours: return 1.0 / 3600.0;
+    case MTime::kMinutes: return 1.0 / 60.0;
+    case MTime::kSeconds: return 1.0;
+    case MTime::kMilliseconds: return 1000.0;
+    case MTime::kGames: return 15.0;
+    case MTime::kFilm: return 24.0;
+    case MTime::kPALFrame: return 25.0;
+    case MTime::kNTSCFrame: return 30.0;
+    case MTime::kShowScan: return 48.0;
+    case MTime::kPALField: return 50.0;
+    case MTime::kNTSCField: return 60.0;
+    case MTime::k2FPS: return 2.0;
+    case MTime::k3FPS: return 3.0;
+    case MTime::k4FPS: return 4.0;
+    case MTime::k5FPS: return 5.0;
+    case MTime::k6FPS: return 6.0;
+    case MTime::k8FPS: return 8.0;
+    case MTime::k10FPS: return 10.0;
+    case MTime::k12FPS: return 12.0;
+    case MTime::k16FPS: return 16.0;
+    case MTime::k20FPS: return 20.0;
+    case MTime::k40FPS: return 40.0;
+    case MTime::k75FPS: return 75.0;
+    case MTime::k80FPS: return 80.0;
+    case MTime::k100FPS: return 100.0;
+    case MTime::k120FPS: return 120.0;
+    case MTime::k125FPS: return 125.0;
+    case MTime::k150FPS: return 150.0;
+    case MTime::k200FPS: return 200.0;
+    case MTime::k240FPS: return 240.0;
+    case MTime::k250FPS: return 250.0;
+    case MTime::k300FPS: return 300.0;
+    case MTime::k375FPS: return 375.0;
+    case MTime::k400FPS: return 400.0;
+    case MTime::k500FPS: return 500.0;
+    case MTime::k600FPS: return 600.0;
+    case MTime::k750FPS: return 750.0;
+    case MTime::k1200FPS: return 1200.0;
+    case MTime::k1500FPS: return 1500.0;
+    case MTime::k2000FPS: return 2000.0;
+    case MTime::k3000FPS: return 3000.0;
+    case MTime::k6000FPS: return 6000.0;
     default: return 0.0;
   }
 }
+}  // namespace
 
 MTime::MTime(double value, Unit unit) : value_(value), unit_(unit) {}
 
@@ -117,19 +120,22 @@ std::ostream& operator<<(std::ostream& out, const MTime& t) { return out << t.va
 
 // ---- MDistance
 
-double MDistance::centimetresPer(Unit unit) {
+namespace {
+// 0 for kInvalid and kLast.
+double centimetresPer(MDistance::Unit unit) {
   switch (unit) {
-    case kInches: return 2.54;
-    case kFeet: return 30.48;
-    case kYards: return 91.44;
-    case kMiles: return 160934.4;
-    case kMillimeters: return 0.1;
-    case kCentimeters: return 1.0;
-    case kKilometers: return 100000.0;
-    case kMeters: return 100.0;
+    case MDistance::kInches: return 2.54;
+    case MDistance::kFeet: return 30.48;
+    case MDistance::kYards: return 91.44;
+    case MDistance::kMiles: return 160934.4;
+    case MDistance::kMillimeters: return 0.1;
+    case MDistance::kCentimeters: return 1.0;
+    case MDistance::kKilometers: return 100000.0;
+    case MDistance::kMeters: return 100.0;
     default: return 0.0;
   }
 }
+}  // namespace
 
 MStatus MDistance::setUnit(Unit unit) {
   if (centimetresPer(unit) <= 0) return MS::kInvalidParameter;
@@ -171,19 +177,19 @@ MStatus MAnimControl::setCurrentTime(const MTime& time) {
 }
 MTime MAnimControl::minTime() { return SprinxTestHost::minTime(); }
 MTime MAnimControl::maxTime() { return SprinxTestHost::maxTime(); }
-MStatus MAnimControl::setMinTime(const MTime& time) {
+MStatus MAnimControl::setMinTime(MTime time) {
   SprinxTestHost::setTimeRange(time, SprinxTestHost::maxTime());
   return MS::kSuccess;
 }
-MStatus MAnimControl::setMaxTime(const MTime& time) {
+MStatus MAnimControl::setMaxTime(MTime time) {
   SprinxTestHost::setTimeRange(SprinxTestHost::minTime(), time);
   return MS::kSuccess;
 }
-MStatus MAnimControl::setMinMaxTime(const MTime& min, const MTime& max) {
+MStatus MAnimControl::setMinMaxTime(MTime min, MTime max) {
   SprinxTestHost::setTimeRange(min, max);
   return MS::kSuccess;
 }
 MTime MAnimControl::animationStartTime() { return SprinxTestHost::minTime(); }
 MTime MAnimControl::animationEndTime() { return SprinxTestHost::maxTime(); }
-MStatus MAnimControl::setAnimationStartTime(const MTime& time) { return setMinTime(time); }
-MStatus MAnimControl::setAnimationEndTime(const MTime& time) { return setMaxTime(time); }
+MStatus MAnimControl::setAnimationStartTime(MTime time) { return setMinTime(time); }
+MStatus MAnimControl::setAnimationEndTime(MTime time) { return setMaxTime(time); }

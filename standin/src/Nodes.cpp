@@ -4,6 +4,7 @@
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMatrixData.h>
 #include <maya/MFnNumericAttribute.h>
+#include <maya/MCallbackIdArray.h>
 #include <maya/MFnPlugin.h>
 #include <maya/MFnTypedAttribute.h>
 #include <maya/MFnUnitAttribute.h>
@@ -317,6 +318,15 @@ MStatus MPxNode::inheritAttributesFrom(const MString& parentClassName) {
 
 // ---- MFnPlugin
 
+MFnPlugin::MFnPlugin() = default;
+MFnPlugin::~MFnPlugin() = default;
+// Maya's plug-in code (MFn::kPlugin) is not among the stand-in's numbers.
+MFn::Type MFnPlugin::type() const { return MFn::kBase; }
+
+MFnPlugin::MFnPlugin(MObject& object, const char* vendor, const char* version, const char* requiredApiVersion,
+                     MStatus* status)
+    : MFnPlugin(static_cast<const MObject&>(object), vendor, version, requiredApiVersion, status) {}
+
 MFnPlugin::MFnPlugin(const MObject& object, const char* vendor, const char* version, const char* requiredApiVersion,
                      MStatus* status)
     : vendor_(vendor), version_(version), apiVersion_(requiredApiVersion) {
@@ -324,11 +334,10 @@ MFnPlugin::MFnPlugin(const MObject& object, const char* vendor, const char* vers
   if (status) *status = s;
 }
 
-bool MFnPlugin::accepts(const MObject& object) const { return object == SprinxTestHost::pluginObject(); }
 
 MStatus MFnPlugin::registerNode(const MString& typeName, const MTypeId& typeId, MCreatorFunction creatorFunction,
                                 MInitializeFunction initFunction, MPxNode::Type type, const MString*) {
-  if (obj_.isNull() || !creatorFunction) return MS::kFailure;
+  if (object().isNull() || !creatorFunction) return MS::kFailure;
   TypeInfo t;
   t.name = typeName.asChar();
   t.id = typeId;
@@ -340,7 +349,7 @@ MStatus MFnPlugin::registerNode(const MString& typeName, const MTypeId& typeId, 
 MStatus MFnPlugin::registerShape(const MString& typeName, const MTypeId& typeId, MCreatorFunction creatorFunction,
                                  MInitializeFunction initFunction, MCreatorFunction uiCreatorFunction,
                                  const MString*) {
-  if (obj_.isNull() || !creatorFunction || !uiCreatorFunction) return MS::kFailure;
+  if (object().isNull() || !creatorFunction || !uiCreatorFunction) return MS::kFailure;
   TypeInfo t;
   t.name = typeName.asChar();
   t.id = typeId;
@@ -352,18 +361,18 @@ MStatus MFnPlugin::registerShape(const MString& typeName, const MTypeId& typeId,
 }
 
 MStatus MFnPlugin::deregisterNode(const MTypeId& typeId) {
-  if (obj_.isNull()) return MS::kFailure;
+  if (object().isNull()) return MS::kFailure;
   return SprinxTestHost::deregisterType(typeId);
 }
 
 MStatus MFnPlugin::registerCommand(const MString& commandName, MCreatorFunction creatorFunction,
                                    MCreateSyntaxFunction createSyntaxFunction) {
-  if (obj_.isNull() || !creatorFunction) return MS::kFailure;
+  if (object().isNull() || !creatorFunction) return MS::kFailure;
   return SprinxTestHost::registerCommand(commandName.asChar(), creatorFunction, createSyntaxFunction);
 }
 
 MStatus MFnPlugin::deregisterCommand(const MString& commandName) {
-  if (obj_.isNull()) return MS::kFailure;
+  if (object().isNull()) return MS::kFailure;
   return SprinxTestHost::deregisterCommand(commandName.asChar());
 }
 
@@ -401,7 +410,7 @@ MCallbackId MSceneMessage::addCallback(Message message, MMessage::MBasicFunction
   if (status) *status = id ? MS::kSuccess : MS::kFailure;
   return id;
 }
-MCallbackId MDGMessage::addConnectionCallback(MMessage::MConnFunction func, void* clientData, MStatus* status) {
+MCallbackId MDGMessage::addConnectionCallback(MMessage::MPlugFunction func, void* clientData, MStatus* status) {
   MCallbackId id = func ? SprinxTestHost::addConnectionCallback(func, clientData) : 0;
   if (status) *status = id ? MS::kSuccess : MS::kFailure;
   return id;
@@ -412,7 +421,7 @@ MCallbackId MDGMessage::addConnectionCallback(MMessage::MConnFunction func, void
 MObject SprinxTestHost::pluginObject() {
   Registry& r = reg();
   if (!r.plugin) r.plugin = std::make_shared<PluginObject>();
-  return MObject(r.plugin);
+  return standin::Access::object(r.plugin);
 }
 
 bool SprinxTestHost::isNodeTypeRegistered(const std::string& typeName) { return reg().types.count(typeName) != 0; }
@@ -519,7 +528,7 @@ Node* SprinxTestHost::createPluginNode(const std::string& typeName, const std::s
   n->typeInfo = t;
   n->typeId = t->id;
   n->user = static_cast<MPxNode*>(t->creator());
-  n->user->standinAttach(n);
+  standin::Access::attach(n->user, n);
   n->user->postConstructor();
   return n;
 }
@@ -573,10 +582,14 @@ MStatus SprinxTestHost::setAttr(const std::string& plugName, double value) {
   MPlug p = plug(plugName);
   if (p.isNull()) return MS::kInvalidParameter;
   const Attribute* a = standin::attributeOf(p.attribute());
-  if (a->kind == Attribute::Kind::Unit && a->unitType == MFnUnitAttribute::kTime)
-    return p.setValue(MTime(value, MTime::uiUnit()));
-  if (a->kind == Attribute::Kind::Unit && a->unitType == MFnUnitAttribute::kDistance)
-    return p.setValue(MDistance(MDistance::uiToInternal(value), MDistance::kCentimeters));
+  if (a->kind == Attribute::Kind::Unit && a->unitType == MFnUnitAttribute::kTime) {
+    MTime t(value, MTime::uiUnit());
+    return p.setValue(t);
+  }
+  if (a->kind == Attribute::Kind::Unit && a->unitType == MFnUnitAttribute::kDistance) {
+    MDistance d(MDistance::uiToInternal(value), MDistance::kCentimeters);
+    return p.setValue(d);
+  }
   return p.setValue(value);
 }
 
@@ -613,8 +626,9 @@ MStatus SprinxTestHost::evaluate(const std::string& plugName) {
   const Attribute* a;
   int index;
   if (!parsePlug(plugName, n, a, index)) return MS::kInvalidParameter;
-  standin::pull(n, a, index);
-  return MS::kSuccess;
+  MStatus status;
+  standin::pull(n, a, index, &status);
+  return status;
 }
 
 bool SprinxTestHost::isDirty(const std::string& plugName) {

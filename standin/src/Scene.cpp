@@ -3,6 +3,7 @@
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnParticleSystem.h>
+#include <maya/MFnPlugin.h>
 #include <maya/MObject.h>
 #include <maya/MPlug.h>
 #include <maya/MSelectionList.h>
@@ -16,7 +17,7 @@ namespace {
 
 Node* nodeOf(const MObject& o) {
   if (o.isNull()) return nullptr;
-  return dynamic_cast<Node*>(o.standinImpl());
+  return dynamic_cast<Node*>(standin::Access::impl(o));
 }
 
 bool isShapeType(MFn::Type t) {
@@ -40,7 +41,12 @@ T withStatus(MStatus* status, bool ok, T value) {
 
 // ---- MObject
 
-const MObject MObject::kNullObj;
+MObject MObject::kNullObj;
+
+MObject::MObject() = default;
+MObject::MObject(const MObject& other) = default;
+MObject::~MObject() = default;
+MObject& MObject::operator=(const MObject& other) = default;
 
 bool MObject::isNull() const { return !impl_ || !impl_->isAlive(); }
 
@@ -74,20 +80,65 @@ bool MObject::hasFn(MFn::Type type) const {
     case MFn::kShape: return n && n->isDag && isShapeType(t);
     case MFn::kParticle: return t == MFn::kNParticle;
     case MFn::kAttribute: return isAttributeType(t);
-    case MFn::kData: return t >= MFn::kData && t <= MFn::kMatrixData;
+    case MFn::kData:
+      return t == MFn::kStringData || t == MFn::kStringArrayData || t == MFn::kDoubleArrayData ||
+             t == MFn::kIntArrayData || t == MFn::kVectorArrayData || t == MFn::kPointArrayData ||
+             t == MFn::kMatrixData || t == MFn::kDynArrayAttrsData;
     default: return false;
   }
 }
 
 // ---- MFnBase
 
+MFnBase::MFnBase() = default;
+MFnBase::~MFnBase() = default;
+MFn::Type MFnBase::type() const { return MFn::kBase; }
+MStatus MFnBase::setObject(MObject& object) { return setObject(static_cast<const MObject&>(object)); }
+
 bool MFnBase::hasObj(MFn::Type type) const { return obj_.hasFn(type); }
-bool MFnBase::hasObj(const MObject& object) const { return accepts(object); }
+namespace {
+
+// Whether the object may be attached to the function set, by the set's type.
+bool accepts(const MFnBase& fn, const MObject& object) {
+  if (object.isNull()) return false;
+  Node* node = nodeOf(object);
+  const standin::Attribute* attribute = standin::attributeOf(object);
+  auto data = [&](MFn::Type type) {
+    auto* d = dynamic_cast<const standin::DataObject*>(standin::Access::impl(object));
+    return d && d->type == type;
+  };
+  auto attributeOfKind = [&](standin::Attribute::Kind kind) { return attribute && attribute->kind == kind; };
+  if (dynamic_cast<const MFnPlugin*>(&fn)) return object == SprinxTestHost::pluginObject();
+  switch (fn.type()) {
+    case MFn::kDependencyNode: return node != nullptr;
+    case MFn::kDagNode: return node && node->isDag;
+    case MFn::kParticle: return node && node->particles;
+    case MFn::kAttribute:
+    case MFn::kMessageAttribute: return attribute != nullptr;
+    case MFn::kNumericAttribute: return attributeOfKind(standin::Attribute::Kind::Numeric);
+    case MFn::kTypedAttribute: return attributeOfKind(standin::Attribute::Kind::Typed);
+    case MFn::kEnumAttribute: return attributeOfKind(standin::Attribute::Kind::Enum);
+    case MFn::kUnitAttribute: return attributeOfKind(standin::Attribute::Kind::Unit);
+    case MFn::kStringData:
+    case MFn::kStringArrayData:
+    case MFn::kDoubleArrayData:
+    case MFn::kIntArrayData:
+    case MFn::kVectorArrayData:
+    case MFn::kPointArrayData:
+    case MFn::kMatrixData:
+    case MFn::kDynArrayAttrsData: return data(fn.type());
+    default: return true;
+  }
+}
+
+}  // namespace
+
+bool MFnBase::hasObj(const MObject& object) const { return accepts(*this, object); }
 
 MObject MFnBase::object(MStatus* status) const { return withStatus(status, !obj_.isNull(), obj_); }
 
 MStatus MFnBase::setObject(const MObject& object) {
-  if (!accepts(object)) {
+  if (!accepts(*this, object)) {
     obj_ = MObject();
     return MS::kInvalidParameter;
   }
@@ -95,7 +146,6 @@ MStatus MFnBase::setObject(const MObject& object) {
   return MS::kSuccess;
 }
 
-bool MFnBase::accepts(const MObject& object) const { return !object.isNull(); }
 
 // ---- MFnDependencyNode
 
@@ -104,40 +154,37 @@ MFnDependencyNode::MFnDependencyNode(const MObject& object, MStatus* status) {
   if (status) *status = s;
 }
 
-bool MFnDependencyNode::accepts(const MObject& object) const { return nodeOf(object) != nullptr; }
-
-Node* MFnDependencyNode::node() const { return nodeOf(obj_); }
 
 MString MFnDependencyNode::name(MStatus* status) const {
-  Node* n = node();
+  Node* n = nodeOf(object());
   return withStatus(status, n != nullptr, n ? MString(n->name.c_str()) : MString());
 }
 
 MString MFnDependencyNode::setName(const MString& name, bool, MStatus* status) {
-  Node* n = node();
+  Node* n = nodeOf(object());
   if (!n || name.length() == 0) return withStatus(status, false, MString());
   if (n->name != name.asChar()) n->name = SprinxTestHost::uniqueName(name.asChar());
   return withStatus(status, true, MString(n->name.c_str()));
 }
 
 MString MFnDependencyNode::typeName(MStatus* status) const {
-  Node* n = node();
+  Node* n = nodeOf(object());
   return withStatus(status, n != nullptr, n ? MString(n->typeName.c_str()) : MString());
 }
 
 MTypeId MFnDependencyNode::typeId(MStatus* status) const {
-  Node* n = node();
+  Node* n = nodeOf(object());
   return withStatus(status, n != nullptr, n ? n->typeId : MTypeId());
 }
 
 bool MFnDependencyNode::hasAttribute(const MString& name, MStatus* status) const {
-  Node* n = node();
+  Node* n = nodeOf(object());
   if (status) *status = n ? MS::kSuccess : MS::kFailure;
   return n && ((n->particles && n->particles->has(name.asChar())) || standin::findAttribute(n, name.asChar()));
 }
 
 bool MFnDependencyNode::isFromReferencedFile(MStatus* status) const {
-  return withStatus(status, node() != nullptr, false);
+  return withStatus(status, nodeOf(object()) != nullptr, false);
 }
 
 // ---- MFnDagNode
@@ -152,43 +199,38 @@ MFnDagNode::MFnDagNode(const MDagPath& path, MStatus* status) {
   if (status) *status = s;
 }
 
-bool MFnDagNode::accepts(const MObject& object) const {
-  Node* n = nodeOf(object);
-  return n && n->isDag;
-}
-
 MString MFnDagNode::fullPathName(MStatus* status) const {
-  Node* n = node();
+  Node* n = nodeOf(object());
   return withStatus(status, n != nullptr, n ? MString(n->fullPathName().c_str()) : MString());
 }
 
 MString MFnDagNode::partialPathName(MStatus* status) const { return name(status); }
 
 unsigned int MFnDagNode::parentCount(MStatus* status) const {
-  Node* n = node();
+  Node* n = nodeOf(object());
   return withStatus(status, n != nullptr, n && n->parent ? 1u : 0u);
 }
 
 MObject MFnDagNode::parent(unsigned int index, MStatus* status) const {
-  Node* n = node();
+  Node* n = nodeOf(object());
   bool ok = n && n->parent && index == 0;
   return withStatus(status, ok, ok ? SprinxTestHost::object(n->parent) : MObject());
 }
 
 unsigned int MFnDagNode::childCount(MStatus* status) const {
-  Node* n = node();
+  Node* n = nodeOf(object());
   return withStatus(status, n != nullptr, n ? static_cast<unsigned int>(n->children.size()) : 0u);
 }
 
 MObject MFnDagNode::child(unsigned int index, MStatus* status) const {
-  Node* n = node();
+  Node* n = nodeOf(object());
   bool ok = n && index < n->children.size();
   return withStatus(status, ok, ok ? SprinxTestHost::object(n->children[index]) : MObject());
 }
 
 MStatus MFnDagNode::getPath(MDagPath& path) const {
-  if (!node()) return MS::kFailure;
-  path = MDagPath(obj_);
+  if (!nodeOf(object())) return MS::kFailure;
+  path = standin::Access::dagPath(object());
   return MS::kSuccess;
 }
 
@@ -282,7 +324,7 @@ MString MDagPath::partialPathName(MStatus* status) const {
 MStatus MDagPath::getAPathTo(const MObject& node, MDagPath& path) {
   Node* n = nodeOf(node);
   if (!n || !n->isDag) return MS::kInvalidParameter;
-  path = MDagPath(node);
+  path = standin::Access::dagPath(node);
   return MS::kSuccess;
 }
 
@@ -338,15 +380,12 @@ MStatus MSelectionList::getDependNode(unsigned int index, MObject& depNode) cons
 }
 
 MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& dagPath, MObject& component) const {
-  component = MObject();
-  return getDagPath(index, dagPath);
-}
-
-MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& dagPath) const {
+  // Items are whole objects; the default argument is the shared null object, left as it is.
+  if (&component != &MObject::kNullObj) component = MObject();
   if (index >= items_.size()) return MS::kInvalidParameter;
   Node* n = nodeOf(items_[index].node);
   if (!n || !n->isDag) return MS::kFailure;
-  dagPath = MDagPath(items_[index].node);
+  dagPath = standin::Access::dagPath(items_[index].node);
   return MS::kSuccess;
 }
 
@@ -392,6 +431,15 @@ bool MSelectionList::hasItem(const MObject& item, MStatus* status) const {
 
 // ---- MFnParticleSystem
 
+MFnParticleSystem::MFnParticleSystem() = default;
+MFnParticleSystem::~MFnParticleSystem() = default;
+MFn::Type MFnParticleSystem::type() const { return MFn::kParticle; }
+
+MFnParticleSystem::MFnParticleSystem(MObject& object, MStatus* status) {
+  MStatus s = setObject(object);
+  if (status) *status = s;
+}
+
 MFnParticleSystem::MFnParticleSystem(const MObject& object, MStatus* status) {
   MStatus s = setObject(object);
   if (status) *status = s;
@@ -402,18 +450,15 @@ MFnParticleSystem::MFnParticleSystem(const MDagPath& path, MStatus* status) {
   if (status) *status = s;
 }
 
-bool MFnParticleSystem::accepts(const MObject& object) const {
-  Node* n = nodeOf(object);
-  return n && n->particles;
-}
-
-ParticleArrays* MFnParticleSystem::arrays() const {
-  Node* n = node();
+namespace {
+ParticleArrays* arraysOf(const MObject& shape) {
+  Node* n = nodeOf(shape);
   return n ? n->particles.get() : nullptr;
 }
+}  // namespace
 
-bool MFnParticleSystem::isValid() const { return arrays() != nullptr; }
-unsigned int MFnParticleSystem::count() const { return arrays() ? arrays()->count() : 0u; }
+bool MFnParticleSystem::isValid() const { return arraysOf(object()) != nullptr; }
+unsigned int MFnParticleSystem::count() const { return arraysOf(object()) ? arraysOf(object())->count() : 0u; }
 MString MFnParticleSystem::particleName() const { return name(); }
 
 namespace {
@@ -421,43 +466,43 @@ namespace {
 void copyVectors(ParticleArrays* p, const char* name, MVectorArray& out) {
   out.clear();
   const ParticleArrays::Array* a = p ? p->find(name) : nullptr;
-  if (a && a->kind == ParticleArrays::Kind::Vector) out.values() = a->vectors;
+  if (a && a->kind == ParticleArrays::Kind::Vector) standin::Access::values(out) = a->vectors;
 }
 
 void copyDoubles(ParticleArrays* p, const char* name, MDoubleArray& out) {
   out.clear();
   const ParticleArrays::Array* a = p ? p->find(name) : nullptr;
-  if (a && a->kind == ParticleArrays::Kind::Double) out.values() = a->doubles;
+  if (a && a->kind == ParticleArrays::Kind::Double) standin::Access::values(out) = a->doubles;
 }
 
 }  // namespace
 
-void MFnParticleSystem::position(MVectorArray& result) const { copyVectors(arrays(), "position", result); }
-void MFnParticleSystem::velocity(MVectorArray& result) const { copyVectors(arrays(), "velocity", result); }
-void MFnParticleSystem::acceleration(MVectorArray& result) const { copyVectors(arrays(), "acceleration", result); }
-void MFnParticleSystem::mass(MDoubleArray& result) const { copyDoubles(arrays(), "mass", result); }
-void MFnParticleSystem::lifespan(MDoubleArray& result) const { copyDoubles(arrays(), "lifespanPP", result); }
-void MFnParticleSystem::age(MDoubleArray& result) const { copyDoubles(arrays(), "age", result); }
-void MFnParticleSystem::radius(MDoubleArray& result) const { copyDoubles(arrays(), "radiusPP", result); }
-void MFnParticleSystem::opacity(MDoubleArray& result) const { copyDoubles(arrays(), "opacityPP", result); }
-void MFnParticleSystem::rgb(MVectorArray& result) const { copyVectors(arrays(), "rgbPP", result); }
-void MFnParticleSystem::emission(MVectorArray& result) const { copyVectors(arrays(), "incandescencePP", result); }
+void MFnParticleSystem::position(MVectorArray& result) const { copyVectors(arraysOf(object()), "position", result); }
+void MFnParticleSystem::velocity(MVectorArray& result) const { copyVectors(arraysOf(object()), "velocity", result); }
+void MFnParticleSystem::acceleration(MVectorArray& result) const { copyVectors(arraysOf(object()), "acceleration", result); }
+void MFnParticleSystem::mass(MDoubleArray& result) const { copyDoubles(arraysOf(object()), "mass", result); }
+void MFnParticleSystem::lifespan(MDoubleArray& result) const { copyDoubles(arraysOf(object()), "lifespanPP", result); }
+void MFnParticleSystem::age(MDoubleArray& result) const { copyDoubles(arraysOf(object()), "age", result); }
+void MFnParticleSystem::radius(MDoubleArray& result) const { copyDoubles(arraysOf(object()), "radiusPP", result); }
+void MFnParticleSystem::opacity(MDoubleArray& result) const { copyDoubles(arraysOf(object()), "opacityPP", result); }
+void MFnParticleSystem::rgb(MVectorArray& result) const { copyVectors(arraysOf(object()), "rgbPP", result); }
+void MFnParticleSystem::emission(MVectorArray& result) const { copyVectors(arraysOf(object()), "incandescencePP", result); }
 
 void MFnParticleSystem::particleIds(MIntArray& result) const {
   MDoubleArray ids;
-  copyDoubles(arrays(), "particleId", ids);
+  copyDoubles(arraysOf(object()), "particleId", ids);
   result.clear();
   for (unsigned int i = 0; i < ids.length(); ++i) result.append(static_cast<int>(ids[i]));
 }
 
 bool MFnParticleSystem::isPerParticleIntAttribute(const MString& name, MStatus* status) const {
-  return withStatus(status, isValid(), arrays() && arrays()->has(name.asChar(), ParticleArrays::Kind::Int));
+  return withStatus(status, isValid(), arraysOf(object()) && arraysOf(object())->has(name.asChar(), ParticleArrays::Kind::Int));
 }
 bool MFnParticleSystem::isPerParticleDoubleAttribute(const MString& name, MStatus* status) const {
-  return withStatus(status, isValid(), arrays() && arrays()->has(name.asChar(), ParticleArrays::Kind::Double));
+  return withStatus(status, isValid(), arraysOf(object()) && arraysOf(object())->has(name.asChar(), ParticleArrays::Kind::Double));
 }
 bool MFnParticleSystem::isPerParticleVectorAttribute(const MString& name, MStatus* status) const {
-  return withStatus(status, isValid(), arrays() && arrays()->has(name.asChar(), ParticleArrays::Kind::Vector));
+  return withStatus(status, isValid(), arraysOf(object()) && arraysOf(object())->has(name.asChar(), ParticleArrays::Kind::Vector));
 }
 
 namespace {
@@ -472,7 +517,7 @@ unsigned int getArray(ParticleArrays* p, const MString& name, ParticleArrays::Ki
     if (status) *status = MS::kInvalidParameter;
     return 0;
   }
-  result.values() = a->*member;
+  standin::Access::values(result) = a->*member;
   if (status) *status = MS::kSuccess;
   return result.length();
 }
@@ -480,57 +525,51 @@ unsigned int getArray(ParticleArrays* p, const MString& name, ParticleArrays::Ki
 }  // namespace
 
 unsigned int MFnParticleSystem::getPerParticleAttribute(const MString& name, MIntArray& result, MStatus* status) const {
-  return getArray(arrays(), name, ParticleArrays::Kind::Int, &ParticleArrays::Array::ints, result, status);
+  return getArray(arraysOf(object()), name, ParticleArrays::Kind::Int, &ParticleArrays::Array::ints, result, status);
 }
 unsigned int MFnParticleSystem::getPerParticleAttribute(const MString& name, MDoubleArray& result,
                                                         MStatus* status) const {
-  return getArray(arrays(), name, ParticleArrays::Kind::Double, &ParticleArrays::Array::doubles, result, status);
+  return getArray(arraysOf(object()), name, ParticleArrays::Kind::Double, &ParticleArrays::Array::doubles, result, status);
 }
 unsigned int MFnParticleSystem::getPerParticleAttribute(const MString& name, MVectorArray& result,
                                                         MStatus* status) const {
-  return getArray(arrays(), name, ParticleArrays::Kind::Vector, &ParticleArrays::Array::vectors, result, status);
+  return getArray(arraysOf(object()), name, ParticleArrays::Kind::Vector, &ParticleArrays::Array::vectors, result, status);
 }
 
-void MFnParticleSystem::setPerParticleAttribute(const MString& name, const MIntArray& values, MStatus* status) const {
-  MStatus s = arrays() ? arrays()->setInts(name.asChar(), values.values()) : MStatus(MS::kFailure);
-  if (status) *status = s;
-}
-void MFnParticleSystem::setPerParticleAttribute(const MString& name, const MDoubleArray& values,
+void MFnParticleSystem::setPerParticleAttribute(const MString& name, MDoubleArray& values,
                                                 MStatus* status) const {
-  MStatus s = arrays() ? arrays()->setDoubles(name.asChar(), values.values()) : MStatus(MS::kFailure);
+  MStatus s = arraysOf(object()) ? arraysOf(object())->setDoubles(name.asChar(), standin::Access::values(values)) : MStatus(MS::kFailure);
   if (status) *status = s;
 }
-void MFnParticleSystem::setPerParticleAttribute(const MString& name, const MVectorArray& values,
+void MFnParticleSystem::setPerParticleAttribute(const MString& name, MVectorArray& values,
                                                 MStatus* status) const {
-  MStatus s = arrays() ? arrays()->setVectors(name.asChar(), values.values()) : MStatus(MS::kFailure);
+  MStatus s = arraysOf(object()) ? arraysOf(object())->setVectors(name.asChar(), standin::Access::values(values)) : MStatus(MS::kFailure);
   if (status) *status = s;
 }
 
-MStatus MFnParticleSystem::setCount(unsigned int count) const {
-  if (!arrays()) return MS::kFailure;
-  arrays()->setCount(count);
-  return MS::kSuccess;
+void MFnParticleSystem::setCount(unsigned int count) const {
+  if (arraysOf(object())) arraysOf(object())->setCount(count);
 }
 
-MStatus MFnParticleSystem::emit(const MPoint& position) const { return emit(position, MVector()); }
+MStatus MFnParticleSystem::emit(const MPoint& position) { return emit(position, MVector()); }
 
-MStatus MFnParticleSystem::emit(const MPoint& position, const MVector& velocity) const {
-  if (!arrays()) return MS::kFailure;
-  return arrays()->emit({position}, {velocity});
+MStatus MFnParticleSystem::emit(const MPoint& position, const MVector& velocity) {
+  if (!arraysOf(object())) return MS::kFailure;
+  return arraysOf(object())->emit({position}, {velocity});
 }
 
-MStatus MFnParticleSystem::emit(const MPointArray& positions) const {
-  if (!arrays()) return MS::kFailure;
-  return arrays()->emit(positions.values(), {});
+MStatus MFnParticleSystem::emit(const MPointArray& positions) {
+  if (!arraysOf(object())) return MS::kFailure;
+  return arraysOf(object())->emit(standin::Access::values(positions), {});
 }
 
-MStatus MFnParticleSystem::emit(const MPointArray& positions, const MVectorArray& velocities) const {
-  if (!arrays()) return MS::kFailure;
-  return arrays()->emit(positions.values(), velocities.values());
+MStatus MFnParticleSystem::emit(const MPointArray& positions, const MVectorArray& velocities) {
+  if (!arraysOf(object())) return MS::kFailure;
+  return arraysOf(object())->emit(standin::Access::values(positions), standin::Access::values(velocities));
 }
 
 MStatus MFnParticleSystem::saveInitialState() const {
-  if (!arrays()) return MS::kFailure;
-  arrays()->saveInitialState();
+  if (!arraysOf(object())) return MS::kFailure;
+  arraysOf(object())->saveInitialState();
   return MS::kSuccess;
 }

@@ -6,6 +6,13 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix} R
 if(rc)
   message(FATAL_ERROR "install failed")
 endif()
+# A plug-in built against the stand-in is for the tests only: never installed.
+file(GLOB_RECURSE plugin ${prefix}/*sprinx4Maya* ${prefix}/*.mel)
+if(MAYA_BUILD AND NOT plugin)
+  message(FATAL_ERROR "the plug-in and its scripts were not installed")
+elseif(NOT MAYA_BUILD AND plugin)
+  message(FATAL_ERROR "a stand-in build installed: ${plugin}")
+endif()
 foreach(f include/Sprinx.h include/ZIP.h include/StreamBounds.h)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "${f} not installed")

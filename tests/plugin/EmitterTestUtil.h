@@ -98,7 +98,8 @@ protected:
     void SetUp() override
     {
         SprinxTestHost::reset();
-        MFnPlugin plugin(SprinxTestHost::pluginObject(), "tests", "1.0", "Any");
+        MObject pluginObject = SprinxTestHost::pluginObject();
+        MFnPlugin plugin(pluginObject, "tests", "1.0", "Any");
         ASSERT_TRUE(plugin.registerNode("sprinxEmitter", sprinxEmitter::id, sprinxEmitter::creator,
                                         sprinxEmitter::initialize, MPxNode::kEmitterNode));
         emitter = SprinxTestHost::createPluginNode("sprinxEmitter");
@@ -138,7 +139,7 @@ protected:
     MStatus computeOutput(unsigned int index = 0)
     {
         MPlug plug = standin::makePlug(emitter, standin::attributeOf(MPxEmitterNode::mOutput), static_cast<int>(index));
-        MDataBlock block(emitter);
+        MDataBlock block = standin::Access::dataBlock(emitter);
         return emitter->user->compute(plug, block);
     }
 

@@ -57,7 +57,8 @@ protected:
     void SetUp() override
     {
         SprinxTestHost::reset();
-        MFnPlugin plugin(SprinxTestHost::pluginObject());
+        MObject pluginObject = SprinxTestHost::pluginObject();
+        MFnPlugin plugin(pluginObject);
         ASSERT_TRUE(plugin.registerShape("sprinxVisualizer", sprinxVisualizer::id, sprinxVisualizer::creator,
                                          sprinxVisualizer::initialize, sprinxVisualizerUI::creator));
         node = SprinxTestHost::createPluginNode("sprinxVisualizer");
@@ -81,7 +82,7 @@ protected:
     // Runs compute on a plug directly, for its status.
     MStatus compute(const std::string& attribute = "updateCache")
     {
-        MDataBlock block(node);
+        MDataBlock block = standin::Access::dataBlock(node);
         return shape->compute(SprinxTestHost::plug("sprinxVisualizer1." + attribute), block);
     }
     // What the draw class gets: the record after an update.

@@ -199,7 +199,7 @@ TEST_F(EmitterTest, InputElementsAndTheWorldPositionHaveFallbacks)
     SprinxTestHost::setAttr("particleShape1.seed[0]", 12.0);
     SprinxTestHost::setAttr("particleShape1.inheritFactor", 0.75);
     sprinxEmitter* node = static_cast<sprinxEmitter*>(emitter->user);
-    MDataBlock block(emitter);
+    MDataBlock block = standin::Access::dataBlock(emitter);
     EXPECT_EQ(node->seedValue(0, block), 12);
     EXPECT_EQ(node->inheritFactorValue(0, block), 0.75);
     EXPECT_EQ(node->startTimeValue(0, block), MTime(1.0, MTime::kFilm));

@@ -275,7 +275,7 @@ TEST_F(EmitterTest, PathsThatLeaveTheObjectAlone)
 
     // Another plug, or an output element without a destination.
     MPlug other = SprinxTestHost::plug("sprinxEmitter1.cacheOffset");
-    MDataBlock block(emitter);
+    MDataBlock block = standin::Access::dataBlock(emitter);
     EXPECT_EQ(emitter->user->compute(other, block), MS::kUnknownParameter);
     EXPECT_FALSE(computeOutput(5));
 }

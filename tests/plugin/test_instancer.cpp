@@ -403,7 +403,7 @@ TEST_F(InstancerTest, UnreadableAndEmptyFiles)
 
     // No particles: held, success, nothing published, the plug left dirty.
     set("time", 3);
-    MDataBlock block(node);
+    MDataBlock block = standin::Access::dataBlock(node);
     EXPECT_EQ(shape->compute(SprinxTestHost::plug("sprinxInstancer1.updateCache"), block), MS::kSuccess);
     EXPECT_TRUE(dirty("updateCache"));
     EXPECT_EQ(SprinxTestHost::messages(Kind::Warning).size(), 2u);

@@ -213,8 +213,8 @@ TEST_F(InstancerDrawTest, RequestsAndSelection)
     std::vector<MDrawRequest> requests;
     EXPECT_EQ(SprinxTestHost::drawShape("sprinxInstancer1", M3dView::kGouraudShaded, M3dView::kActive, ~0u, &requests), 1);
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].color(), 15);
-    EXPECT_EQ(requests[0].standinColorTable(), 0);
+    EXPECT_EQ(requests[0].color(M3dView::kActiveColors), 15);
+    EXPECT_EQ(standin::Access::colorTable(requests[0]), M3dView::kActiveColors);
 
     // A view that hides locators gets no request, but the record is brought up to date.
     set("time", 2);

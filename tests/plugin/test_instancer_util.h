@@ -58,7 +58,8 @@ protected:
     void SetUp() override
     {
         SprinxTestHost::reset();
-        MFnPlugin plugin(SprinxTestHost::pluginObject());
+        MObject pluginObject = SprinxTestHost::pluginObject();
+        MFnPlugin plugin(pluginObject);
         ASSERT_TRUE(plugin.registerShape("sprinxInstancer", sprinxInstancer::id, sprinxInstancer::creator,
                                          sprinxInstancer::initialize, sprinxInstancerUI::creator));
         node = SprinxTestHost::createPluginNode("sprinxInstancer");
@@ -81,7 +82,7 @@ protected:
     bool dirty(const std::string& attribute) { return SprinxTestHost::isDirty("sprinxInstancer1." + attribute); }
     MStatus compute(const std::string& attribute = "updateCache")
     {
-        MDataBlock block(node);
+        MDataBlock block = standin::Access::dataBlock(node);
         return shape->compute(SprinxTestHost::plug("sprinxInstancer1." + attribute), block);
     }
     sprinxInstReaderCache& update() { return *shape->updateParticleCache(); }
@@ -100,14 +101,14 @@ protected:
         MFnArrayAttrsData::Type type;
         MFnArrayAttrsData fn = instanceData();
         if (!fn.checkArrayExist(name, type)) return {};
-        return fn.getVectorData(name).values();
+        return standin::Access::values(fn.getVectorData(name));
     }
     std::vector<double> doubles(const char* name)
     {
         MFnArrayAttrsData::Type type;
         MFnArrayAttrsData fn = instanceData();
         if (!fn.checkArrayExist(name, type)) return {};
-        return fn.getDoubleData(name).values();
+        return standin::Access::values(fn.getDoubleData(name));
     }
 
     testutil::TempDir dir;

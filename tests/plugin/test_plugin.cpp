@@ -12,7 +12,8 @@
 
 MStatus initializePlugin(MObject obj);
 MStatus uninitializePlugin(MObject obj);
-extern "C" const char MApiVersion[];
+// Defined by MFnPlugin.h in the plug-in source that includes it.
+extern "C" char MApiVersion[];
 
 namespace {
 

@@ -188,7 +188,7 @@ TEST_F(VisualizerTest, EveryWritableFormatOfTheList)
 
 TEST_F(VisualizerTest, OffsetAndStaticCachePickTheFile)
 {
-    EXPECT_TRUE(shape->standinRenderable());
+    EXPECT_TRUE(standin::Access::renderable(*shape));
     writeCache(dir.file("p.250.pdc"), 1, fourColumns());
     writeCache(dir.file("p.1.pdc"), 2, fourColumns());
     useCache("p.0001.pdc", 4);
@@ -220,7 +220,7 @@ TEST_F(VisualizerTest, InactiveOrUnsetCachesReadNothing)
     set("cacheActive", 1);
     SprinxTestHost::setAttr("sprinxVisualizer1.cachePrefix", std::string());
     EXPECT_FALSE(compute());
-    EXPECT_TRUE(SprinxTestHost::evaluate("sprinxVisualizer1.updateCache"));
+    EXPECT_EQ(SprinxTestHost::evaluate("sprinxVisualizer1.updateCache"), MS::kFailure);
     EXPECT_TRUE(SprinxTestHost::isDirty("sprinxVisualizer1.updateCache"));
     EXPECT_EQ(update().particles, nullptr);
     EXPECT_TRUE(SprinxTestHost::messages().empty());

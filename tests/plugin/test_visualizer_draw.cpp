@@ -228,21 +228,26 @@ TEST_F(VisualizerDrawTest, RequestsFollowTheDisplayStatus)
     {
         M3dView::DisplayStatus status;
         bool set;
-        int colour, table;
+        int colour;
+        M3dView::ColorTable table;
     };
     const Case cases[] = {
-        {M3dView::kActive, true, 15, 0}, {M3dView::kDormant, true, 4, 2},       {M3dView::kHilite, true, 17, 0},
-        {M3dView::kLead, true, 18, 0},   {M3dView::kActiveAffected, true, 8, 0}, {M3dView::kTemplate, false, 0, 0},
+        {M3dView::kActive, true, 15, M3dView::kActiveColors},
+        {M3dView::kDormant, true, 4, M3dView::kDormantColors},
+        {M3dView::kHilite, true, 17, M3dView::kActiveColors},
+        {M3dView::kLead, true, 18, M3dView::kActiveColors},
+        {M3dView::kActiveAffected, true, 8, M3dView::kActiveColors},
+        {M3dView::kTemplate, false, 0, M3dView::kActiveColors},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.status));
         std::vector<MDrawRequest> requests;
         EXPECT_EQ(SprinxTestHost::drawShape("sprinxVisualizer1", M3dView::kGouraudShaded, c.status, ~0u, &requests), 1);
         ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests[0].standinColorSet(), c.set);
+        EXPECT_EQ(standin::Access::colorSet(requests[0]), c.set);
         if (c.set) {
-            EXPECT_EQ(requests[0].color(), c.colour);
-            EXPECT_EQ(requests[0].standinColorTable(), c.table);
+            EXPECT_EQ(requests[0].color(c.table), c.colour);
+            EXPECT_EQ(standin::Access::colorTable(requests[0]), c.table);
         }
         EXPECT_EQ(requests[0].drawData().geometry(), static_cast<void*>(shape->updateParticleCache()));
     }

@@ -54,20 +54,21 @@ public:
 
 TEST(DrawTest, ShapeRequestsAreDrawnIntoTheOffscreenContext) {
   SprinxTestHost::reset();
-  MFnPlugin plugin(SprinxTestHost::pluginObject());
+  MObject pluginObject = SprinxTestHost::pluginObject();
+  MFnPlugin plugin(pluginObject);
   ASSERT_TRUE(plugin.registerShape("dot", MTypeId(0x7f010), Dot::creator, Dot::initialize, DotUI::creator));
   standin::Node* shape = SprinxTestHost::createPluginNode("dot");
   ASSERT_NE(shape, nullptr);
   EXPECT_EQ(shape->name, "dot1");
   EXPECT_EQ(shape->parent->name, "transform1");
-  EXPECT_TRUE(static_cast<Dot*>(shape->user)->standinRenderable());
+  EXPECT_TRUE(standin::Access::renderable(*static_cast<Dot*>(shape->user)));
 
   if (!SprinxTestHost::makeGLContext(16, 16)) GTEST_SKIP() << "no offscreen OpenGL";
   std::vector<MDrawRequest> requests;
   EXPECT_EQ(SprinxTestHost::drawShape("dot1", M3dView::kGouraudShaded, M3dView::kActive, ~0u, &requests), 1);
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_TRUE(requests[0].standinColorSet());
-  EXPECT_EQ(requests[0].color(), 15);
+  EXPECT_TRUE(standin::Access::colorSet(requests[0]));
+  EXPECT_EQ(requests[0].color(M3dView::kActiveColors), 15);
   std::vector<unsigned char> px = SprinxTestHost::readPixels();
   const size_t centre = (8 * 16 + 8) * 4;
   EXPECT_EQ(px[centre + 0], 0);

@@ -58,6 +58,7 @@ public:
     if (plug != aOutput) return MS::kUnknownParameter;
     ++computes;
     double in = block.inputValue(aInput).asDouble();
+    if (in < 0) return MS::kFailure;  // leaves the output dirty
     double frame = block.inputValue(aTime).asTime().value();
     MDataHandle out = block.outputValue(aOutput);
     out.set(2 * in + frame);
@@ -134,7 +135,8 @@ protected:
   void SetUp() override {
     SprinxTestHost::reset();
     Doubler::computes = 0;
-    MFnPlugin plugin(SprinxTestHost::pluginObject(), "tests", "1.0", "Any");
+    MObject pluginObject = SprinxTestHost::pluginObject();
+    MFnPlugin plugin(pluginObject, "tests", "1.0", "Any");
     ASSERT_TRUE(plugin.registerNode("doubler", Doubler::id, Doubler::creator, Doubler::initialize));
     ASSERT_TRUE(plugin.registerNode("testEmitter", MTypeId(0x7f002), TestEmitter::creator, TestEmitter::initialize,
                                     MPxNode::kEmitterNode));
@@ -158,6 +160,27 @@ TEST_F(GraphTest, ComputeRunsOnPullOnlyWhenDirty) {
   EXPECT_FALSE(SprinxTestHost::isDirty("d1.output"));
   EXPECT_EQ(SprinxTestHost::getString("d1.lb"), "x");
   EXPECT_DOUBLE_EQ(SprinxTestHost::getDouble("d1.mode"), 1.0);
+}
+
+TEST_F(GraphTest, EvaluateReturnsWhatComputeReturned) {
+  SprinxTestHost::createPluginNode("doubler", "a");
+  SprinxTestHost::createPluginNode("doubler", "b");
+  ASSERT_TRUE(SprinxTestHost::connect("a.output", "b.input"));
+  EXPECT_EQ(SprinxTestHost::evaluate("b.output"), MS::kSuccess);
+  EXPECT_EQ(Doubler::computes, 2);
+  // A failed compute leaves its plug dirty, so every pull runs it again; a destination
+  // reports its source's compute. b's own compute succeeds whatever its input gave it.
+  ASSERT_TRUE(SprinxTestHost::setAttr("a.input", -1.0));
+  EXPECT_EQ(SprinxTestHost::evaluate("a.output"), MS::kFailure);
+  EXPECT_EQ(SprinxTestHost::evaluate("a.output"), MS::kFailure);
+  EXPECT_EQ(SprinxTestHost::evaluate("b.input"), MS::kFailure);
+  EXPECT_EQ(SprinxTestHost::evaluate("b.output"), MS::kSuccess);
+  ASSERT_TRUE(SprinxTestHost::setAttr("a.input", 2.0));
+  EXPECT_EQ(SprinxTestHost::evaluate("b.output"), MS::kSuccess);
+  EXPECT_DOUBLE_EQ(SprinxTestHost::getDouble("b.output"), 8.0);
+  // Clean plugs run nothing; a plug that does not exist is an invalid parameter.
+  EXPECT_EQ(SprinxTestHost::evaluate("b.output"), MS::kSuccess);
+  EXPECT_EQ(SprinxTestHost::evaluate("b.nothing"), MS::kInvalidParameter);
 }
 
 TEST_F(GraphTest, ConnectionsCarryValuesAndTimeAcrossNodes) {
@@ -245,7 +268,8 @@ TEST_F(GraphTest, ConnectEmitterWiresTheShapesInputs) {
 }
 
 TEST_F(GraphTest, NodeCallbacksLiveAsLongAsTheirNode) {
-  MFnPlugin plugin(SprinxTestHost::pluginObject());
+  MObject pluginObject = SprinxTestHost::pluginObject();
+  MFnPlugin plugin(pluginObject);
   ASSERT_TRUE(plugin.registerNode("tagger", MTypeId(0x7f003), TaggingEmitter::creator, TaggingEmitter::initialize,
                                   MPxNode::kEmitterNode));
   SprinxTestHost::createPluginNode("tagger", "t1");
@@ -318,7 +342,8 @@ TEST_F(GraphTest, ArrayElementsAndMelEditing) {
 }
 
 TEST_F(GraphTest, RegistrationAndCallbacks) {
-  MFnPlugin plugin(SprinxTestHost::pluginObject());
+  MObject pluginObject = SprinxTestHost::pluginObject();
+  MFnPlugin plugin(pluginObject);
   EXPECT_FALSE(plugin.registerNode("doubler", MTypeId(0x7f009), Doubler::creator, Doubler::initialize));
   EXPECT_FALSE(plugin.registerNode("other", Doubler::id, Doubler::creator, Doubler::initialize));
   SprinxTestHost::failRegistration("third");
@@ -364,7 +389,8 @@ public:
 };
 
 TEST_F(GraphTest, RegisteredCommandsRunFromMel) {
-  MFnPlugin plugin(SprinxTestHost::pluginObject());
+  MObject pluginObject = SprinxTestHost::pluginObject();
+  MFnPlugin plugin(pluginObject);
   ASSERT_TRUE(plugin.registerCommand("hello", Hello::creator, Hello::syntax));
   EXPECT_FALSE(plugin.registerCommand("hello", Hello::creator, Hello::syntax));
   MString r;

@@ -126,7 +126,7 @@ TEST_F(HostTest, SelectionFindsNodesByNameAndPath) {
   MObject o;
   ASSERT_TRUE(list.getDependNode(0, o));
   EXPECT_EQ(o.apiType(), MFn::kNParticle);
-  EXPECT_EQ(static_cast<int>(o.apiType()), 989);
+  EXPECT_EQ(o.apiType(), MFn::kNParticle);
   EXPECT_TRUE(o.hasFn(MFn::kParticle));
   EXPECT_EQ(MFnDependencyNode(o).typeName(), "nParticle");
   MDagPath path;

@@ -82,8 +82,8 @@ TEST_F(ParticleSystemTest, EmitAppendsAndSetCountOnlyLowers) {
   points.append(7, 8, 9);
   points.append(MPoint(2, 4, 6, 2));
   MVectorArray velocities;
-  velocities.append(1, 0, 0);
-  velocities.append(0, 0, 1);
+  velocities.append(MVector(1, 0, 0));
+  velocities.append(MVector(0, 0, 1));
   ASSERT_TRUE(fn.emit(points, velocities));
   ASSERT_EQ(fn.count(), 4u);
   EXPECT_EQ(arrays->vectors("position")[2], MVector(7, 8, 9));
@@ -94,13 +94,13 @@ TEST_F(ParticleSystemTest, EmitAppendsAndSetCountOnlyLowers) {
   EXPECT_EQ(arrays->ints("flags").size(), 4u);
 
   MVectorArray oneVelocity;
-  oneVelocity.append(0, 0, 0);
+  oneVelocity.append(MVector(0, 0, 0));
   EXPECT_FALSE(fn.emit(points, oneVelocity));
   EXPECT_EQ(fn.count(), 4u);
 
-  EXPECT_TRUE(fn.setCount(10));
+  fn.setCount(10);
   EXPECT_EQ(fn.count(), 4u);
-  EXPECT_TRUE(fn.setCount(1));
+  fn.setCount(1);
   EXPECT_EQ(fn.count(), 1u);
   EXPECT_EQ(arrays->vectors("velocity").size(), 1u);
   EXPECT_EQ(arrays->setCountCalls, (std::vector<unsigned int>{10, 1}));

@@ -67,6 +67,9 @@ TEST(MStringTest, NumbersCaseAndConcatenation) {
 
   EXPECT_EQ(MString("PdC").toLowerCase(), "pdc");
   EXPECT_EQ(MString("bgeo").toUpperCase(), "BGEO");
+  MString format("Bgeo");
+  format.toLowerCase();
+  EXPECT_EQ(format, "bgeo");
 
   MString s = "a";
   s += MString("b");
@@ -77,7 +80,6 @@ TEST(MStringTest, NumbersCaseAndConcatenation) {
   MString d;
   d = 7.0;
   EXPECT_EQ(d, "7");
-  EXPECT_TRUE(MString("a") < MString("b"));
   EXPECT_TRUE(MString("a") != "b");
   std::ostringstream out;
   out << MString("hi");
@@ -99,7 +101,8 @@ TEST(MStringArrayTest, EditsKeepOrder) {
   a.setLength(5);
   EXPECT_EQ(a.length(), 5u);
   EXPECT_EQ(a[4], "");
-  EXPECT_THROW(a[5], std::out_of_range);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(a[5], "array index 5 past the end");
   a.clear();
   EXPECT_EQ(a.length(), 0u);
 }

@@ -8,6 +8,10 @@
 #include <GL/gl.h>
 
 // A view over whatever OpenGL context is current (the tests make one offscreen).
+namespace standin {
+struct Access;
+}
+
 class M3dView {
 public:
   enum DisplayStyle { kBoundingBox, kFlatShaded, kGouraudShaded, kWireFrame, kPoints };
@@ -25,7 +29,7 @@ public:
     kActiveAffected,
     kNoStatus
   };
-  enum ColorTable { kActiveColors = 0, kBackgroundColors = 1, kDormantColors = 2, kTemplateColor = 3, kBackgroundColor = 4 };
+  enum ColorTable { kActiveColors = kActive, kDormantColors = kDormant, kTemplateColor = kTemplate, kBackgroundColor };
   enum TextPosition { kLeft, kCenter, kRight };
   enum DisplayObjects {
     kDisplayEverything = ~0,
@@ -39,40 +43,40 @@ public:
     kDisplayIkHandles = 1 << 7,
     kDisplayDeformers = 1 << 8,
     kDisplayDynamics = 1 << 9,
-    kDisplayLocators = 1 << 10,
-    kDisplayDimensions = 1 << 11,
-    kDisplaySelectHandles = 1 << 12,
-    kDisplayPivots = 1 << 13,
-    kDisplayTextures = 1 << 14,
-    kDisplayGrid = 1 << 15
+    kDisplayParticleInstancers = 1 << 10,
+    kDisplayLocators = 1 << 11,
+    kDisplayDimensions = 1 << 12,
+    kDisplaySelectHandles = 1 << 13,
+    kDisplayPivots = 1 << 14,
+    kDisplayTextures = 1 << 15,
+    kDisplayGrid = 1 << 16
   };
 
   M3dView() = default;
-  M3dView(int width, int height, DisplayStyle style = kPoints) : width_(width), height_(height), style_(style) {}
+  virtual ~M3dView() = default;
 
   static M3dView active3dView(MStatus* status = nullptr);
 
   MStatus beginGL();
   MStatus endGL();
-  MStatus drawText(const MString& text, const MPoint& position, TextPosition justification = kLeft);
+  MStatus drawText(const MString& text, const MPoint position, TextPosition textPosition = kLeft);
   MStatus setDrawColor(unsigned int index, ColorTable table = kActiveColors);
   DisplayStyle displayStyle(MStatus* status = nullptr) const {
     if (status) *status = MS::kSuccess;
     return style_;
   }
-  int portWidth(MStatus* status = nullptr) const {
+  int portWidth(MStatus* status = NULL) {
     if (status) *status = MS::kSuccess;
     return width_;
   }
-  int portHeight(MStatus* status = nullptr) const {
+  int portHeight(MStatus* status = NULL) {
     if (status) *status = MS::kSuccess;
     return height_;
   }
   MStatus refresh(bool all = false, bool force = false);
 
-  void standinSetDisplayStyle(DisplayStyle style) { style_ = style; }
-
 private:
+  friend struct standin::Access;
   int width_ = 0;
   int height_ = 0;
   DisplayStyle style_ = kGouraudShaded;

@@ -10,13 +10,13 @@ public:
   static MStatus setCurrentTime(const MTime& time);
   static MTime minTime();
   static MTime maxTime();
-  static MStatus setMinTime(const MTime& time);
-  static MStatus setMaxTime(const MTime& time);
-  static MStatus setMinMaxTime(const MTime& min, const MTime& max);
+  static MStatus setMinTime(MTime newMinTime);
+  static MStatus setMaxTime(MTime newMaxTime);
+  static MStatus setMinMaxTime(MTime newMinTime, MTime newMaxTime);
   static MTime animationStartTime();
   static MTime animationEndTime();
-  static MStatus setAnimationStartTime(const MTime& time);
-  static MStatus setAnimationEndTime(const MTime& time);
+  static MStatus setAnimationStartTime(MTime newStartTime);
+  static MStatus setAnimationEndTime(MTime newEndTime);
   static bool isPlaying() { return false; }
 };
 

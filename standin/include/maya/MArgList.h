@@ -19,7 +19,6 @@ public:
   unsigned int length(MStatus* status = nullptr) const;
   bool asBool(unsigned int index, MStatus* status = nullptr) const;
   int asInt(unsigned int index, MStatus* status = nullptr) const;
-  unsigned int asUnsigned(unsigned int index, MStatus* status = nullptr) const;
   double asDouble(unsigned int index, MStatus* status = nullptr) const;
   MString asString(unsigned int index, MStatus* status = nullptr) const;
   MDistance asDistance(unsigned int index, MStatus* status = nullptr) const;
@@ -33,7 +32,6 @@ public:
   unsigned int flagIndex(const char* shortFlag, const char* longFlag = nullptr) const;
 
   MStatus addArg(const MString& arg);
-  MStatus addArg(const char* arg) { return addArg(MString(arg)); }
   MStatus addArg(bool arg);
   MStatus addArg(int arg);
   MStatus addArg(double arg);
@@ -42,7 +40,8 @@ public:
   MStatus addArg(const MVector& arg);
   MStatus addArg(const MPoint& arg);
 
-  static constexpr unsigned int kInvalidArgIndex = 0xffffffffu;
+  // Maya does not state the value; the stand-in uses the largest unsigned number.
+  static const unsigned int kInvalidArgIndex;
 
 private:
   std::vector<MString> words_;

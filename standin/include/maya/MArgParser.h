@@ -11,7 +11,6 @@
 
 #include <vector>
 
-class MSelectionList;
 
 // Parses a command's words against its syntax: flags first (short or long names with '-'),
 // each followed by its typed values, then the command arguments and objects.
@@ -22,8 +21,14 @@ public:
   virtual ~MArgParser() = default;
 
   bool isFlagSet(const char* flag, MStatus* status = nullptr) const;
-  bool isEdit() const { return edit_; }
-  bool isQuery() const { return query_; }
+  bool isEdit(MStatus* ReturnStatus = NULL) const {
+    if (ReturnStatus) *ReturnStatus = MStatus::kSuccess;
+    return edit_;
+  }
+  bool isQuery(MStatus* ReturnStatus = NULL) const {
+    if (ReturnStatus) *ReturnStatus = MStatus::kSuccess;
+    return query_;
+  }
   unsigned int numberOfFlagsUsed() const { return static_cast<unsigned int>(uses_.size()); }
   unsigned int numberOfFlagUses(const char* flag) const;
 
@@ -55,7 +60,6 @@ public:
   MString commandArgumentString(unsigned int index, MStatus* status = nullptr) const;
 
   MStatus getObjects(MStringArray& result) const;
-  MStatus getObjects(MSelectionList& result) const;
 
 private:
   struct Use {

@@ -7,8 +7,8 @@
 // Writes go straight to the node's elements.
 class MArrayDataBuilder {
 public:
-  MArrayDataBuilder() = default;
-  MArrayDataBuilder(standin::Node* node, const standin::Attribute* attr) : node_(node), attr_(attr) {}
+  MArrayDataBuilder(const MArrayDataBuilder& other) = default;
+  MArrayDataBuilder& operator=(const MArrayDataBuilder& other) = default;
 
   MDataHandle addElement(unsigned int index, MStatus* status = nullptr);
   MDataHandle addLast(MStatus* status = nullptr);
@@ -18,6 +18,8 @@ public:
   MStatus setGrowSize(unsigned int size) { (void)size; return MS::kSuccess; }
 
 private:
+  friend struct standin::Access;
+  MArrayDataBuilder(standin::Node* node, const standin::Attribute* attr) : node_(node), attr_(attr) {}
   standin::Node* node_ = nullptr;
   const standin::Attribute* attr_ = nullptr;
 };

@@ -9,8 +9,8 @@
 
 class MArrayDataHandle {
 public:
-  MArrayDataHandle() = default;
-  MArrayDataHandle(standin::Node* node, const standin::Attribute* attr, bool input);
+  MArrayDataHandle(const MArrayDataHandle& other) = default;
+  MArrayDataHandle& operator=(const MArrayDataHandle& other) = default;
 
   MDataHandle inputValue(MStatus* status = nullptr);
   MDataHandle outputValue(MStatus* status = nullptr);
@@ -22,9 +22,11 @@ public:
   MStatus setClean();
   MStatus setAllClean();
   MArrayDataBuilder builder(MStatus* status = nullptr);
-  MStatus set(const MArrayDataBuilder& builder);
+  MStatus set(MArrayDataBuilder& builder);
 
 private:
+  friend struct standin::Access;
+  MArrayDataHandle(standin::Node* node, const standin::Attribute* attr, bool input);
   void refresh();
   standin::Node* node_ = nullptr;
   const standin::Attribute* attr_ = nullptr;

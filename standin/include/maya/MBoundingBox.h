@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+namespace standin {
+struct Access;
+}
+
 // Empty until the first expand; an empty box has both corners at the origin.
 class MBoundingBox {
 public:
@@ -43,10 +47,8 @@ public:
   double width() const { return max_.x - min_.x; }
   double height() const { return max_.y - min_.y; }
   double depth() const { return max_.z - min_.z; }
-  // Stand-in only: whether anything was added since the last clear.
-  bool standinIsEmpty() const { return empty_; }
-
 private:
+  friend struct standin::Access;
   MPoint min_, max_;
   bool empty_ = true;
 };

@@ -6,8 +6,8 @@
 class MDGMessage : public MMessage {
 public:
   // Called for every connection made or broken anywhere in the scene.
-  static MCallbackId addConnectionCallback(MMessage::MConnFunction func, void* clientData = nullptr,
-                                           MStatus* status = nullptr);
+  static MCallbackId addConnectionCallback(MMessage::MPlugFunction func, void* clientData = NULL,
+                                           MStatus* ReturnStatus = NULL);
 };
 
 #endif

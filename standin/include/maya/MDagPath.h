@@ -7,10 +7,13 @@
 #include <maya/MString.h>
 
 // Every DAG node of the stand-in has one parent at most, so a path is its end node.
+namespace standin {
+struct Access;
+}
+
 class MDagPath {
 public:
   MDagPath() = default;
-  explicit MDagPath(const MObject& node) : node_(node) {}
 
   bool isValid(MStatus* status = nullptr) const;
   MObject node(MStatus* status = nullptr) const;
@@ -26,11 +29,11 @@ public:
   MString fullPathName(MStatus* status = nullptr) const;
   MString partialPathName(MStatus* status = nullptr) const;
   bool operator==(const MDagPath& other) const { return node_ == other.node_; }
-  bool operator!=(const MDagPath& other) const { return node_ != other.node_; }
 
   static MStatus getAPathTo(const MObject& node, MDagPath& path);
 
 private:
+  friend struct standin::Access;
   MObject node_;
 };
 

@@ -10,7 +10,7 @@
 // The values of one node during compute: inputs are evaluated on reading, outputs written.
 class MDataBlock {
 public:
-  explicit MDataBlock(standin::Node* node) : node_(node) {}
+  virtual ~MDataBlock() = default;
 
   MDataHandle inputValue(const MPlug& plug, MStatus* status = nullptr);
   MDataHandle inputValue(const MObject& attribute, MStatus* status = nullptr);
@@ -23,9 +23,13 @@ public:
   MStatus setClean(const MPlug& plug);
   MStatus setClean(const MObject& attribute);
   bool isClean(const MPlug& plug);
-  bool isClean(const MObject& attribute);
+  bool isClean(const MObject& attribute, MStatus* ReturnStatus = NULL);
 
 private:
+  friend struct standin::Access;
+  explicit MDataBlock(standin::Node* node) : node_(node) {}
+  MDataBlock(const MDataBlock&);
+  MDataBlock& operator=(const MDataBlock&);
   standin::Node* node_;
 };
 

@@ -10,44 +10,41 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 #include <maya/MTime.h>
+#include <maya/MTypes.h>
 #include <maya/MVector.h>
 
 namespace standin {
 class Node;
 class Attribute;
-}
+struct Access;
+}  // namespace standin
 
-typedef float float2[2];
-typedef float float3[3];
-typedef double double2[2];
-typedef double double3[3];
 
 // Reads and writes one value of a node (an attribute, or one element of an array attribute).
 class MDataHandle {
 public:
   MDataHandle() = default;
-  MDataHandle(standin::Node* node, const standin::Attribute* attr, int index) : node_(node), attr_(attr), index_(index) {}
 
   bool isNumeric() const;
   MFnData::Type type() const;
   MFnNumericData::Type numericType() const;
 
-  bool asBool() const;
-  char asChar() const;
-  short asShort() const;
-  int asInt() const;
-  int asLong() const { return asInt(); }
-  float asFloat() const;
-  double asDouble() const;
-  const MDistance asDistance() const;
-  const MTime asTime() const;
+  bool& asBool() const;
+  char& asChar() const;
+  short& asShort() const;
+  int& asLong() const;
+  int& asInt() const;
+  float& asFloat() const;
+  double& asDouble() const;
+  MDistance asDistance() const;
+  MTime asTime() const;
   float3& asFloat3() const;
   double3& asDouble3() const;
   MFloatVector& asFloatVector() const;
   MVector& asVector() const;
+  MMatrix& asMatrix() const;
   MString& asString() const;
-  MObject data() const;
-  const MMatrix& asMatrix() const;
+  MObject data();
 
   void set(bool value);
   void set(char value);
@@ -67,9 +64,9 @@ public:
   MStatus setMObject(const MObject& data) { return set(data); }
   void setClean();
 
-  bool standinValid() const { return node_ != nullptr; }
-
 private:
+  friend struct standin::Access;
+  MDataHandle(standin::Node* node, const standin::Attribute* attr, int index) : node_(node), attr_(attr), index_(index) {}
   standin::Node* node_ = nullptr;
   const standin::Attribute* attr_ = nullptr;
   int index_ = -1;
@@ -80,6 +77,12 @@ private:
   mutable MVector v_;
   mutable MString s_;
   mutable MMatrix m_;
+  mutable bool b_ = false;
+  mutable char c_ = 0;
+  mutable short sh_ = 0;
+  mutable int i_ = 0;
+  mutable float f_ = 0;
+  mutable double d_ = 0;
 };
 
 #endif

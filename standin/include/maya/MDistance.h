@@ -32,8 +32,6 @@ public:
   static Unit internalUnit() { return kCentimeters; }
   static double uiToInternal(double value);
   static double internalToUI(double value);
-  // Centimetres in one unit; 0 for kInvalid and kLast.
-  static double centimetresPer(Unit unit);
 
 private:
   double value_ = 0.0;

@@ -7,12 +7,15 @@
 
 class MPxSurfaceShapeUI;
 
+namespace standin {
+struct Access;
+}
+
 class MDrawInfo {
 public:
   MDrawInfo() = default;
-  MDrawInfo(const M3dView& view, const MDagPath& path, M3dView::DisplayStyle style, M3dView::DisplayStatus status,
-            unsigned int displayObjects)
-      : view_(view), path_(path), style_(style), status_(status), objects_(displayObjects) {}
+  MDrawInfo(const MDrawInfo& other) = default;
+  virtual ~MDrawInfo() = default;
 
   MDrawRequest getPrototype(const MPxSurfaceShapeUI& ui) const {
     (void)ui;
@@ -20,7 +23,8 @@ public:
     r.setDisplayStyle(style_);
     r.setDisplayStatus(status_);
     r.setMultiPath(path_);
-    r.setView(view_);
+    M3dView view = view_;
+    r.setView(view);
     return r;
   }
   M3dView view() const { return view_; }
@@ -31,6 +35,7 @@ public:
   bool inUserInteraction() const { return false; }
 
 private:
+  friend struct standin::Access;
   M3dView view_;
   MDagPath path_;
   M3dView::DisplayStyle style_ = M3dView::kGouraudShaded;

@@ -5,6 +5,10 @@
 
 #include <deque>
 
+namespace standin {
+struct Access;
+}
+
 class MDrawRequestQueue {
 public:
   bool isEmpty() const { return q_.empty(); }
@@ -14,9 +18,9 @@ public:
     q_.pop_front();
     return r;
   }
-  size_t standinSize() const { return q_.size(); }
 
 private:
+  friend struct standin::Access;
   std::deque<MDrawRequest> q_;
 };
 

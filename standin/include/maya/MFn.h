@@ -1,8 +1,8 @@
 #ifndef MAYA_MFN_H
 #define MAYA_MFN_H
 
-// Object type codes. kParticle and kNParticle carry the host's own numbers, which scenes
-// and scripts compare against; the rest only need to be distinct.
+// Object type codes, as the 2016 devkit numbers them (the numbers move between releases, so
+// code compares them by name only). Only the codes the plug-in and the host use are declared.
 class MFn {
 public:
   enum Type {
@@ -15,30 +15,30 @@ public:
     kShape = 248,
     kLocator = 281,
     kMesh = 296,
-    kParticle = 310,
-    kTime = 516,
-    kAttribute = 554,
-    kNumericAttribute = 555,
-    kTypedAttribute = 556,
-    kEnumAttribute = 557,
-    kUnitAttribute = 558,
-    kCompoundAttribute = 559,
-    kMessageAttribute = 560,
-    kPluginDependNode = 449,
-    kPluginLocatorNode = 450,
-    kPluginShape = 698,
-    kPluginEmitterNode = 718,
-    kData = 571,
-    kStringData = 572,
-    kStringArrayData = 573,
-    kDoubleArrayData = 574,
-    kIntArrayData = 575,
-    kVectorArrayData = 576,
-    kPointArrayData = 577,
-    kMatrixData = 578,
-    kDynArrayAttrsData = 716,
-    kNParticle = 989,
-    kLast = 1100
+    kParticle = 311,
+    kPluginDependNode = 452,
+    kPluginLocatorNode = 453,
+    kTime = 513,
+    kAttribute = 558,
+    kNumericAttribute = 559,
+    kEnumAttribute = 565,
+    kUnitAttribute = 566,
+    kTypedAttribute = 567,
+    kCompoundAttribute = 568,
+    kMessageAttribute = 573,
+    kData = 575,
+    kDoubleArrayData = 577,
+    kIntArrayData = 578,
+    kMatrixData = 580,
+    kPointArrayData = 594,
+    kStringData = 597,
+    kStringArrayData = 598,
+    kVectorArrayData = 599,
+    kPluginShape = 703,
+    kDynArrayAttrsData = 721,
+    kPluginEmitterNode = 723,
+    kNParticle = 996,
+    kLast = 1106
   };
 };
 

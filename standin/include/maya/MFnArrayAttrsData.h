@@ -19,19 +19,21 @@ public:
   MObject create(MStatus* status = nullptr);
   unsigned int count() const;
   MStringArray list(MStatus* status = nullptr) const;
-  bool checkArrayExist(const MString& name, Type& arrayType, MStatus* status = nullptr) const;
+  bool checkArrayExist(const MString attrName, MFnArrayAttrsData::Type& arrayType, MStatus* ReturnStatus = NULL);
+  // Maya does not say whether clear removes the named arrays or only empties them; the
+  // stand-in removes them.
   MStatus clear();
-  // These make the array when it is missing and share its storage.
-  MVectorArray vectorArray(const MString& name, MStatus* status = nullptr);
-  MDoubleArray doubleArray(const MString& name, MStatus* status = nullptr);
-  MIntArray intArray(const MString& name, MStatus* status = nullptr);
-  // These only find an array that exists.
-  MVectorArray getVectorData(const MString& name, MStatus* status = nullptr) const;
-  MDoubleArray getDoubleData(const MString& name, MStatus* status = nullptr) const;
-  MIntArray getIntData(const MString& name, MStatus* status = nullptr) const;
+  // These make the array when it is missing and write through to the data's storage, as the
+  // devkit's own emitter examples rely on.
+  MVectorArray vectorArray(const MString attrName, MStatus* ReturnStatus = NULL);
+  MDoubleArray doubleArray(const MString attrName, MStatus* ReturnStatus = NULL);
+  MIntArray intArray(const MString attrName, MStatus* ReturnStatus = NULL);
+  // These only find an array that exists. Maya does not say whether they write through; the
+  // stand-in assumes they do, as the getters above.
+  MVectorArray getVectorData(const MString attrName, MStatus* ReturnStatus = NULL);
+  MDoubleArray getDoubleData(const MString attrName, MStatus* ReturnStatus = NULL);
+  MIntArray getIntData(const MString attrName, MStatus* ReturnStatus = NULL);
 
-protected:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

@@ -4,10 +4,6 @@
 #include <maya/MFnBase.h>
 #include <maya/MString.h>
 
-namespace standin {
-class Attribute;
-}
-
 class MFnAttribute : public MFnBase {
 public:
   enum DisconnectBehavior { kDelete, kReset, kNothing };
@@ -28,7 +24,7 @@ public:
   bool isKeyable(MStatus* status = nullptr) const;
   bool isHidden(MStatus* status = nullptr) const;
   bool isUsedAsColor(MStatus* status = nullptr) const;
-  bool isIndexMatters(MStatus* status = nullptr) const;
+  bool indexMatters(MStatus* ReturnStatus = NULL) const;
   bool isChannelBoxFlagSet(MStatus* status = nullptr) const;
   bool usesArrayDataBuilder(MStatus* status = nullptr) const;
   bool internal(MStatus* status = nullptr) const;
@@ -51,11 +47,6 @@ public:
   MStatus setDisconnectBehavior(DisconnectBehavior behavior);
   MStatus setNiceNameOverride(const MString& name);
 
-protected:
-  bool accepts(const MObject& object) const override;
-  standin::Attribute* attr() const;
-  // Makes the attribute object this function set then works on.
-  MObject makeAttribute(const MString& fullName, const MString& briefName, int kind, MStatus* status);
 };
 
 #endif

@@ -7,17 +7,20 @@
 
 class MFnBase {
 public:
-  MFnBase() = default;
-  virtual ~MFnBase() = default;
-  virtual MFn::Type type() const { return MFn::kBase; }
+  virtual ~MFnBase();
+  virtual MFn::Type type() const;
   bool hasObj(MFn::Type type) const;
   bool hasObj(const MObject& object) const;
-  MObject object(MStatus* status = nullptr) const;
+  MObject object(MStatus* ReturnStatus = NULL) const;
+  virtual MStatus setObject(MObject& object);
   virtual MStatus setObject(const MObject& object);
 
 protected:
-  // True when the object may be attached to this function set.
-  virtual bool accepts(const MObject& object) const;
+  MFnBase();
+
+private:
+  MFnBase(const MFnBase&);
+  MFnBase& operator=(const MFnBase&);
   MObject obj_;
 };
 

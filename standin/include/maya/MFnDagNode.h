@@ -20,8 +20,6 @@ public:
   MStatus getPath(MDagPath& path) const;
   MDagPath dagPath(MStatus* status = nullptr) const;
 
-protected:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

@@ -18,6 +18,7 @@ public:
     kIntArray,
     kPointArray,
     kVectorArray,
+    kMatrixArray,
     kComponentList,
     kMesh,
     kLattice,

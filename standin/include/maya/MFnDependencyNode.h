@@ -8,9 +8,6 @@
 #include <maya/MString.h>
 #include <maya/MTypeId.h>
 
-namespace standin {
-class Node;
-}
 class MPxNode;
 
 class MFnDependencyNode : public MFnBase {
@@ -35,13 +32,12 @@ public:
   MObject attribute(const MString& attributeName, MStatus* status = nullptr) const;
   unsigned int attributeCount(MStatus* status = nullptr) const;
   MObject attribute(unsigned int index, MStatus* status = nullptr) const;
-  MStatus addAttribute(const MObject& attribute, MAttrClass type = kLocalDynamicAttr);
-  MStatus removeAttribute(const MObject& attribute, MAttrClass type = kLocalDynamicAttr);
+  MStatus addAttribute(const MObject& attr);
+  MStatus addAttribute(const MObject& attr, MAttrClass type);
+  MStatus removeAttribute(const MObject& attr);
+  MStatus removeAttribute(const MObject& attr, MAttrClass type);
   MPxNode* userNode(MStatus* status = nullptr) const;
 
-protected:
-  bool accepts(const MObject& object) const override;
-  standin::Node* node() const;
 };
 
 #endif

@@ -12,13 +12,11 @@ public:
   MObject create(const MDoubleArray& values, MStatus* status = nullptr);
   MObject create(MStatus* status = nullptr) { return create(MDoubleArray(), status); }
   // Shares the data's storage.
-  MDoubleArray array(MStatus* status = nullptr) const;
+  MDoubleArray array(MStatus* ReturnStatus = NULL);
   unsigned int length(MStatus* status = nullptr) const;
   MStatus set(const MDoubleArray& values);
   MStatus copyTo(MDoubleArray& values) const;
 
-protected:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

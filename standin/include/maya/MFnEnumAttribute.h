@@ -20,8 +20,6 @@ public:
   MStatus getDefault(short& index) const;
   MString defaultValue(MStatus* status = nullptr) const;
 
-protected:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

@@ -12,13 +12,11 @@ public:
   MObject create(const MIntArray& values, MStatus* status = nullptr);
   MObject create(MStatus* status = nullptr) { return create(MIntArray(), status); }
   // Shares the data's storage.
-  MIntArray array(MStatus* status = nullptr) const;
+  MIntArray array(MStatus* ReturnStatus = NULL);
   unsigned int length(MStatus* status = nullptr) const;
   MStatus set(const MIntArray& values);
   MStatus copyTo(MIntArray& values) const;
 
-protected:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

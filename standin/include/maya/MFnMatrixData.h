@@ -14,8 +14,6 @@ public:
   const MMatrix& matrix(MStatus* status = nullptr) const;
   MStatus set(const MMatrix& value);
 
-protected:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

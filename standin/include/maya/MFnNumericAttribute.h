@@ -23,23 +23,15 @@ public:
   MStatus setDefault(float a, float b);
   MStatus setDefault(float a, float b, float c);
   MStatus setDefault(double a, double b, double c);
-  MStatus getDefault(bool& value) const;
-  MStatus getDefault(int& value) const;
-  MStatus getDefault(float& value) const;
-  MStatus getDefault(double& value) const;
-  MStatus getDefault(float& a, float& b, float& c) const;
+  MStatus getDefault(bool& value);
+  MStatus getDefault(int& value);
+  MStatus getDefault(float& value);
+  MStatus getDefault(double& value);
+  MStatus getDefault(float& a, float& b, float& c);
 
-  MStatus setMin(int value) { return setMin(static_cast<double>(value)); }
-  MStatus setMin(float value) { return setMin(static_cast<double>(value)); }
   MStatus setMin(double value);
-  MStatus setMax(int value) { return setMax(static_cast<double>(value)); }
-  MStatus setMax(float value) { return setMax(static_cast<double>(value)); }
   MStatus setMax(double value);
-  MStatus setSoftMin(int value) { return setSoftMin(static_cast<double>(value)); }
-  MStatus setSoftMin(float value) { return setSoftMin(static_cast<double>(value)); }
   MStatus setSoftMin(double value);
-  MStatus setSoftMax(int value) { return setSoftMax(static_cast<double>(value)); }
-  MStatus setSoftMax(float value) { return setSoftMax(static_cast<double>(value)); }
   MStatus setSoftMax(double value);
   bool hasMin(MStatus* status = nullptr) const;
   bool hasMax(MStatus* status = nullptr) const;
@@ -50,8 +42,6 @@ public:
   MStatus getSoftMin(double& value) const;
   MStatus getSoftMax(double& value) const;
 
-protected:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

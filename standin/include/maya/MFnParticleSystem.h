@@ -10,18 +10,19 @@
 #include <maya/MVector.h>
 #include <maya/MVectorArray.h>
 
-namespace standin {
-class ParticleArrays;
-}
-
-// Attaches to particle and nParticle shapes. Arrays handed to the set* calls must hold one
-// element per particle; emit appends particles; setCount only ever lowers the count.
+// Attaches to particle and nParticle shapes. Maya's reference is silent on the following, which
+// are the stand-in's assumptions: setPerParticleAttribute takes arrays of one element per
+// particle and sets nothing (kInvalidParameter) otherwise; emit appends particles, the new
+// ones getting fresh ids and every other per-particle array its default; setCount only ever
+// lowers the count (a higher count is ignored), cutting every per-particle array to it.
 class MFnParticleSystem : public MFnDagNode {
 public:
-  MFnParticleSystem() = default;
-  MFnParticleSystem(const MObject& object, MStatus* status = nullptr);
-  MFnParticleSystem(const MDagPath& path, MStatus* status = nullptr);
-  MFn::Type type() const override { return MFn::kParticle; }
+  MFnParticleSystem();
+  MFnParticleSystem(MObject& object, MStatus* ReturnStatus = NULL);
+  MFnParticleSystem(const MObject& object, MStatus* ReturnStatus = NULL);
+  MFnParticleSystem(const MDagPath& path, MStatus* ReturnStatus = NULL);
+  ~MFnParticleSystem() override;
+  MFn::Type type() const override;
 
   bool isValid() const;
   unsigned int count() const;
@@ -39,28 +40,25 @@ public:
   void rgb(MVectorArray& result) const;
   void emission(MVectorArray& result) const;
 
-  bool isPerParticleIntAttribute(const MString& name, MStatus* status = nullptr) const;
-  bool isPerParticleDoubleAttribute(const MString& name, MStatus* status = nullptr) const;
-  bool isPerParticleVectorAttribute(const MString& name, MStatus* status = nullptr) const;
-  unsigned int getPerParticleAttribute(const MString& name, MIntArray& result, MStatus* status = nullptr) const;
-  unsigned int getPerParticleAttribute(const MString& name, MDoubleArray& result, MStatus* status = nullptr) const;
-  unsigned int getPerParticleAttribute(const MString& name, MVectorArray& result, MStatus* status = nullptr) const;
-  void setPerParticleAttribute(const MString& name, const MIntArray& values, MStatus* status = nullptr) const;
-  void setPerParticleAttribute(const MString& name, const MDoubleArray& values, MStatus* status = nullptr) const;
-  void setPerParticleAttribute(const MString& name, const MVectorArray& values, MStatus* status = nullptr) const;
+  bool isPerParticleIntAttribute(const MString& name, MStatus* ReturnStatus = NULL) const;
+  bool isPerParticleDoubleAttribute(const MString& name, MStatus* ReturnStatus = NULL) const;
+  bool isPerParticleVectorAttribute(const MString& name, MStatus* ReturnStatus = NULL) const;
+  unsigned int getPerParticleAttribute(const MString& name, MIntArray& result, MStatus* ReturnStatus = NULL) const;
+  unsigned int getPerParticleAttribute(const MString& name, MDoubleArray& result, MStatus* ReturnStatus = NULL) const;
+  unsigned int getPerParticleAttribute(const MString& name, MVectorArray& result, MStatus* ReturnStatus = NULL) const;
+  void setPerParticleAttribute(const MString& attrName, MVectorArray& values, MStatus* status = NULL) const;
+  void setPerParticleAttribute(const MString& attrName, MDoubleArray& values, MStatus* status = NULL) const;
 
-  MStatus setCount(unsigned int count) const;
-  MStatus emit(const MPoint& position) const;
-  MStatus emit(const MPoint& position, const MVector& velocity) const;
-  MStatus emit(const MPointArray& positions) const;
-  MStatus emit(const MPointArray& positions, const MVectorArray& velocities) const;
+  void setCount(unsigned int count) const;
+  MStatus emit(const MPoint& position);
+  MStatus emit(const MPoint& position, const MVector& velocity);
+  MStatus emit(const MPointArray& positions);
+  MStatus emit(const MPointArray& positions, const MVectorArray& velocities);
   MStatus saveInitialState() const;
 
-protected:
-  bool accepts(const MObject& object) const override;
-
 private:
-  standin::ParticleArrays* arrays() const;
+  MFnParticleSystem(const MFnParticleSystem&);
+  MFnParticleSystem& operator=(const MFnParticleSystem&);
 };
 
 #endif

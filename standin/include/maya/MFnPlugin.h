@@ -1,6 +1,7 @@
 #ifndef MAYA_MFNPLUGIN_H
 #define MAYA_MFNPLUGIN_H
 
+#include <maya/MApiVersion.h>
 #include <maya/MFnBase.h>
 #include <maya/MPxNode.h>
 #include <maya/MString.h>
@@ -9,30 +10,33 @@
 
 class MFnPlugin : public MFnBase {
 public:
-  MFnPlugin() = default;
-  MFnPlugin(const MObject& object, const char* vendor = "Unknown", const char* version = "Unknown",
-            const char* requiredApiVersion = "Any", MStatus* status = nullptr);
+  MFnPlugin();
+  MFnPlugin(MObject& object, const char* vendor = "Unknown", const char* version = "Unknown",
+            const char* requiredApiVersion = "Any", MStatus* ReturnStatus = 0L);
+  ~MFnPlugin() override;
+  MFn::Type type() const override;
 
   MStatus registerNode(const MString& typeName, const MTypeId& typeId, MCreatorFunction creatorFunction,
                        MInitializeFunction initFunction, MPxNode::Type type = MPxNode::kDependNode,
-                       const MString* classification = nullptr);
+                       const MString* classification = NULL);
   MStatus registerShape(const MString& typeName, const MTypeId& typeId, MCreatorFunction creatorFunction,
                         MInitializeFunction initFunction, MCreatorFunction uiCreatorFunction,
-                        const MString* classification = nullptr);
+                        const MString* classification = NULL);
   MStatus deregisterNode(const MTypeId& typeId);
   MStatus registerCommand(const MString& commandName, MCreatorFunction creatorFunction,
-                          MCreateSyntaxFunction createSyntaxFunction = nullptr);
+                          MCreateSyntaxFunction createSyntaxFunction = NULL);
   MStatus deregisterCommand(const MString& commandName);
 
-  MString vendor(MStatus* status = nullptr) const;
-  MString version(MStatus* status = nullptr) const;
-  MString apiVersion(MStatus* status = nullptr) const;
-  MString name(MStatus* status = nullptr) const;
-
-protected:
-  bool accepts(const MObject& object) const override;
+  MString vendor(MStatus* ReturnStatus = NULL) const;
+  MString version(MStatus* ReturnStatus = NULL) const;
+  MString apiVersion(MStatus* ReturnStatus = NULL) const;
+  MString name(MStatus* ReturnStatus = NULL) const;
 
 private:
+  MFnPlugin(const MObject& object, const char* vendor = "Unknown", const char* version = "Unknown",
+            const char* requiredApiVersion = "Any", MStatus* ReturnStatus = 0L);
+  MFnPlugin(const MFnPlugin&);
+  MFnPlugin& operator=(const MFnPlugin&);
   MString vendor_, version_, apiVersion_;
 };
 

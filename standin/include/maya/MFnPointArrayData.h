@@ -12,13 +12,11 @@ public:
   MObject create(const MPointArray& values, MStatus* status = nullptr);
   MObject create(MStatus* status = nullptr) { return create(MPointArray(), status); }
   // Shares the data's storage.
-  MPointArray array(MStatus* status = nullptr) const;
+  MPointArray array(MStatus* ReturnStatus = NULL);
   unsigned int length(MStatus* status = nullptr) const;
   MStatus set(const MPointArray& values);
   MStatus copyTo(MPointArray& values) const;
 
-protected:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

@@ -11,13 +11,11 @@ public:
   MFn::Type type() const override { return MFn::kStringArrayData; }
   MObject create(const MStringArray& values, MStatus* status = nullptr);
   MObject create(MStatus* status = nullptr) { return create(MStringArray(), status); }
-  MStringArray array(MStatus* status = nullptr) const;
+  MStringArray array(MStatus* ReturnStatus = NULL);
   unsigned int length(MStatus* status = nullptr) const;
   MStatus set(const MStringArray& values);
   MStatus copyTo(MStringArray& values) const;
 
-protected:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

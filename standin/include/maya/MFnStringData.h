@@ -14,8 +14,6 @@ public:
   MString string(MStatus* status = nullptr) const;
   MStatus set(const MString& value);
 
-protected:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

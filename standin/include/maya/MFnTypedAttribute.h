@@ -10,15 +10,13 @@ public:
   MFnTypedAttribute(const MObject& object, MStatus* status = nullptr);
   MFn::Type type() const override { return MFn::kTypedAttribute; }
 
-  MObject create(const MString& fullName, const MString& briefName, MFnData::Type type, MStatus* status = nullptr);
-  MObject create(const MString& fullName, const MString& briefName, MFnData::Type type, const MObject& defaultData,
-                 MStatus* status = nullptr);
+  MObject create(const MString& fullName, const MString& briefName, MFnData::Type type, MStatus* ReturnStatus);
+  MObject create(const MString& fullName, const MString& briefName, MFnData::Type type,
+                 MObject defaultData = MObject::kNullObj, MStatus* ReturnStatus = NULL);
   MFnData::Type attrType(MStatus* status = nullptr) const;
   MStatus setDefault(const MObject& defaultData);
-  MStatus getDefault(MObject& defaultData) const;
+  MStatus getDefault(MObject& defaultCustomData);
 
-protected:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

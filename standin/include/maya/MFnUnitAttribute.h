@@ -24,14 +24,12 @@ public:
   MStatus setDefault(double value);
   MStatus setDefault(const MTime& value);
   MStatus setDefault(const MDistance& value);
-  MStatus getDefault(double& value) const;
+  MStatus getDefault(double& defaultValue);
   MStatus setMin(double value);
   MStatus setMax(double value);
   MStatus setSoftMin(double value);
   MStatus setSoftMax(double value);
 
-protected:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

@@ -12,13 +12,11 @@ public:
   MObject create(const MVectorArray& values, MStatus* status = nullptr);
   MObject create(MStatus* status = nullptr) { return create(MVectorArray(), status); }
   // Shares the data's storage.
-  MVectorArray array(MStatus* status = nullptr) const;
+  MVectorArray array(MStatus* ReturnStatus = NULL);
   unsigned int length(MStatus* status = nullptr) const;
   MStatus set(const MVectorArray& values);
   MStatus copyTo(MVectorArray& values) const;
 
-protected:
-  bool accepts(const MObject& object) const override;
 };
 
 #endif

@@ -1,6 +1,8 @@
 #ifndef MAYA_MMATRIX_H
 #define MAYA_MMATRIX_H
 
+#include <maya/MStatus.h>
+
 #include <ostream>
 
 // Row-major 4x4; translation in row 3.
@@ -36,9 +38,10 @@ public:
     return true;
   }
   bool operator!=(const MMatrix& o) const { return !(*this == o); }
-  void get(double m[4][4]) const {
+  MStatus get(double dest[4][4]) const {
     for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) m[r][c] = matrix[r][c];
+      for (int c = 0; c < 4; ++c) dest[r][c] = matrix[r][c];
+    return MS::kSuccess;
   }
 
   static const MMatrix identity;

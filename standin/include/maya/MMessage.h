@@ -3,20 +3,16 @@
 
 #include <maya/MStatus.h>
 #include <maya/MTypes.h>
-#include <maya/StandinArray.h>
 
 class MPlug;
+class MCallbackIdArray;
 
-class MCallbackIdArray : public standin::ValueArray<MCallbackId> {
-public:
-  using standin::ValueArray<MCallbackId>::ValueArray;
-  MCallbackIdArray() = default;
-};
+typedef MUintPtrSz MCallbackId;
 
 class MMessage {
 public:
   typedef void (*MBasicFunction)(void* clientData);
-  typedef void (*MConnFunction)(MPlug& srcPlug, MPlug& destPlug, bool made, void* clientData);
+  typedef void (*MPlugFunction)(MPlug& srcPlug, MPlug& destPlug, bool made, void* clientData);
 
   static MStatus removeCallback(MCallbackId id);
   static MStatus removeCallbacks(MCallbackIdArray& ids);

@@ -8,13 +8,16 @@
 
 namespace standin {
 class ObjectImpl;
-}
+struct Access;
+}  // namespace standin
 
 // A handle to something the host owns: a node, an attribute, a data object.
 class MObject {
 public:
-  MObject() = default;
-  explicit MObject(std::shared_ptr<standin::ObjectImpl> impl) : impl_(std::move(impl)) {}
+  MObject();
+  MObject(const MObject& other);
+  ~MObject();
+  MObject& operator=(const MObject& other);
 
   bool isNull() const;
   MFn::Type apiType() const;
@@ -23,12 +26,10 @@ public:
   bool operator==(const MObject& other) const { return impl_ == other.impl_; }
   bool operator!=(const MObject& other) const { return impl_ != other.impl_; }
 
-  static const MObject kNullObj;
-
-  standin::ObjectImpl* standinImpl() const { return impl_.get(); }
-  const std::shared_ptr<standin::ObjectImpl>& standinShared() const { return impl_; }
+  static MObject kNullObj;
 
 private:
+  friend struct standin::Access;
   std::shared_ptr<standin::ObjectImpl> impl_;
 };
 

@@ -1,6 +1,7 @@
 #ifndef MAYA_MPLUG_H
 #define MAYA_MPLUG_H
 
+#include <maya/MDGContext.h>
 #include <maya/MDistance.h>
 #include <maya/MIntArray.h>
 #include <maya/MObject.h>
@@ -12,6 +13,10 @@ class MPlugArray;
 
 // A node and an attribute, an element of an array attribute (logical index), or one
 // component of a colour or point attribute (child).
+namespace standin {
+struct Access;
+}
+
 class MPlug {
 public:
   MPlug() = default;
@@ -39,25 +44,24 @@ public:
   MPlug elementByPhysicalIndex(unsigned int physicalIndex, MStatus* status = nullptr) const;
   MPlug operator[](unsigned int physicalIndex) const { return elementByPhysicalIndex(physicalIndex); }
   unsigned int numElements(MStatus* status = nullptr) const;
-  unsigned int evaluateNumElements(MStatus* status = nullptr) const { return numElements(status); }
-  int getExistingArrayAttributeIndices(MIntArray& indices, MStatus* status = nullptr) const;
+  unsigned int evaluateNumElements(MStatus* ReturnStatus = NULL) { return numElements(ReturnStatus); }
+  unsigned int getExistingArrayAttributeIndices(MIntArray& indices, MStatus* ReturnStatus = NULL);
   MPlug array(MStatus* status = nullptr) const;
   unsigned int numChildren(MStatus* status = nullptr) const;
   MPlug child(unsigned int index, MStatus* status = nullptr) const;
   MPlug parent(MStatus* status = nullptr) const;
   bool connectedTo(MPlugArray& array, bool asDst, bool asSrc, MStatus* status = nullptr) const;
-  MPlug source(MStatus* status = nullptr) const;
 
-  MStatus getValue(bool& value) const;
-  MStatus getValue(char& value) const;
-  MStatus getValue(short& value) const;
-  MStatus getValue(int& value) const;
-  MStatus getValue(float& value) const;
-  MStatus getValue(double& value) const;
-  MStatus getValue(MString& value) const;
-  MStatus getValue(MObject& value) const;
-  MStatus getValue(MDistance& value) const;
-  MStatus getValue(MTime& value) const;
+  MStatus getValue(bool& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(char& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(short& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(int& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(float& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(double& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(MString& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(MObject& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(MDistance& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(MTime& value, MDGContext& ctx = MDGContext::fsNormal) const;
   MStatus setValue(bool value);
   MStatus setValue(char value);
   MStatus setValue(short value);
@@ -66,20 +70,20 @@ public:
   MStatus setValue(double value);
   MStatus setValue(const MString& value);
   MStatus setValue(const char* value) { return setValue(MString(value)); }
-  MStatus setValue(const MObject& value);
-  MStatus setValue(const MDistance& value);
-  MStatus setValue(const MTime& value);
+  MStatus setValue(MObject& value);
+  MStatus setValue(MDistance& value);
+  MStatus setValue(MTime& value);
 
-  bool asBool(MStatus* status = nullptr) const;
-  char asChar(MStatus* status = nullptr) const;
-  short asShort(MStatus* status = nullptr) const;
-  int asInt(MStatus* status = nullptr) const;
-  float asFloat(MStatus* status = nullptr) const;
-  double asDouble(MStatus* status = nullptr) const;
-  MString asString(MStatus* status = nullptr) const;
-  MObject asMObject(MStatus* status = nullptr) const;
-  MDistance asMDistance(MStatus* status = nullptr) const;
-  MTime asMTime(MStatus* status = nullptr) const;
+  bool asBool(MDGContext& ctx = MDGContext::fsNormal, MStatus* ReturnStatus = NULL) const;
+  char asChar(MDGContext& ctx = MDGContext::fsNormal, MStatus* ReturnStatus = NULL) const;
+  short asShort(MDGContext& ctx = MDGContext::fsNormal, MStatus* ReturnStatus = NULL) const;
+  int asInt(MDGContext& ctx = MDGContext::fsNormal, MStatus* ReturnStatus = NULL) const;
+  float asFloat(MDGContext& ctx = MDGContext::fsNormal, MStatus* ReturnStatus = NULL) const;
+  double asDouble(MDGContext& ctx = MDGContext::fsNormal, MStatus* ReturnStatus = NULL) const;
+  MString asString(MDGContext& ctx = MDGContext::fsNormal, MStatus* ReturnStatus = NULL) const;
+  MObject asMObject(MDGContext& ctx = MDGContext::fsNormal, MStatus* ReturnStatus = NULL) const;
+  MDistance asMDistance(MDGContext& ctx = MDGContext::fsNormal, MStatus* ReturnStatus = NULL) const;
+  MTime asMTime(MDGContext& ctx = MDGContext::fsNormal, MStatus* ReturnStatus = NULL) const;
 
   bool operator==(const MPlug& other) const;
   bool operator!=(const MPlug& other) const { return !(*this == other); }
@@ -87,17 +91,15 @@ public:
   bool operator==(const MObject& attribute) const;
   bool operator!=(const MObject& attribute) const { return !(*this == attribute); }
 
-  // The stand-in's addressing.
-  int standinIndex() const { return index_; }
-  int standinComponent() const { return component_; }
-  MPlug standinWith(int index, int component) const {
+private:
+  friend struct standin::Access;
+  // The same attribute at another element (-1: none) and component (-1: all).
+  MPlug with(int index, int component) const {
     MPlug p(*this);
     p.index_ = index;
     p.component_ = component;
     return p;
   }
-
-private:
   MObject node_;
   MObject attr_;
   int index_ = -1;

@@ -33,7 +33,10 @@ public:
     return *this;
   }
   double distanceTo(const MPoint& o) const { return (*this - o).length(); }
-  void get(double d[4]) const { d[0] = x; d[1] = y; d[2] = z; d[3] = w; }
+  MStatus get(double d[4]) const {
+    d[0] = x, d[1] = y, d[2] = z, d[3] = w;
+    return MS::kSuccess;
+  }
 
   static const MPoint origin;
 

@@ -10,6 +10,10 @@
 #include <maya/MSyntax.h>
 #include <maya/MTypes.h>
 
+namespace standin {
+struct Access;
+}
+
 class MPxCommand {
 public:
   enum MResultType { kLong, kDouble, kString, kNoArg };
@@ -17,21 +21,21 @@ public:
   MPxCommand() = default;
   virtual ~MPxCommand() = default;
 
-  virtual MStatus doIt(const MArgList& args) = 0;
+  virtual MStatus doIt(const MArgList& args);
   virtual MStatus undoIt() { return MS::kFailure; }
   virtual MStatus redoIt() { return MS::kFailure; }
   virtual bool isUndoable() const { return false; }
   virtual bool hasSyntax() const { return true; }
 
-  MSyntax syntax(MStatus* status = nullptr) const;
-  bool isHistoryOn(MStatus* status = nullptr) const;
-  MString commandString(MStatus* status = nullptr) const { if (status) *status = MS::kSuccess; return commandString_; }
+  MSyntax syntax() const;
+  bool isHistoryOn() const;
+  MString commandString() const { return commandString_; }
   MStatus setCommandString(const MString& text) { commandString_ = text; return MS::kSuccess; }
   MStatus setHistoryOn(bool state) { historyOn_ = state; return MS::kSuccess; }
 
-  static void displayInfo(const MString& text, bool addToHistory = false);
-  static void displayWarning(const MString& text, bool addToHistory = false);
-  static void displayError(const MString& text, bool addToHistory = false);
+  static void displayInfo(const MString& theInfo);
+  static void displayWarning(const MString& theWarning, bool showLineNumber = false);
+  static void displayError(const MString& theError, bool showLineNumber = false);
 
   static void clearResult();
   static void setResult(bool result);
@@ -51,10 +55,8 @@ public:
   static bool isCurrentResultArray();
   static MResultType currentResultType();
 
-  // Set by the host before doIt: the syntax the command was registered with.
-  void standinSetSyntax(const MSyntax& syntax) { syntax_ = syntax; hasSyntax_ = true; }
-
 private:
+  friend struct standin::Access;
   MSyntax syntax_;
   bool hasSyntax_ = false;
   bool historyOn_ = false;

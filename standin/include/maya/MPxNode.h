@@ -11,9 +11,9 @@
 
 namespace standin {
 class Node;
-}
+struct Access;
+}  // namespace standin
 
-typedef MStatus (*MInitializeFunction)();
 
 class MPxNode {
 public:
@@ -40,23 +40,25 @@ public:
     kMotionPathNode,
     kClientDeviceNode,
     kThreadedDeviceNode,
+    kAssembly,
+    kSkinCluster,
+    kGeometryFilter,
+    kBlendShape,
     kLast
   };
 
   MPxNode() = default;
   virtual ~MPxNode() = default;
-  MPxNode(const MPxNode&) = delete;
-  MPxNode& operator=(const MPxNode&) = delete;
 
   virtual void postConstructor() {}
   // The default tells the host that this node does not compute the plug.
   virtual MStatus compute(const MPlug& plug, MDataBlock& dataBlock);
   virtual Type type() const { return kDependNode; }
 
-  MTypeId typeId() const;
-  MString typeName() const;
-  MString name() const;
-  MObject thisMObject() const;
+  virtual MTypeId typeId() const;
+  virtual MString typeName() const;
+  virtual MString name() const;
+  virtual MObject thisMObject() const;
 
   // Only inside a type's initialize function.
   static MStatus addAttribute(const MObject& attribute);
@@ -65,10 +67,8 @@ public:
 
   static MObject message;
 
-  void standinAttach(standin::Node* node) { node_ = node; }
-  standin::Node* standinNode() const { return node_; }
-
 private:
+  friend struct standin::Access;
   standin::Node* node_ = nullptr;
 };
 

@@ -4,19 +4,20 @@
 #include <maya/MBoundingBox.h>
 #include <maya/MPxNode.h>
 
+namespace standin {
+struct Access;
+}
+
 class MPxSurfaceShape : public MPxNode {
 public:
   MPxSurfaceShape() = default;
   Type type() const override { return kSurfaceShape; }
   virtual bool isBounded() const { return false; }
   virtual MBoundingBox boundingBox() const { return MBoundingBox(); }
-  MStatus setRenderable(bool state) {
-    renderable_ = state;
-    return MS::kSuccess;
-  }
-  bool standinRenderable() const { return renderable_; }
+  void setRenderable(bool state) { renderable_ = state; }
 
 private:
+  friend struct standin::Access;
   bool renderable_ = false;
 };
 

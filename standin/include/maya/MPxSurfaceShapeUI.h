@@ -11,6 +11,10 @@
 #include <maya/MSelectInfo.h>
 #include <maya/MSelectionList.h>
 
+namespace standin {
+struct Access;
+}
+
 class MPxSurfaceShapeUI {
 public:
   MPxSurfaceShapeUI() = default;
@@ -26,11 +30,11 @@ public:
   }
 
   MPxSurfaceShape* surfaceShape() const { return shape_; }
-  void getDrawData(void* geometry, MDrawData& data) { data.standinSetGeometry(geometry); }
-
-  void standinSetShape(MPxSurfaceShape* shape) { shape_ = shape; }
+  void getDrawData(const void* geom, MDrawData& data) { setGeometry(data, const_cast<void*>(geom)); }
 
 private:
+  friend struct standin::Access;
+  static void setGeometry(MDrawData& data, void* geometry);
   MPxSurfaceShape* shape_ = nullptr;
 };
 

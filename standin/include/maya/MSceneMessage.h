@@ -37,11 +37,12 @@ public:
     kSoftwareRenderInterrupted,
     kMayaInitialized,
     kMayaExiting,
-    kLast
+    // 2016 numbers 31 to 50 (kBeforeNewCheck onwards) are left out; none is used here.
+    kLast = 51
   };
 
-  static MCallbackId addCallback(Message message, MMessage::MBasicFunction func, void* clientData = nullptr,
-                                 MStatus* status = nullptr);
+  static MCallbackId addCallback(Message message, MMessage::MBasicFunction func, void* clientData = NULL,
+                                 MStatus* ReturnStatus = NULL);
 };
 
 #endif

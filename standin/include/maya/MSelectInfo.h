@@ -3,19 +3,24 @@
 
 #include <maya/M3dView.h>
 #include <maya/MDagPath.h>
+#include <maya/MDrawInfo.h>
 #include <maya/MPoint.h>
 #include <maya/MPointArray.h>
 #include <maya/MSelectionList.h>
 #include <maya/MSelectionMask.h>
 
-class MSelectInfo {
+namespace standin {
+struct Access;
+}
+
+class MSelectInfo : public MDrawInfo {
 public:
   MSelectInfo() = default;
-  MSelectInfo(const M3dView& view, const MDagPath& path, bool singleSelection = true)
-      : view_(view), path_(path), single_(singleSelection) {}
+  MSelectInfo(const MSelectInfo& other) = default;
+  ~MSelectInfo() override = default;
 
-  M3dView view() { return view_; }
-  MDagPath selectPath() const { return path_; }
+  M3dView view() { return MDrawInfo::view(); }
+  MDagPath selectPath() const { return multiPath(); }
   bool singleSelection() const { return single_; }
   bool selectClosest() const { return single_; }
   bool selectable(MSelectionMask& mask) const { (void)mask; return true; }
@@ -32,8 +37,7 @@ public:
   }
 
 private:
-  M3dView view_;
-  MDagPath path_;
+  friend struct standin::Access;
   bool single_ = true;
 };
 

@@ -26,8 +26,7 @@ public:
   MStatus add(const MDagPath& path, const MObject& component = MObject::kNullObj, bool mergeWithExisting = false);
   MStatus remove(unsigned int index);
   MStatus getDependNode(unsigned int index, MObject& depNode) const;
-  MStatus getDagPath(unsigned int index, MDagPath& dagPath, MObject& component) const;
-  MStatus getDagPath(unsigned int index, MDagPath& dagPath) const;
+  MStatus getDagPath(unsigned int index, MDagPath& dagPath, MObject& component = MObject::kNullObj) const;
   // For "node.attribute" items (an element as "node.attribute[3]").
   MStatus getPlug(unsigned int index, MPlug& plug) const;
   MStatus getSelectionStrings(MStringArray& array) const;

@@ -16,21 +16,14 @@ public:
   MString(const char* text, int byteLength);
   MString(const wchar_t* text);
   MString(const MString& other) = default;
-  MString(MString&& other) noexcept = default;
   ~MString() = default;
 
   MString& operator=(const MString& other) = default;
-  MString& operator=(MString&& other) noexcept = default;
   MString& operator=(const char* text);
-  MString& operator=(char c);
-  MString& operator=(int value);
-  MString& operator=(unsigned int value);
-  MString& operator=(float value);
   MString& operator=(double value);
 
   MString& operator+=(const MString& other);
   MString& operator+=(const char* text);
-  MString& operator+=(char c);
   MString& operator+=(int value);
   MString& operator+=(unsigned int value);
   MString& operator+=(float value);
@@ -44,14 +37,11 @@ public:
   bool operator==(const char* text) const;
   bool operator!=(const MString& other) const { return s_ != other.s_; }
   bool operator!=(const char* text) const { return !(*this == text); }
-  bool operator<(const MString& other) const { return s_ < other.s_; }
-  bool operator>(const MString& other) const { return s_ > other.s_; }
 
-  MString& set(const char* text);
-  MString& set(const char* text, int byteLength);
-  MString& set(double value);
-  MString& set(double value, int precision);
-  MString& set(int value);
+  MStatus set(const char* text);
+  MStatus set(const char* text, int charLength);
+  MStatus set(double value);
+  MStatus set(double value, int precision);
 
   const char* asChar() const { return s_.c_str(); }
   const char* asChar(int& byteLength) const;
@@ -72,8 +62,9 @@ public:
   int rindexW(const MString& text) const;
   MStatus split(char delimiter, MStringArray& result) const;
   MStatus split(wchar_t delimiter, MStringArray& result) const;
-  MString toLowerCase() const;
-  MString toUpperCase() const;
+  // In place.
+  MString& toUpperCase();
+  MString& toLowerCase();
   MStatus substitute(const MString& from, const MString& to);
   MStatus substituteFirst(const MString& from, const MString& to);
 
@@ -94,8 +85,6 @@ private:
 };
 
 MString operator+(const char* text, const MString& str);
-inline bool operator==(const char* text, const MString& str) { return str == text; }
-inline bool operator!=(const char* text, const MString& str) { return str != text; }
 std::ostream& operator<<(std::ostream& out, const MString& str);
 
 #endif

@@ -22,11 +22,9 @@ public:
   MStatus set(const MString& element, unsigned int index);
   MStatus clear();
   MStatus get(MString array[]) const;
-  int indexOf(const MString& element) const;
 
-  // Checked here so that a test sees an index past the end as an exception.
-  MString& operator[](unsigned int index) { return v_.at(index); }
-  const MString& operator[](unsigned int index) const { return v_.at(index); }
+  MString& operator[](unsigned int index);
+  MString operator[](unsigned int index) const;
 
 private:
   std::vector<MString> v_;

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace standin {
+struct Access;
+}
+
 class MSyntax {
 public:
   enum MArgType {
@@ -32,16 +36,22 @@ public:
   MStatus makeFlagMultiUse(const char* flagName);
   MStatus makeFlagQueryWithFullArgs(const char* flagName, bool listArgs);
   MStatus addArg(MArgType argType);
-  void useSelectionAsDefault(bool useSelection);
+  void useSelectionAsDefault(bool useSelectionList = false);
   MStatus setObjectType(MObjectFormat format, unsigned int minimumObjects = 0);
   MStatus setObjectType(MObjectFormat format, unsigned int minimumObjects, unsigned int maximumObjects);
-  MStatus setMinObjects(unsigned int minimumObjects);
-  MStatus setMaxObjects(unsigned int maximumObjects);
+  void setMinObjects(unsigned int minimumObjects);
+  void setMaxObjects(unsigned int maximumObjects);
   void enableQuery(bool supportsQuery = true) { query_ = supportsQuery; }
   void enableEdit(bool supportsEdit = true) { edit_ = supportsEdit; }
-  void clear() { *this = MSyntax(); }
+  bool canQuery() const { return query_; }
+  bool canEdit() const { return edit_; }
+  unsigned int minObjects() const { return minObjects_; }
+  unsigned int maxObjects() const { return maxObjects_; }
 
-  // The stand-in's view of the definition, for the parser.
+private:
+  friend class MArgParser;
+  friend struct standin::Access;
+  // The definition as the parser reads it.
   struct Flag {
     std::string shortName, longName;
     std::vector<MArgType> args;
@@ -51,13 +61,10 @@ public:
   const Flag* findFlag(const char* name) const;
   const std::vector<MArgType>& commandArgs() const { return args_; }
   MObjectFormat objectFormat() const { return objectFormat_; }
-  unsigned int minObjects() const { return minObjects_; }
-  unsigned int maxObjects() const { return maxObjects_; }
   bool selectionAsDefault() const { return selectionDefault_; }
   bool queryEnabled() const { return query_; }
   bool editEnabled() const { return edit_; }
 
-private:
   std::vector<Flag> flags_;
   std::vector<MArgType> args_;
   MObjectFormat objectFormat_ = kNone;

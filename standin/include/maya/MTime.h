@@ -7,6 +7,7 @@
 
 class MTime {
 public:
+  // As 2013 to 2016 number them: the 23.976, 29.97 and 59.94 fps units arrive only in 2022.
   enum Unit {
     kInvalid,
     kHours,
@@ -56,20 +57,22 @@ public:
   };
 
   MTime() = default;
-  MTime(double value, Unit unit = uiUnit());
+  MTime(const MTime& other) = default;
+  MTime& operator=(const MTime& other) = default;
+  // The default unit is film (24 fps), not the user-interface unit.
+  MTime(double time_val, Unit unit = kFilm);
 
   double value() const { return value_; }
   Unit unit() const { return unit_; }
   double as(Unit unit) const;
   double asUnits(Unit unit) const { return as(unit); }
   MStatus setValue(double value);
-  // Keeps the moment and changes only how it is expressed.
+  // Maya does not say whether this converts the value or only relabels it; the stand-in
+  // converts: the moment stays, only how it is expressed changes.
   MStatus setUnit(Unit unit);
 
   static Unit uiUnit();
   static MStatus setUIUnit(Unit unit);
-  // Units per second; 0 for kInvalid, kUserDef and kLast.
-  static double unitsPerSecond(Unit unit);
 
   MTime operator+(const MTime& o) const;
   MTime operator-(const MTime& o) const;

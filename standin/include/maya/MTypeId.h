@@ -14,8 +14,6 @@ public:
   }
   bool operator==(const MTypeId& other) const { return id_ == other.id_; }
   bool operator!=(const MTypeId& other) const { return id_ != other.id_; }
-  bool operator==(unsigned int id) const { return id_ == id; }
-  bool operator!=(unsigned int id) const { return id_ != id; }
 
 private:
   unsigned int id_ = 0;

@@ -1,6 +1,8 @@
 #ifndef MAYA_MVECTOR_H
 #define MAYA_MVECTOR_H
 
+#include <maya/MStatus.h>
+
 #include <cmath>
 #include <ostream>
 
@@ -41,8 +43,14 @@ public:
     double l = length();
     return l > 0 ? *this / l : *this;
   }
-  void normalize() { *this = normal(); }
-  void get(double d[3]) const { d[0] = x; d[1] = y; d[2] = z; }
+  MStatus normalize() {
+    *this = normal();
+    return MS::kSuccess;
+  }
+  MStatus get(double d[3]) const {
+    d[0] = x, d[1] = y, d[2] = z;
+    return MS::kSuccess;
+  }
 
   static const MVector zero;
   static const MVector one;

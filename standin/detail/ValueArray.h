@@ -1,17 +1,21 @@
-#ifndef MAYA_STANDINARRAY_H
-#define MAYA_STANDINARRAY_H
+#ifndef STANDIN_VALUEARRAY_H
+#define STANDIN_VALUEARRAY_H
 
 // Shared body of the stand-in's value arrays (MIntArray, MDoubleArray, ...). Copies are deep;
 // an array that a data object hands out (MFnArrayAttrsData::vectorArray and the like) shares
-// that object's storage, as in the host, so that filling it fills the data.
+// that object's storage, so that filling it fills the data. Maya documents no bounds check:
+// an index past the end ends the process here, so no caller can come to rely on catching it.
 
 #include <maya/MStatus.h>
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <vector>
 
 namespace standin {
+
+[[noreturn]] void indexPastEnd(unsigned int index, size_t length);
 
 template <class T>
 class ValueArray {
@@ -50,6 +54,10 @@ public:
     (*p_)[index] = element;
     return MS::kSuccess;
   }
+  MStatus copyFrom(const ValueArray& o) {
+    if (this != &o) *p_ = *o.p_;
+    return MS::kSuccess;
+  }
   MStatus clear() {
     p_->clear();
     return MS::kSuccess;
@@ -61,9 +69,14 @@ public:
   void setSizeIncrement(unsigned int) {}
   unsigned int sizeIncrement() const { return 1; }
 
-  // Checked here so that a test sees an index past the end as an exception.
-  T& operator[](unsigned int index) { return p_->at(index); }
-  const T& operator[](unsigned int index) const { return p_->at(index); }
+  T& operator[](unsigned int index) {
+    if (index >= p_->size()) indexPastEnd(index, p_->size());
+    return (*p_)[index];
+  }
+  const T& operator[](unsigned int index) const {
+    if (index >= p_->size()) indexPastEnd(index, p_->size());
+    return (*p_)[index];
+  }
 
   const std::vector<T>& values() const { return *p_; }
   std::vector<T>& values() { return *p_; }
@@ -72,7 +85,7 @@ public:
   ValueArray(const std::shared_ptr<std::vector<T>>& storage, int) : p_(storage) {}
   const std::shared_ptr<std::vector<T>>& storage() const { return p_; }
 
-protected:
+private:
   std::shared_ptr<std::vector<T>> p_;
 };
 
