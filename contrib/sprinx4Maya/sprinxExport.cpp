@@ -1,5 +1,6 @@
 #include "sprinxExport.h"
 
+#include "Readers.h"
 #include "Sprinx.h"
 
 #include <maya/MAnimControl.h>
@@ -18,6 +19,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -147,6 +149,27 @@ void exportChannel(MFnParticleSystem& part, Sprinx::ParticlesDataMutable& partic
     }
 }
 
+// Sprinx::write tells its caller nothing, so the command looks for itself: a directory to
+// write into, permission to replace a file already there and, afterwards, a regular file
+// under the name. Returns why the frame's file is not there, or an empty text.
+std::string writeFrame(const std::string& dir, const std::string& fileName, const Sprinx::ParticlesData& particles)
+{
+    struct stat info;
+    if (stat(dir.c_str(), &info) != 0) mkdir(dir.c_str(), 0755);
+    // With a trailing slash only a directory passes; an empty path is the root directory.
+    if (stat((dir + "/").c_str(), &info) != 0) return "its directory cannot be made";
+    if (stat(fileName.c_str(), &info) == 0 && (!S_ISREG(info.st_mode) || access(fileName.c_str(), W_OK) != 0))
+        return "what is there under that name cannot be replaced";
+    Sprinx::write(fileName.c_str(), particles, false);
+    if (stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "the writer failed";
+    return std::string();
+}
+
+void showNotWritten(const std::string& fileName, const std::string& why)
+{
+    MGlobal::displayError(MString("SprinxExport-> could not write ") + fileName.c_str() + ": " + why.c_str());
+}
+
 } // namespace
 
 SprinxExport::~SprinxExport() {}
@@ -274,19 +297,22 @@ MStatus SprinxExport::doIt(const MArgList& args)
                                 "frame");
         first = last = 0;
     }
-    const bool ranged = hasMin && hasMax && first < last;
+    // Equal bounds are a range of one frame, exported like any other.
+    const bool ranged = hasMin && hasMax;
+    const bool writable = Sprinx::writers().count(format.asChar()) != 0;
 
     const std::string dir = path.asChar();
     MFnParticleSystem part(node);
     for (long long i = first; i <= last; ++i) {
-        long long frame = i;
-        if (ranged)
-            MGlobal::viewFrame(static_cast<double>(i));
-        else
-            frame = static_cast<long long>(MAnimControl::currentTime().as(MTime::kFilm));
-
+        const long long frame =
+            ranged ? i : static_cast<long long>(MAnimControl::currentTime().as(MTime::kFilm));
         const std::string fileName = outputName(dir, prefix.asChar(), frame, format.asChar());
         MGlobal::displayInfo(MString("SprinxExport-> exporting: ") + fileName.c_str());
+        if (!writable) {
+            showNotWritten(fileName, std::string("no writer for the format ") + format.asChar());
+            return MS::kFailure;
+        }
+        if (ranged) MGlobal::viewFrame(static_cast<double>(i));
 
         const int count = static_cast<int>(part.count());
         Sprinx::ParticlesDataMutable* particles = Sprinx::createInterleave();
@@ -297,10 +323,12 @@ MStatus SprinxExport::doIt(const MArgList& args)
         particles->addParticles(count);
         for (const MString& channel : channels) exportChannel(part, *particles, channel, count, pdc, flip);
 
-        struct stat info;
-        if (stat(dir.c_str(), &info) != 0) mkdir(dir.c_str(), 0755);
-        Sprinx::write(fileName.c_str(), *particles, false);
+        const std::string why = writeFrame(dir, fileName, *particles);
         particles->release();
+        if (!why.empty()) {
+            showNotWritten(fileName, why);
+            return MS::kFailure;
+        }
     }
     return MS::kSuccess;
 }

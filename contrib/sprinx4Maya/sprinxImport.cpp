@@ -45,6 +45,15 @@ bool findVectorAttribute(const Sprinx::ParticlesData& particles, const std::vect
     return false;
 }
 
+// Component c of particle i: floats as they are, integers (and string indices) by value.
+double componentOf(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute& attribute,
+                   Sprinx::ParticleIndex i, int c)
+{
+    if (attribute.type == Sprinx::INT || attribute.type == Sprinx::INDEXEDSTR)
+        return static_cast<double>(particles.valuesOf<int>(attribute, i)[c]);
+    return static_cast<double>(particles.valuesOf<float>(attribute, i)[c]);
+}
+
 bool findParticleShape(const MString& name, MObject& node)
 {
     MSelectionList list;
@@ -261,13 +270,11 @@ MStatus SprinxImport::doIt(const MArgList& args)
             velocities.append(MVector(v[0], v[1], v[2]));
         }
         for (auto& entry : vectorTable) {
-            const float* value = particles->valuesOf<float>(fileAttributes[entry.first], index);
-            entry.second[i] = MVector(value[0], value[1], value[2]);
+            const Sprinx::ParticleAttribute& source = fileAttributes[entry.first];
+            entry.second[i] = MVector(componentOf(*particles, source, index, 0), componentOf(*particles, source, index, 1),
+                                      componentOf(*particles, source, index, 2));
         }
-        for (auto& entry : doubleTable) {
-            const float* value = particles->valuesOf<float>(fileAttributes[entry.first], index);
-            entry.second[i] = static_cast<double>(value[0]);
-        }
+        for (auto& entry : doubleTable) entry.second[i] = componentOf(*particles, fileAttributes[entry.first], index, 0);
     }
     if (!hasVelocity) velocities.setLength(static_cast<unsigned int>(count));
     particles->release();

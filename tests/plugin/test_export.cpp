@@ -6,6 +6,7 @@
 #include <maya/MVector.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -148,17 +149,87 @@ TEST_F(ExportTest, FlipTurnsOnlyPositionVelocityAndAcceleration)
     EXPECT_EQ(valuesOf(*p, "rgbPP", 0), (std::vector<float>{0.25f, 0.5f, 0.75f}));
 }
 
-TEST_F(ExportTest, AcceptedFormatsWithoutWriterWriteNothingAndSucceed)
+// Accepted, but never written: the user is told which file is missing, the range goes no
+// further than its first frame and the time stays where it was.
+TEST_F(ExportTest, AcceptedFormatsWithoutWriterFailNamingTheFile)
 {
     for (const std::string format : {"mc", "pts", "xyz"}) {
-        testing::internal::CaptureStderr();
-        EXPECT_TRUE(runExport("-p " + dir.path() + " -f " + format + " particleShape1")) << format;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sprinx: No writer defined for extension " + format + "\n");
-        EXPECT_FALSE(exists(out("particleShape1.0007." + format))) << format;
+        SCOPED_TRACE(format);
+        SprinxTestHost::clearMessages();
+        EXPECT_FALSE(runExport("-p " + dir.path() + " -f " + format + " particleShape1"));
+        EXPECT_EQ(messages(Kind::Error),
+                  std::vector<std::string>{"SprinxExport-> could not write " + out("particleShape1.0007." + format) +
+                                           ": no writer for the format " + format});
+
+        SprinxTestHost::clearMessages();
+        EXPECT_FALSE(runExport("-p " + dir.path() + " -f " + format + " -mnf 2 -mxf 4 particleShape1"));
+        const std::string first = out("particleShape1.0002." + format);
+        EXPECT_EQ(allMessages(), (std::vector<std::string>{"I: SprinxExport-> exporting: " + first,
+                                                           "E: SprinxExport-> could not write " + first +
+                                                               ": no writer for the format " + format}));
+        EXPECT_TRUE(SprinxTestHost::viewedFrames().empty());
     }
+    EXPECT_TRUE(listDir(dir.path()).empty());
 }
 
-// The current time is 7.6 film frames in every case: frame 7 when the range is not walked.
+// Whatever keeps a frame's file from being written, the user sees an error naming it, the
+// command fails and a range stops there: the frames before it stay written.
+TEST_F(ExportTest, FileThatCannotBeWrittenFailsAndEndsTheRange)
+{
+    const std::string d = dir.path();
+    testutil::writeFile(out("blocker"), "a regular file where a directory is wanted");
+    ASSERT_EQ(mkdir(out("taken").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(out("taken/particleShape1.0002.pda").c_str(), 0755), 0);
+    const std::string longPrefix(300, 'x'); // longer than a file name may be
+    struct Case
+    {
+        std::string dir;
+        std::string prefix;
+        int failingFrame;
+        std::string why;
+    };
+    const Case cases[] = {
+        {out("blocker"), "particleShape1", 1, "its directory cannot be made"},
+        {out("blocker/sub"), "particleShape1", 1, "its directory cannot be made"},
+        {out("missing/levels"), "particleShape1", 1, "its directory cannot be made"},
+        {out("taken"), "particleShape1", 2, "what is there under that name cannot be replaced"},
+        {d, longPrefix, 1, "the writer failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir + " " + c.prefix.substr(0, 20));
+        SprinxTestHost::clearMessages();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(runExport("-p " + c.dir + " -fp " + c.prefix + " -f pda -mnf 1 -mxf 3 particleShape1"));
+        testing::internal::GetCapturedStderr();
+        std::vector<std::string> expected;
+        for (int frame = 1; frame <= c.failingFrame; ++frame)
+            expected.push_back("I: SprinxExport-> exporting: " + c.dir + "/" + c.prefix + ".000" +
+                               std::to_string(frame) + ".pda");
+        expected.push_back("E: SprinxExport-> could not write " + c.dir + "/" + c.prefix + ".000" +
+                           std::to_string(c.failingFrame) + ".pda: " + c.why);
+        EXPECT_EQ(allMessages(), expected);
+        EXPECT_EQ(SprinxTestHost::time().as(MTime::kFilm), c.failingFrame);
+    }
+    EXPECT_EQ(testutil::readFile(out("blocker")), "a regular file where a directory is wanted");
+    EXPECT_FALSE(exists(out("missing")));
+    EXPECT_EQ(listDir(out("taken")), (std::vector<std::string>{"particleShape1.0001.pda", "particleShape1.0002.pda"}));
+}
+
+TEST_F(ExportTest, ReadOnlyFileFailsAndIsKept)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    const std::string name = out("particleShape1.0007.pda");
+    testutil::writeFile(name, "kept");
+    ASSERT_EQ(chmod(name.c_str(), 0444), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(runExport("-p " + dir.path() + " -f pda particleShape1"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages(Kind::Error), std::vector<std::string>{"SprinxExport-> could not write " + name +
+                                                              ": what is there under that name cannot be replaced"});
+    EXPECT_EQ(testutil::readFile(name), "kept");
+}
+
+// The current time is 7.6 film frames in every case: frame 7 when no range is given.
 TEST_F(ExportTest, FrameRanges)
 {
     struct Case
@@ -170,7 +241,8 @@ TEST_F(ExportTest, FrameRanges)
     };
     const Case cases[] = {
         {"", {"0007"}, {}, false},
-        {"-mnf 4 -mxf 4", {"0007"}, {}, false},
+        {"-mnf 4 -mxf 4", {"0004"}, {4}, false},
+        {"-mnf -2 -mxf -2", {"-002"}, {-2}, false},
         {"-mnf 5 -mxf 3", {}, {}, false},
         {"-mnf -1 -mxf 1", {"-001", "0000", "0001"}, {-1, 0, 1}, false},
         // One bound alone: the current frame once, not a hundred thousand rewrites of it.
@@ -219,11 +291,10 @@ TEST_F(ExportTest, MakesTheLastDirectoryLevelAndExportsNParticles)
     ASSERT_TRUE(p);
     EXPECT_EQ(p->numParticles(), 2);
 
-    // Only the last level is made: the writer's own message, and the command still succeeds.
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(runExport("-p " + out("a/b") + " -f pdc fluidShape"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Sprinx Unable to open file " + out("a/b") + "/fluidShape.1750.pdc\n");
+    // Only the last level is made.
+    EXPECT_FALSE(runExport("-p " + out("a/b") + " -f pdc fluidShape"));
+    EXPECT_EQ(messages(Kind::Error), std::vector<std::string>{"SprinxExport-> could not write " + out("a/b") +
+                                                              "/fluidShape.1750.pdc: its directory cannot be made"});
     EXPECT_FALSE(exists(out("a")));
 }
 

@@ -6,6 +6,7 @@
 
 #include <maya/MVector.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -150,6 +151,74 @@ TEST_F(ImportTest, FilesOfEveryWriterIntoNewAndGivenObjects)
         }
     }
     if (tested.empty()) GTEST_SKIP() << "no writer whose files the library reads back";
+}
+
+// Integers reach double and vector attributes as the numbers they are, in every format whose
+// reader keeps them integers, into a new object and into one that has the attributes.
+TEST_F(ImportTest, IntegerAttributesArriveByValue)
+{
+    const std::vector<Column> columns = {
+        {"position", Sprinx::VECTOR, 3, [](int k, int c) { return k + 0.5f * c; }},
+        {"heat", Sprinx::INT, 1, [](int k, int) { return 300.0f - k; }},
+        {"cell", Sprinx::INT, 3, [](int k, int c) { return c == 0 ? k : c == 1 ? -k : 1000.0f + k; }},
+    };
+    const std::vector<double> heat = {300, 299, 298};
+    const std::vector<MVector> cell = {MVector(0, 0, 1000), MVector(1, -1, 1001), MVector(2, -2, 1002)};
+    std::vector<std::string> tested;
+    for (const auto& row : Sprinx::writers()) {
+        const std::string path = dir.file("ints.0001." + row.first);
+        testing::internal::CaptureStderr();
+        writeCache(path, 3, columns);
+        Particles file = readBack(path);
+        testing::internal::GetCapturedStderr();
+        Sprinx::ParticleAttribute heatIn, cellIn;
+        if (!file || !file->attributeInfo("heat", heatIn) || heatIn.type != Sprinx::INT ||
+            !file->attributeInfo("cell", cellIn) || cellIn.type != Sprinx::INT || cellIn.count != 3)
+            continue;
+        tested.push_back(row.first);
+        for (bool given : {false, true}) {
+            SCOPED_TRACE(row.first + (given ? " into a given object" : " into a new object"));
+            SprinxTestHost::reset();
+            if (given) {
+                standin::Node* target = makeTarget();
+                target->particles->addDoubleAttribute("heatPP");
+                target->particles->addVectorAttribute("cellPP");
+            }
+            ASSERT_TRUE(runImport(std::string(given ? "-p targetShape " : "") + "-atr heat heatPP -atr cell cellPP " +
+                                  path));
+            standin::ParticleArrays& a = *SprinxTestHost::particles(given ? "targetShape" : "sprinxImportShape");
+            EXPECT_EQ(a.doubles("heatPP"), heat);
+            EXPECT_EQ(a.vectors("cellPP"), cell);
+        }
+    }
+    EXPECT_NE(std::find(tested.begin(), tested.end(), "bgeo"), tested.end());
+}
+
+// A string attribute's values are indices into its table: they arrive as those numbers.
+TEST_F(ImportTest, StringIndicesArriveByValue)
+{
+    const std::string path = dir.file("tags.0001.bgeo");
+    Sprinx::ParticlesDataMutable* p = Sprinx::create();
+    p->addParticles(3);
+    const Sprinx::ParticleAttribute position = p->addAttribute("position", Sprinx::VECTOR, 3);
+    const Sprinx::ParticleAttribute tag = p->addAttribute("tag", Sprinx::INDEXEDSTR, 1);
+    const int smoke = p->registerIndexedStr(tag, "smoke");
+    const int fire = p->registerIndexedStr(tag, "fire");
+    const int tags[] = {fire, smoke, fire};
+    for (int k = 0; k < 3; ++k) {
+        float* xyz = p->mutableValuesOf<float>(position, k);
+        xyz[0] = xyz[1] = xyz[2] = static_cast<float>(k);
+        p->mutableValuesOf<int>(tag, k)[0] = tags[k];
+    }
+    Sprinx::write(path.c_str(), *p);
+    p->release();
+    Particles file = readBack(path);
+    Sprinx::ParticleAttribute tagIn;
+    ASSERT_TRUE(file && file->attributeInfo("tag", tagIn));
+    ASSERT_EQ(tagIn.type, Sprinx::INDEXEDSTR);
+
+    ASSERT_TRUE(runImport("-atr tag tagPP " + path));
+    EXPECT_EQ(SprinxTestHost::particles("sprinxImportShape")->doubles("tagPP"), (std::vector<double>{1, 0, 1}));
 }
 
 TEST_F(ImportTest, PositionAndVelocityFallbacks)
