@@ -11,6 +11,7 @@
 #include <maya/MDistance.h>
 #include <maya/MDoubleArray.h>
 #include <maya/MFnArrayAttrsData.h>
+#include <maya/MFnAttribute.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnEnumAttribute.h>
 #include <maya/MFnMatrixData.h>
@@ -31,6 +32,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,45 @@ template <class Array>
 void fitTo(Array& a, unsigned int count)
 {
     if (a.length() != count) a.setLength(count);
+}
+
+// A per-particle array of the object that the evaluation does not write itself (age, mass,
+// rgbPP, the user's own, initial-state companions), carried along when particles are deleted.
+struct CarriedArray
+{
+    MString name;
+    bool isVector;
+    MDoubleArray doubles;
+    MVectorArray vectors;
+};
+
+// Every per-particle array of the object with one value per particle, except the named ones.
+std::vector<CarriedArray> otherParticleArrays(const MFnParticleSystem& part, const MObject& object,
+                                              const std::set<std::string>& written, unsigned int count)
+{
+    std::vector<CarriedArray> out;
+    std::set<std::string> seen;
+    MFnDependencyNode node(object);
+    const unsigned int attributes = node.attributeCount();
+    for (unsigned int a = 0; a < attributes; ++a) {
+        MFnAttribute attribute(node.attribute(a));
+        const MString name = attribute.name();
+        const std::string key = name.asChar();
+        if (written.count(key) || !seen.insert(key).second) continue;
+        MStatus status;
+        CarriedArray carried;
+        carried.name = name;
+        if (part.isPerParticleVectorAttribute(name)) {
+            carried.isVector = true;
+            part.getPerParticleAttribute(name, carried.vectors, &status);
+            if (status && carried.vectors.length() == count) out.push_back(carried);
+        } else if (part.isPerParticleDoubleAttribute(name)) {
+            carried.isVector = false;
+            part.getPerParticleAttribute(name, carried.doubles, &status);
+            if (status && carried.doubles.length() == count) out.push_back(carried);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -673,7 +714,16 @@ MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
         idMap.erase(match);
     }
 
+    // Lowering the count cuts every array at its end, so each other per-particle array is
+    // compacted as the written ones are and put back; one that the count change leaves
+    // alone (an initial state of another length, say) is not written.
+    std::vector<CarriedArray> carried;
     if (deleteList.length() > 0) {
+        std::set<std::string> written = {"position", "velocity", "lifespanPP", "sprinxID"};
+        for (const auto& entry : doubleArrays) written.insert(entry.first);
+        for (const auto& entry : vectorArrays) written.insert(entry.first);
+        carried = otherParticleArrays(part, destinations[0].node(), written, count);
+
         std::vector<char> keep(count, 1);
         for (unsigned int k = 0; k < deleteList.length(); ++k) keep[static_cast<unsigned int>(deleteList[k])] = 0;
         compact(positions, keep);
@@ -682,6 +732,12 @@ MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
         compact(sprinxIds, keep);
         for (auto& entry : doubleArrays) compact(entry.second, keep);
         for (auto& entry : vectorArrays) compact(entry.second, keep);
+        for (CarriedArray& entry : carried) {
+            if (entry.isVector)
+                compact(entry.vectors, keep);
+            else
+                compact(entry.doubles, keep);
+        }
     }
 
     for (const auto& entry : idMap) {
@@ -706,6 +762,18 @@ MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
     part.setPerParticleAttribute("position", positions);
     part.setPerParticleAttribute("velocity", velocities);
     part.setPerParticleAttribute("lifespanPP", lifespans);
+    for (CarriedArray& entry : carried) {
+        const unsigned int survivors = positions.length();
+        if (entry.isVector) {
+            MVectorArray now;
+            if (part.getPerParticleAttribute(entry.name, now) == survivors)
+                part.setPerParticleAttribute(entry.name, entry.vectors);
+        } else {
+            MDoubleArray now;
+            if (part.getPerParticleAttribute(entry.name, now) == survivors)
+                part.setPerParticleAttribute(entry.name, entry.doubles);
+        }
+    }
 
     MString emitting("SprinxEmitter->Emitting  ");
     emitting += static_cast<double>(newPoints.length());

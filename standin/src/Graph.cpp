@@ -1179,14 +1179,25 @@ MObject MFnDependencyNode::attribute(const MString& attributeName, MStatus* stat
   if (status) *status = a ? MS::kSuccess : MS::kInvalidParameter;
   return a ? standin::makePlug(node(), a, -1).attribute() : MObject();
 }
+namespace {
+// In Maya every per-particle array is an attribute of its shape; arrays made on the test
+// side get their attribute objects before the shape's attributes are listed.
+void listParticleArrays(Node* n) {
+  if (!n || !n->particles) return;
+  for (const std::string& name : n->particles->names()) standin::findAttribute(n, name);
+}
+}  // namespace
+
 unsigned int MFnDependencyNode::attributeCount(MStatus* status) const {
   Node* n = node();
   if (status) *status = n ? MS::kSuccess : MS::kFailure;
   if (!n) return 0;
+  listParticleArrays(n);
   return static_cast<unsigned int>((n->typeInfo ? n->typeInfo->attributes.size() : 0) + n->dynamicAttributes.size());
 }
 MObject MFnDependencyNode::attribute(unsigned int index, MStatus* status) const {
   Node* n = node();
+  listParticleArrays(n);
   size_t fixed = n && n->typeInfo ? n->typeInfo->attributes.size() : 0;
   if (n && index < fixed) {
     if (status) *status = MS::kSuccess;
