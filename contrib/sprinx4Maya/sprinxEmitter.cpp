@@ -14,6 +14,7 @@
 #include <maya/MFnAttribute.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnEnumAttribute.h>
+#include <maya/MFnIntArrayData.h>
 #include <maya/MFnMatrixData.h>
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MFnTypedAttribute.h>
@@ -141,10 +142,24 @@ void fitTo(Array& a, unsigned int count)
 // rgbPP, the user's own, initial-state companions), carried along when particles are deleted.
 struct CarriedArray
 {
+    enum Kind { kDouble, kVector, kInt };
     MString name;
-    bool isVector;
+    MObject attribute;
+    Kind kind;
     MDoubleArray doubles;
     MVectorArray vectors;
+    MIntArray ints;
+
+    unsigned int length() const
+    {
+        return kind == kDouble ? doubles.length() : kind == kVector ? vectors.length() : ints.length();
+    }
+    void compactTo(const std::vector<char>& keep)
+    {
+        if (kind == kDouble) compact(doubles, keep);
+        if (kind == kVector) compact(vectors, keep);
+        if (kind == kInt) compact(ints, keep);
+    }
 };
 
 // Every per-particle array of the object with one value per particle, except the named ones.
@@ -156,24 +171,50 @@ std::vector<CarriedArray> otherParticleArrays(const MFnParticleSystem& part, con
     MFnDependencyNode node(object);
     const unsigned int attributes = node.attributeCount();
     for (unsigned int a = 0; a < attributes; ++a) {
-        MFnAttribute attribute(node.attribute(a));
-        const MString name = attribute.name();
-        const std::string key = name.asChar();
+        CarriedArray carried;
+        carried.attribute = node.attribute(a);
+        carried.name = MFnAttribute(carried.attribute).name();
+        const std::string key = carried.name.asChar();
         if (written.count(key) || !seen.insert(key).second) continue;
         MStatus status;
-        CarriedArray carried;
-        carried.name = name;
-        if (part.isPerParticleVectorAttribute(name)) {
-            carried.isVector = true;
-            part.getPerParticleAttribute(name, carried.vectors, &status);
-            if (status && carried.vectors.length() == count) out.push_back(carried);
-        } else if (part.isPerParticleDoubleAttribute(name)) {
-            carried.isVector = false;
-            part.getPerParticleAttribute(name, carried.doubles, &status);
-            if (status && carried.doubles.length() == count) out.push_back(carried);
+        if (part.isPerParticleVectorAttribute(carried.name)) {
+            carried.kind = CarriedArray::kVector;
+            part.getPerParticleAttribute(carried.name, carried.vectors, &status);
+        } else if (part.isPerParticleDoubleAttribute(carried.name)) {
+            carried.kind = CarriedArray::kDouble;
+            part.getPerParticleAttribute(carried.name, carried.doubles, &status);
+        } else if (part.isPerParticleIntAttribute(carried.name)) {
+            carried.kind = CarriedArray::kInt;
+            part.getPerParticleAttribute(carried.name, carried.ints, &status);
+        } else {
+            continue;
         }
+        if (status && carried.length() == count) out.push_back(carried);
     }
     return out;
+}
+
+// Puts a compacted array back when the count change has cut it to the survivors' count.
+void putBack(MFnParticleSystem& part, const MObject& object, CarriedArray& entry, unsigned int survivors)
+{
+    MStatus status;
+    if (entry.kind == CarriedArray::kVector) {
+        MVectorArray now;
+        if (part.getPerParticleAttribute(entry.name, now, &status) == survivors && status)
+            part.setPerParticleAttribute(entry.name, entry.vectors);
+    } else if (entry.kind == CarriedArray::kDouble) {
+        MDoubleArray now;
+        if (part.getPerParticleAttribute(entry.name, now, &status) == survivors && status)
+            part.setPerParticleAttribute(entry.name, entry.doubles);
+    } else {
+        // The function set writes no integer arrays; their plug takes array data.
+        MIntArray now;
+        if (part.getPerParticleAttribute(entry.name, now, &status) == survivors && status) {
+            MFnIntArrayData fnData;
+            MObject data = fnData.create(entry.ints, &status);
+            if (status) MPlug(object, entry.attribute).setValue(data);
+        }
+    }
 }
 
 } // namespace
@@ -732,12 +773,7 @@ MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
         compact(sprinxIds, keep);
         for (auto& entry : doubleArrays) compact(entry.second, keep);
         for (auto& entry : vectorArrays) compact(entry.second, keep);
-        for (CarriedArray& entry : carried) {
-            if (entry.isVector)
-                compact(entry.vectors, keep);
-            else
-                compact(entry.doubles, keep);
-        }
+        for (CarriedArray& entry : carried) entry.compactTo(keep);
     }
 
     for (const auto& entry : idMap) {
@@ -762,18 +798,7 @@ MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
     part.setPerParticleAttribute("position", positions);
     part.setPerParticleAttribute("velocity", velocities);
     part.setPerParticleAttribute("lifespanPP", lifespans);
-    for (CarriedArray& entry : carried) {
-        const unsigned int survivors = positions.length();
-        if (entry.isVector) {
-            MVectorArray now;
-            if (part.getPerParticleAttribute(entry.name, now) == survivors)
-                part.setPerParticleAttribute(entry.name, entry.vectors);
-        } else {
-            MDoubleArray now;
-            if (part.getPerParticleAttribute(entry.name, now) == survivors)
-                part.setPerParticleAttribute(entry.name, entry.doubles);
-        }
-    }
+    for (CarriedArray& entry : carried) putBack(part, destinations[0].node(), entry, positions.length());
 
     MString emitting("SprinxEmitter->Emitting  ");
     emitting += static_cast<double>(newPoints.length());

@@ -826,6 +826,21 @@ MStatus MPlug::getValue(MObject& value) const {
 MStatus MPlug::setValue(const MObject& value) {
   PlugTarget p = target(node_, attr_);
   if (!p.node || p.attr->kind != Attribute::Kind::Typed) return MS::kFailure;
+  // A per-particle attribute's value is the shape's array: array data of its kind sets it,
+  // one value per particle.
+  if (p.node->particles && p.node->particles->has(p.attr->name)) {
+    const auto* d = value.isNull() ? nullptr : dynamic_cast<const standin::DataObject*>(value.standinImpl());
+    if (!d) return MS::kInvalidParameter;
+    standin::ParticleArrays& arrays = *p.node->particles;
+    using PKind = standin::ParticleArrays::Kind;
+    if (d->type == MFn::kIntArrayData && arrays.has(p.attr->name, PKind::Int))
+      return arrays.setInts(p.attr->name, *d->ints);
+    if (d->type == MFn::kDoubleArrayData && arrays.has(p.attr->name, PKind::Double))
+      return arrays.setDoubles(p.attr->name, *d->doubles);
+    if (d->type == MFn::kVectorArrayData && arrays.has(p.attr->name, PKind::Vector))
+      return arrays.setVectors(p.attr->name, *d->vectors);
+    return MS::kInvalidParameter;
+  }
   Value v;
   v.data = value;
   return standin::setValue(p.node, p.attr, index_, v);

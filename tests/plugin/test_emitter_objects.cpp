@@ -15,6 +15,7 @@ struct Snapshot
 {
     std::map<std::string, std::vector<double>> doubles;
     std::map<std::string, std::vector<MVector>> vectors;
+    std::map<std::string, std::vector<int>> ints;
 };
 
 Snapshot snapshot(standin::ParticleArrays* p)
@@ -23,6 +24,7 @@ Snapshot snapshot(standin::ParticleArrays* p)
     for (const std::string& name : p->names()) {
         if (p->has(name, ArrayKind::Double)) s.doubles[name] = p->doubles(name);
         if (p->has(name, ArrayKind::Vector)) s.vectors[name] = p->vectors(name);
+        if (p->has(name, ArrayKind::Int)) s.ints[name] = p->ints(name);
     }
     return s;
 }
@@ -48,6 +50,7 @@ TEST_F(EmitterTest, DeletedParticlesTakeNoOtherParticlesArrays)
         ASSERT_TRUE(p->addVectorAttribute("rgbPP", MVector(1, 1, 1)));
         ASSERT_TRUE(p->addDoubleAttribute("wetnessPP", -1.0));
         ASSERT_TRUE(p->addVectorAttribute("windPP"));
+        ASSERT_TRUE(p->addIntAttribute("groupPP", -2));
         for (unsigned int k = 0; k < 3; ++k) {
             p->doubles("age")[k] = 10.0 * (k + 1);
             p->doubles("mass")[k] = 0.5 + k;
@@ -58,6 +61,7 @@ TEST_F(EmitterTest, DeletedParticlesTakeNoOtherParticlesArrays)
             p->vectors("rgbPP")[k] = MVector(0.1 * k, 0.2, 0.3 * k);
             p->doubles("wetnessPP")[k] = 7.0 * k;
             p->vectors("windPP")[k] = MVector(-1.0 * k, k, 5);
+            p->ints("groupPP")[k] = 60 + static_cast<int>(k);
         }
         const Snapshot before = snapshot(p);
         useCache();
@@ -83,7 +87,15 @@ TEST_F(EmitterTest, DeletedParticlesTakeNoOtherParticlesArrays)
             for (unsigned int j = 0; j < kept; ++j)
                 EXPECT_EQ(entry.second[j], before.vectors.at(entry.first)[c.survivors[j]]) << j;
         }
+        for (const auto& entry : after.ints) {
+            SCOPED_TRACE(entry.first);
+            ASSERT_EQ(entry.second.size(), p->count());
+            for (unsigned int j = 0; j < kept; ++j)
+                EXPECT_EQ(entry.second[j], before.ints.at(entry.first)[c.survivors[j]]) << j;
+        }
+        EXPECT_EQ(after.ints.size(), 1u);
         for (unsigned int j = kept; j < p->count(); ++j) {
+            EXPECT_EQ(p->ints("groupPP")[j], -2);
             EXPECT_EQ(p->doubles("age")[j], 0.0);
             EXPECT_EQ(p->doubles("wetnessPP")[j], -1.0);
             EXPECT_EQ(p->vectors("rgbPP")[j], MVector(1, 1, 1));
