@@ -11,8 +11,10 @@
 #include <maya/MDistance.h>
 #include <maya/MDoubleArray.h>
 #include <maya/MFnArrayAttrsData.h>
+#include <maya/MFnAttribute.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnEnumAttribute.h>
+#include <maya/MFnIntArrayData.h>
 #include <maya/MFnMatrixData.h>
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MFnTypedAttribute.h>
@@ -31,6 +33,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,6 +136,85 @@ template <class Array>
 void fitTo(Array& a, unsigned int count)
 {
     if (a.length() != count) a.setLength(count);
+}
+
+// A per-particle array of the object that the evaluation does not write itself (age, mass,
+// rgbPP, the user's own, initial-state companions), carried along when particles are deleted.
+struct CarriedArray
+{
+    enum Kind { kDouble, kVector, kInt };
+    MString name;
+    MObject attribute;
+    Kind kind;
+    MDoubleArray doubles;
+    MVectorArray vectors;
+    MIntArray ints;
+
+    unsigned int length() const
+    {
+        return kind == kDouble ? doubles.length() : kind == kVector ? vectors.length() : ints.length();
+    }
+    void compactTo(const std::vector<char>& keep)
+    {
+        if (kind == kDouble) compact(doubles, keep);
+        if (kind == kVector) compact(vectors, keep);
+        if (kind == kInt) compact(ints, keep);
+    }
+};
+
+// Every per-particle array of the object with one value per particle, except the named ones.
+std::vector<CarriedArray> otherParticleArrays(const MFnParticleSystem& part, const MObject& object,
+                                              const std::set<std::string>& written, unsigned int count)
+{
+    std::vector<CarriedArray> out;
+    std::set<std::string> seen;
+    MFnDependencyNode node(object);
+    const unsigned int attributes = node.attributeCount();
+    for (unsigned int a = 0; a < attributes; ++a) {
+        CarriedArray carried;
+        carried.attribute = node.attribute(a);
+        carried.name = MFnAttribute(carried.attribute).name();
+        const std::string key = carried.name.asChar();
+        if (written.count(key) || !seen.insert(key).second) continue;
+        MStatus status;
+        if (part.isPerParticleVectorAttribute(carried.name)) {
+            carried.kind = CarriedArray::kVector;
+            part.getPerParticleAttribute(carried.name, carried.vectors, &status);
+        } else if (part.isPerParticleDoubleAttribute(carried.name)) {
+            carried.kind = CarriedArray::kDouble;
+            part.getPerParticleAttribute(carried.name, carried.doubles, &status);
+        } else if (part.isPerParticleIntAttribute(carried.name)) {
+            carried.kind = CarriedArray::kInt;
+            part.getPerParticleAttribute(carried.name, carried.ints, &status);
+        } else {
+            continue;
+        }
+        if (status && carried.length() == count) out.push_back(carried);
+    }
+    return out;
+}
+
+// Puts a compacted array back when the count change has cut it to the survivors' count.
+void putBack(MFnParticleSystem& part, const MObject& object, CarriedArray& entry, unsigned int survivors)
+{
+    MStatus status;
+    if (entry.kind == CarriedArray::kVector) {
+        MVectorArray now;
+        if (part.getPerParticleAttribute(entry.name, now, &status) == survivors && status)
+            part.setPerParticleAttribute(entry.name, entry.vectors);
+    } else if (entry.kind == CarriedArray::kDouble) {
+        MDoubleArray now;
+        if (part.getPerParticleAttribute(entry.name, now, &status) == survivors && status)
+            part.setPerParticleAttribute(entry.name, entry.doubles);
+    } else {
+        // The function set writes no integer arrays; their plug takes array data.
+        MIntArray now;
+        if (part.getPerParticleAttribute(entry.name, now, &status) == survivors && status) {
+            MFnIntArrayData fnData;
+            MObject data = fnData.create(entry.ints, &status);
+            if (status) MPlug(object, entry.attribute).setValue(data);
+        }
+    }
 }
 
 } // namespace
@@ -675,7 +757,16 @@ MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
         idMap.erase(match);
     }
 
+    // Lowering the count cuts every array at its end, so each other per-particle array is
+    // compacted as the written ones are and put back; one that the count change leaves
+    // alone (an initial state of another length, say) is not written.
+    std::vector<CarriedArray> carried;
     if (deleteList.length() > 0) {
+        std::set<std::string> written = {"position", "velocity", "lifespanPP", "sprinxID"};
+        for (const auto& entry : doubleArrays) written.insert(entry.first);
+        for (const auto& entry : vectorArrays) written.insert(entry.first);
+        carried = otherParticleArrays(part, destinations[0].node(), written, count);
+
         std::vector<char> keep(count, 1);
         for (unsigned int k = 0; k < deleteList.length(); ++k) keep[static_cast<unsigned int>(deleteList[k])] = 0;
         compact(positions, keep);
@@ -684,6 +775,7 @@ MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
         compact(sprinxIds, keep);
         for (auto& entry : doubleArrays) compact(entry.second, keep);
         for (auto& entry : vectorArrays) compact(entry.second, keep);
+        for (CarriedArray& entry : carried) entry.compactTo(keep);
     }
 
     for (const auto& entry : idMap) {
@@ -708,6 +800,7 @@ MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
     part.setPerParticleAttribute("position", positions);
     part.setPerParticleAttribute("velocity", velocities);
     part.setPerParticleAttribute("lifespanPP", lifespans);
+    for (CarriedArray& entry : carried) putBack(part, destinations[0].node(), entry, positions.length());
 
     MString emitting("SprinxEmitter->Emitting  ");
     emitting += static_cast<double>(newPoints.length());

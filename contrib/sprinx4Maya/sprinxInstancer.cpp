@@ -124,6 +124,24 @@ void fillTriples(MVectorArray& values, const Sprinx::ParticlesData& particles, c
     }
 }
 
+// Leaves the data object without values. Whether clearing removes the arrays or only
+// empties them is not the node's to rely on: whatever is left is emptied.
+void emptyArrays(MFnArrayAttrsData& data)
+{
+    data.clear();
+    const MStringArray names = data.list();
+    for (unsigned int k = 0; k < names.length(); ++k) {
+        MFnArrayAttrsData::Type type;
+        if (!data.checkArrayExist(names[k], type)) continue;
+        if (type == MFnArrayAttrsData::kVectorArray)
+            data.getVectorData(names[k]).clear();
+        else if (type == MFnArrayAttrsData::kDoubleArray)
+            data.getDoubleData(names[k]).clear();
+        else if (type == MFnArrayAttrsData::kIntArray)
+            data.getIntData(names[k]).clear();
+    }
+}
+
 } // namespace
 
 sprinxInstReaderCache::sprinxInstReaderCache() : particles(nullptr) { bbox.clear(); }
@@ -131,7 +149,7 @@ sprinxInstReaderCache::sprinxInstReaderCache() : particles(nullptr) { bbox.clear
 sprinxInstancer::sprinxInstancer()
     : iconSizeCm(1.0f), cacheChanged(false), loadedFile(""), seenCacheDir(""), seenCachePrefix(""),
       seenExtension(""), seenFlipYZ(false), seenRotationFrom(-1), seenScaleFrom(-1), seenIndexFrom(-1),
-      seenShaderIndexFrom(-1), hasVelocity(false), lastUpdateValue(0)
+      seenShaderIndexFrom(-1), builtAtSubFrame(false), hasVelocity(false), lastUpdateValue(0)
 {
     for (MCallbackId& callback : sceneCallbackIds) callback = 0;
     MStatus status;
@@ -274,6 +292,11 @@ MStatus sprinxInstancer::initialize()
     attributeAffects(aComputeVeloPos, aUpdateCache);
     attributeAffects(time, aUpdateCache);
     attributeAffects(time, aInstanceData);
+    // Whatever chooses the file or what is built from it changes the published data too.
+    for (const MObject* input : {&aCacheDir, &aCacheFile, &aCacheOffset, &aCacheStatic, &aCacheFormat, &aFlipYZ,
+                                 &aForceReload, &aRotationFrom, &aLastRotationFrom, &aScaleFrom, &aLastScaleFrom,
+                                 &aIndexFrom, &aShaderIndexFrom, &aComputeVeloPos})
+        attributeAffects(*input, aInstanceData);
     return MS::kSuccess;
 }
 
@@ -407,15 +430,11 @@ MStatus sprinxInstancer::compute(const MPlug& plug, MDataBlock& block)
         pvCache.particles = Sprinx::read(framePath.asChar());
         loadedFile = framePath;
 
-        if (!pvCache.particles) {
+        const int count = pvCache.particles ? pvCache.particles->numParticles() : 0;
+        if (count == 0) {
+            // The box of the file held before would outlive its particles.
             pvCache.bbox.clear();
         } else {
-            const int count = pvCache.particles->numParticles();
-            if (count == 0) {
-                // The box of the file held before would outlive its particles.
-                pvCache.bbox.clear();
-                return MS::kSuccess;
-            }
             char text[64];
             std::snprintf(text, sizeof text, "%d", count);
             MGlobal::displayInfo(MString("SprinxInstancer-> LOADED: ") + text + " particles");
@@ -423,6 +442,16 @@ MStatus sprinxInstancer::compute(const MPlug& plug, MDataBlock& block)
             block.setClean(aForceReload);
             data.clear();
         }
+    }
+
+    // A file without particles instances nothing: the arrays of the file before must not
+    // be published with it.
+    if (pvCache.particles && pvCache.particles->numParticles() == 0) {
+        emptyArrays(data);
+        block.outputValue(aInstanceData).set(pvCache.instanceDataObject);
+        block.setClean(aInstanceData);
+        block.setClean(plug);
+        return MS::kSuccess;
     }
 
     if (pvCache.particles) {
@@ -486,8 +515,9 @@ MStatus sprinxInstancer::compute(const MPlug& plug, MDataBlock& block)
         const int lastScaleFrom = usable(lastScaleFromIn, n);
         const int indexFrom = usable(indexFromIn, n);
 
-        if (isSubFrame || cacheChanged || rotationFrom != seenRotationFrom || scaleFrom != seenScaleFrom ||
-            indexFrom != seenIndexFrom || shaderIndexFrom != seenShaderIndexFrom) {
+        // After a sub-frame the arrays hold extrapolated values, which a whole frame replaces.
+        if (isSubFrame || builtAtSubFrame || cacheChanged || rotationFrom != seenRotationFrom ||
+            scaleFrom != seenScaleFrom || indexFrom != seenIndexFrom || shaderIndexFrom != seenShaderIndexFrom) {
             if (rotationFrom >= 0) {
                 const bool found = data.checkArrayExist("rotation", arrayType);
                 MVectorArray rotations =
@@ -529,6 +559,7 @@ MStatus sprinxInstancer::compute(const MPlug& plug, MDataBlock& block)
             seenScaleFrom = scaleFrom;
             seenIndexFrom = indexFrom;
             seenShaderIndexFrom = shaderIndexFrom;
+            builtAtSubFrame = isSubFrame;
         }
     }
 

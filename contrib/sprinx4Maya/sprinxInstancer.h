@@ -115,6 +115,8 @@ private:
     int seenScaleFrom;
     int seenIndexFrom;
     int seenShaderIndexFrom;
+    // Rotation, scale and object index were last built between frames (extrapolated).
+    bool builtAtSubFrame;
     bool hasVelocity;
     int lastUpdateValue;
 };

@@ -48,11 +48,14 @@ void sprinxInstancerUI::draw(const MDrawRequest& request, M3dView& view) const
     MPlug(node, sprinxInstancer::aDrawStyle).getValue(drawStyle);
 
     view.beginGL();
+    // The viewport gets back the point size and smoothing and the current colour.
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_POINT_BIT);
     if (drawStyle > 2 || view.displayStyle() == M3dView::kBoundingBox)
         drawBoundingBox();
     else if (cache)
         drawSprinx(cache, drawStyle, view);
     sprinx4Maya::drawSprinxLogo(shape->iconSizeCm);
+    glPopAttrib();
     view.endGL();
 }
 
@@ -86,7 +89,8 @@ void sprinxInstancerUI::drawSprinx(sprinxInstReaderCache* cache, int style, M3dV
     const Sprinx::ParticleAttribute& position = cache->positionAttr;
     const int count = particles.numParticles();
 
-    glPushAttrib(GL_CURRENT_BIT);
+    // draw() has saved the state this changes, in one group: Mesa (22.3) restores an outer
+    // group wrongly once an inner one has been pushed and popped.
     glPointSize(pointSize);
     glColor3f(1.0f, 1.0f, 1.0f);
     glBegin(GL_POINTS);
@@ -117,5 +121,4 @@ void sprinxInstancerUI::drawSprinx(sprinxInstReaderCache* cache, int style, M3dV
             view.drawText(label, at, M3dView::kLeft);
         }
     }
-    glPopAttrib();
 }

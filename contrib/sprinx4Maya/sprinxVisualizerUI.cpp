@@ -12,12 +12,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <vector>
 
 namespace {
 
 // The attribute's range; a connection can bring any value, and a negative one would never
 // advance the particle index.
 int particleStep(int drawSkip) { return std::min(std::max(drawSkip, 0), 1000) + 1; }
+
+// The largest vertex array stride OpenGL accepts (the least value of
+// GL_MAX_VERTEX_ATTRIB_STRIDE); a longer one fails and leaves the old pointer in place.
+const GLsizei kMaxStride = 2048;
 
 } // namespace
 
@@ -57,11 +63,17 @@ void sprinxVisualizerUI::draw(const MDrawRequest& request, M3dView& view) const
     MPlug(node, sprinxVisualizer::aDrawStyle).getValue(drawStyle);
 
     view.beginGL();
+    // The viewport gets back every state the drawing changes: blending, depth test and
+    // mask, point size and smoothing, the current colour and the client arrays.
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT | GL_POINT_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     if (drawStyle == 3 || view.displayStyle() == M3dView::kBoundingBox)
         drawBoundingBox();
     else if (cache)
         drawSprinx(cache, drawStyle);
     sprinx4Maya::drawSprinxLogo(shape->iconSizeCm);
+    glPopClientAttrib();
+    glPopAttrib();
     view.endGL();
 }
 
@@ -144,7 +156,8 @@ void sprinxVisualizerUI::drawSprinx(sprinxVizReaderCache* cache, int style) cons
     const int count = particles.numParticles();
     const int step = particleStep(drawSkip);
 
-    glPushAttrib(GL_CURRENT_BIT);
+    // draw() has saved the state this changes, in one group: Mesa (22.3) restores an outer
+    // group wrongly once an inner one has been pushed and popped.
     if (blend) {
         glDepthMask(GL_TRUE);
         glEnable(GL_DEPTH_TEST);
@@ -179,17 +192,35 @@ void sprinxVisualizerUI::drawSprinx(sprinxVizReaderCache* cache, int style) cons
             if (count > 1)
                 positionStride = static_cast<GLsizei>(
                     static_cast<const char*>(particles.dataInternal(cache->positionAttr, 1)) - first);
-            glVertexPointer(3, GL_FLOAT, step * positionStride, first);
-            if (blend)
-                glColorPointer(4, GL_FLOAT, step * 16, cache->rgbaColors);
-            else
-                glColorPointer(3, GL_FLOAT, step * 12, cache->rgbColors);
-            glDrawArrays(GL_POINTS, 0, count / step);
+            const int shown = count / step;
+            const int channels = blend ? 4 : 3;
+            const float* colours = blend ? cache->rgbaColors : cache->rgbColors;
+            std::vector<float> packed;
+            if (step == 1 && positionStride <= kMaxStride) {
+                glVertexPointer(3, GL_FLOAT, positionStride, first);
+                glColorPointer(channels, GL_FLOAT, 0, colours);
+            } else {
+                // Skipping: the shown particles packed together keep every stride in bounds.
+                packed.resize(static_cast<size_t>(shown) * static_cast<size_t>(3 + channels));
+                float* p = packed.data();
+                float* c = p + 3 * static_cast<size_t>(shown);
+                for (int k = 0; k < shown; ++k) {
+                    const int i = k * step;
+                    std::memcpy(p + 3 * static_cast<size_t>(k),
+                                particles.valuesOf<float>(cache->positionAttr, static_cast<Sprinx::ParticleIndex>(i)),
+                                3 * sizeof(float));
+                    std::memcpy(c + static_cast<size_t>(channels) * static_cast<size_t>(k),
+                                colours + static_cast<size_t>(channels) * static_cast<size_t>(i),
+                                static_cast<size_t>(channels) * sizeof(float));
+                }
+                glVertexPointer(3, GL_FLOAT, 0, p);
+                glColorPointer(channels, GL_FLOAT, 0, c);
+            }
+            glDrawArrays(GL_POINTS, 0, shown);
         }
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_COLOR_ARRAY);
     }
 
     glDisable(GL_POINT_SMOOTH);
-    glPopAttrib();
 }

@@ -444,7 +444,8 @@ public:
   // Handlers are keyed by a statement's first word; an empty handler removes one. Defaults:
   // "particle" (-n/-name, -p/-position x y z, repeated; creates a particle object with those
   // particles, result {transform, shape}), "spxEmAddPPAttr" (name, vectorArray|doubleArray,
-  // object: adds the attribute and its name+"0" companion; present already: no change),
+  // object: adds the attribute and its name+"0" companion; present already: no change;
+  // either held by another kind: an error message, nothing added, failure),
   // "source" and "refreshAE" (do nothing, succeed), "removeMultiInstance" ([-b true]
   // node.attr[i]: removes the element), "createNode" (type [-n name]; result the name),
   // "connectAttr"/"disconnectAttr" (src dst), "connectDynamic" (-em emitter particle),

@@ -810,6 +810,21 @@ MStatus MPlug::getValue(MObject& value, MDGContext&) const {
 MStatus MPlug::setValue(MObject& value) {
   PlugTarget p = target(node_, attr_);
   if (!p.node || p.attr->kind != Attribute::Kind::Typed) return MS::kFailure;
+  // A per-particle attribute's value is the shape's array: array data of its kind sets it,
+  // one value per particle.
+  if (p.node->particles && p.node->particles->has(p.attr->name)) {
+    const auto* d = value.isNull() ? nullptr : dynamic_cast<const standin::DataObject*>(standin::Access::impl(value));
+    if (!d) return MS::kInvalidParameter;
+    standin::ParticleArrays& arrays = *p.node->particles;
+    using PKind = standin::ParticleArrays::Kind;
+    if (d->type == MFn::kIntArrayData && arrays.has(p.attr->name, PKind::Int))
+      return arrays.setInts(p.attr->name, *d->ints);
+    if (d->type == MFn::kDoubleArrayData && arrays.has(p.attr->name, PKind::Double))
+      return arrays.setDoubles(p.attr->name, *d->doubles);
+    if (d->type == MFn::kVectorArrayData && arrays.has(p.attr->name, PKind::Vector))
+      return arrays.setVectors(p.attr->name, *d->vectors);
+    return MS::kInvalidParameter;
+  }
   Value v;
   v.data = value;
   return standin::setValue(p.node, p.attr, index_, v);
@@ -1183,14 +1198,25 @@ MObject MFnDependencyNode::attribute(const MString& attributeName, MStatus* stat
   if (status) *status = a ? MS::kSuccess : MS::kInvalidParameter;
   return a ? standin::makePlug(nodeOf(object()), a, -1).attribute() : MObject();
 }
+namespace {
+// In Maya every per-particle array is an attribute of its shape; arrays made on the test
+// side get their attribute objects before the shape's attributes are listed.
+void listParticleArrays(Node* n) {
+  if (!n || !n->particles) return;
+  for (const std::string& name : n->particles->names()) standin::findAttribute(n, name);
+}
+}  // namespace
+
 unsigned int MFnDependencyNode::attributeCount(MStatus* status) const {
   Node* n = nodeOf(object());
   if (status) *status = n ? MS::kSuccess : MS::kFailure;
   if (!n) return 0;
+  listParticleArrays(n);
   return static_cast<unsigned int>((n->typeInfo ? n->typeInfo->attributes.size() : 0) + n->dynamicAttributes.size());
 }
 MObject MFnDependencyNode::attribute(unsigned int index, MStatus* status) const {
   Node* n = nodeOf(object());
+  listParticleArrays(n);
   size_t fixed = n && n->typeInfo ? n->typeInfo->attributes.size() : 0;
   if (n && index < fixed) {
     if (status) *status = MS::kSuccess;

@@ -292,10 +292,16 @@ MStatus addPPAttrHandler(const std::vector<std::string>& w, SprinxTestHost::MelR
     kind = ParticleArrays::Kind::Double;
   else
     return MS::kInvalidParameter;
+  // As the script: a name held by another kind is an error, and then neither is added.
   for (const std::string& n : {w[1] + "0", w[1]}) {
-    if (p->has(n) && !p->has(n, kind)) return MS::kFailure;
-    if (!p->has(n)) p->addAttribute(n, kind);
+    if (p->has(n) && !p->has(n, kind)) {
+      SprinxTestHost::addMessage(SprinxTestHost::MessageKind::Error,
+                                 "spxEmAddPPAttr: " + w[3] + "." + n + " exists with another kind, nothing added");
+      return MS::kFailure;
+    }
   }
+  for (const std::string& n : {w[1] + "0", w[1]})
+    if (!p->has(n)) p->addAttribute(n, kind);
   return MS::kSuccess;
 }
 

@@ -401,11 +401,12 @@ TEST_F(InstancerTest, UnreadableAndEmptyFiles)
     EXPECT_EQ(SprinxTestHost::messages(Kind::Warning).size(), 1u);
     EXPECT_FALSE(dirty("updateCache"));
 
-    // No particles: held, success, nothing published, the plug left dirty.
+    // No particles: held, success, empty instance data published and the plug clean.
     set("time", 3);
     MDataBlock block = standin::Access::dataBlock(node);
     EXPECT_EQ(shape->compute(SprinxTestHost::plug("sprinxInstancer1.updateCache"), block), MS::kSuccess);
-    EXPECT_TRUE(dirty("updateCache"));
+    EXPECT_FALSE(dirty("updateCache"));
+    EXPECT_FALSE(dirty("instanceData"));
     EXPECT_EQ(SprinxTestHost::messages(Kind::Warning).size(), 2u);
     EXPECT_TRUE(SprinxTestHost::messages(Kind::Info).empty());
     // The next evaluation keeps the empty container and publishes no particles.

@@ -1,5 +1,6 @@
 // sprinxInstancerUI: requests, selection, and what each style draws into an offscreen
 // context (object space is clip space here: x and y from -1 to 1 over 64 pixels).
+#include "GlStateTestUtil.h"
 #include "test_instancer_util.h"
 
 #include "sprinx4MayaShared.h"
@@ -230,6 +231,28 @@ TEST_F(InstancerDrawTest, RequestsAndSelection)
     MSelectionList selection;
     EXPECT_TRUE(SprinxTestHost::selectShape("sprinxInstancer1", &selection));
     EXPECT_EQ(selection.length(), 1u);
+}
+
+TEST_F(InstancerDrawTest, EveryStyleLeavesTheViewportsStateAsItFoundIt)
+{
+    particlesAt({{16, 48}, {20, 48}});
+    draw();
+    set("indexFrom", 3);
+    for (const auto& viewport : gltest::viewports()) {
+        for (int style : {0, 1, 3}) {
+            SCOPED_TRACE(std::string(viewport.first) + " style " + std::to_string(style));
+            set("drawStyle", style);
+            update();
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            viewport.second();
+            const gltest::GlState before = gltest::GlState::read();
+            EXPECT_EQ(SprinxTestHost::drawShape("sprinxInstancer1"), 1);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            before.expectEqual(gltest::GlState::read());
+            glDisableClientState(GL_VERTEX_ARRAY);
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // sprinxVisualizerUI: requests, selection, and what each style draws into an offscreen
 // context (object space is clip space here: x and y from -1 to 1 over 64 pixels).
+#include "GlStateTestUtil.h"
 #include "VisualizerTestUtil.h"
 
 #include <maya/MDrawRequest.h>
@@ -8,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -211,6 +213,80 @@ TEST_F(VisualizerDrawTest, WithoutParticlesOnlyTheLogoIsDrawn)
         EXPECT_EQ(update().particles, nullptr);
         EXPECT_GT(litCount(px, 30, 33), 10);  // the logo lies in the plane y = 0
         EXPECT_EQ(litCount(px, 0, 29) + litCount(px, 34, W - 1), 0);
+    }
+}
+
+TEST_F(VisualizerDrawTest, EveryStyleLeavesTheViewportsStateAsItFoundIt)
+{
+    particlesAt({{16, 48}, {20, 48}, {24, 48}});
+    draw();
+    set("colorFrom", 1);
+    for (const auto& viewport : gltest::viewports()) {
+        for (int style : {0, 1, 2, 3}) {
+            for (double alpha : {1.0, 0.5}) {
+                SCOPED_TRACE(std::string(viewport.first) + " style " + std::to_string(style) +
+                             (alpha < 1.0 ? " blended" : " opaque"));
+                set("drawStyle", style);
+                set("defaultAlpha", alpha);
+                update();
+                glMatrixMode(GL_MODELVIEW);
+                glLoadIdentity();
+                glRotatef(30.0f, 0.0f, 0.0f, 1.0f);
+                viewport.second();
+                const gltest::GlState before = gltest::GlState::read();
+                EXPECT_EQ(SprinxTestHost::drawShape("sprinxVisualizer1"), 1);
+                EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+                before.expectEqual(gltest::GlState::read());
+                glDisableClientState(GL_VERTEX_ARRAY);
+            }
+        }
+    }
+}
+
+// OpenGL takes vertex strides up to 2048 bytes; skipping more particles than that spans
+// draws, without an error, the pixels of a file that holds only the particles shown.
+TEST_F(VisualizerDrawTest, LargeDrawSkipsDrawTheSameParticlesWithoutAnError)
+{
+    // 2500 particles on a 50 x 50 grid of pixels.
+    const int n = 2500;
+    std::vector<std::pair<int, int>> grid;
+    for (int k = 0; k < n; ++k) grid.push_back({7 + k % 50, 7 + k / 50});
+    auto write = [](const std::string& path, const std::vector<std::pair<int, int>>& px) {
+        writeCache(path, static_cast<int>(px.size()),
+                   {positions([px](int k, int c) { return c == 0 ? at(px[k].first) : c == 1 ? at(px[k].second) : 0.0f; }),
+                    {"green", Sprinx::VECTOR, 3, [](int, int c) { return c == 1 ? 1.0f : 0.0f; }},
+                    {"alpha", Sprinx::FLOAT, 1, [](int, int) { return 0.25f; }}});
+    };
+    write(dir.file("all.0001.bgeo"), grid);
+    useCache("all.0001.bgeo", 0);
+    set("time", 1);
+    // The first load hands back indexes past the names published so far; set after it.
+    draw();
+    set("colorFrom", 1);
+    for (double alpha : {1.0, 0.5}) {
+        for (int skip : {0, 127, 200, 1000}) {
+            SCOPED_TRACE("skip " + std::to_string(skip) + (alpha < 1.0 ? " blended" : " opaque"));
+            set("defaultAlpha", alpha);
+            set("drawSkip", skip);
+            useCache("all.0001.bgeo", 0);
+            const std::vector<unsigned char> skipped = draw();
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+            const int step = skip + 1;
+            std::vector<std::pair<int, int>> shown;
+            for (int k = 0; k < n / step; ++k) shown.push_back(grid[static_cast<size_t>(k * step)]);
+            write(dir.file("shown.0001.bgeo"), shown);
+            useCache("shown.0001.bgeo", 0);
+            set("drawSkip", 0);
+            set("forceReload", 1);
+            const std::vector<unsigned char> reference = draw();
+            EXPECT_TRUE(skipped == reference);
+            if (alpha == 1.0) {
+                EXPECT_EQ(litCount(skipped, 0, W - 1), static_cast<int>(shown.size()));
+            } else {
+                EXPECT_GE(litCount(skipped, 0, W - 1), static_cast<int>(shown.size()));
+            }
+        }
     }
 }
 

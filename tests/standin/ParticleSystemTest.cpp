@@ -1,9 +1,17 @@
+#include <maya/MFnAttribute.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnDoubleArrayData.h>
+#include <maya/MFnIntArrayData.h>
 #include <maya/MFnParticleSystem.h>
+#include <maya/MPlug.h>
 #include <maya/MSelectionList.h>
 
 #include <SprinxTestHost.h>
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -58,6 +66,31 @@ TEST_F(ParticleSystemTest, ReadsBuiltInAndNamedArrays) {
   MDoubleArray opacity;
   fn.opacity(opacity);
   EXPECT_EQ(opacity.length(), 0u);
+}
+
+// As in Maya, every per-particle array is an attribute of the shape, and its plug takes
+// array data of its kind, one value per particle.
+TEST_F(ParticleSystemTest, PerParticleArraysAreAttributesWithPlugs) {
+  MFnDependencyNode node(SprinxTestHost::object(shape));
+  std::set<std::string> listed;
+  for (unsigned int a = 0; a < node.attributeCount(); ++a) listed.insert(MFnAttribute(node.attribute(a)).name().asChar());
+  for (const char* name : {"position", "velocity", "mass", "age", "rgbPP", "flags"}) EXPECT_EQ(listed.count(name), 1u) << name;
+
+  MPlug flags(SprinxTestHost::object(shape), node.attribute("flags"));
+  MIntArray ints;
+  ints.append(4);
+  ints.append(5);
+  MFnIntArrayData fnInts;
+  MObject data = fnInts.create(ints);
+  EXPECT_TRUE(flags.setValue(data));
+  EXPECT_EQ(arrays->ints("flags"), (std::vector<int>{4, 5}));
+  ints.append(6);
+  MObject tooLong = fnInts.create(ints);
+  EXPECT_FALSE(flags.setValue(tooLong));
+  MFnDoubleArrayData fnDoubles;
+  MObject otherKind = fnDoubles.create(MDoubleArray(2, 1.0));
+  EXPECT_FALSE(flags.setValue(otherKind));
+  EXPECT_EQ(arrays->ints("flags"), (std::vector<int>{4, 5}));
 }
 
 TEST_F(ParticleSystemTest, WritesNeedOneValuePerParticle) {
