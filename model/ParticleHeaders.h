@@ -2,9 +2,9 @@
 #ifndef SPRINX_PARTICLEHEADERS_H
 #define SPRINX_PARTICLEHEADERS_H
 
+#include "AttributeTable.h"
 #include "Sprinx.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -21,13 +21,26 @@ public:
     ParticleHeaders& operator=(const ParticleHeaders&) = delete;
 
     void release() const override;
-    int numAttributes() const override;
-    int numParticles() const override;
-    bool attributeInfo(const char* name, ParticleAttribute& attribute) const override;
-    bool attributeInfo(const int index, ParticleAttribute& attribute) const override;
+    int numAttributes() const override { return attributes.size(); }
+    int numParticles() const override { return count; }
+    bool attributeInfo(const char* name, ParticleAttribute& attribute) const override
+    {
+        return attributes.find(name, attribute);
+    }
+    bool attributeInfo(const int index, ParticleAttribute& attribute) const override
+    {
+        return attributes.find(index, attribute);
+    }
 
-    const std::vector<std::string>& indexedStrs(const ParticleAttribute& attribute) const override;
-    int lookupIndexedStr(const ParticleAttribute& attribute, const char* str) const override;
+    // No string tables: an empty list and -1 for every attribute.
+    const std::vector<std::string>& indexedStrs(const ParticleAttribute& attribute) const override
+    {
+        return attributes.strings(attribute);
+    }
+    int lookupIndexedStr(const ParticleAttribute& attribute, const char* str) const override
+    {
+        return attributes.lookupString(attribute, str);
+    }
     void dataAsFloat(const ParticleAttribute& attribute, const int indexCount, const ParticleIndex* particleIndices,
                      const bool sorted, float* values) const override;
     void findPoints(const float bboxMin[3], const float bboxMax[3], std::vector<ParticleIndex>& points) const override;
@@ -40,7 +53,10 @@ public:
     void dataInternalMultiple(const ParticleAttribute& attribute, const int indexCount,
                               const ParticleIndex* particleIndices, const bool sorted, char* values) const override;
 
-    int registerIndexedStr(const ParticleAttribute& attribute, const char* str) override;
+    int registerIndexedStr(const ParticleAttribute& attribute, const char* str) override
+    {
+        return attributes.registerString(attribute, str);
+    }
     void sort() override;
     ParticleAttribute addAttribute(const char* attribute, ParticleAttributeType type, const int count) override;
     ParticleIndex addParticle() override;
@@ -49,8 +65,7 @@ public:
 
 private:
     int count;
-    std::vector<ParticleAttribute> attributes;
-    std::map<std::string, int> indexByName;
+    AttributeTable attributes;
 };
 
 } // namespace Sprinx
