@@ -21,15 +21,13 @@ int accessorStride(int components)
 
 ParticlesDataMutable* create() { return new ParticlesSimple(); }
 
-ParticlesSimple::ParticlesSimple() : count(0), capacity(0), attributes(true), tree(nullptr) {}
+ParticlesSimple::ParticlesSimple() : tree(nullptr) {}
 
 ParticlesSimple::~ParticlesSimple()
 {
     for (char* column : columns) std::free(column);
     delete tree;
 }
-
-void ParticlesSimple::release() const { freeCached(const_cast<ParticlesSimple*>(this)); }
 
 void ParticlesSimple::dataAsFloat(const ParticleAttribute& attribute, const int indexCount,
                                   const ParticleIndex* particleIndices, const bool sorted, float* values) const
@@ -113,27 +111,8 @@ bool ParticlesSimple::grow(long long newCapacity)
     return true;
 }
 
-ParticleIndex ParticlesSimple::addParticle()
-{
-    if (!roomForOneMore(count, capacity, [this](long long newCapacity) { return grow(newCapacity); }))
-        return static_cast<ParticleIndex>(count);
-    return static_cast<ParticleIndex>(count++);
-}
-
-ParticlesSimple::iterator ParticlesSimple::addParticles(const int n)
-{
-    if (n <= 0) return setupIterator();
-    const long long wanted = static_cast<long long>(count) + n;
-    if (wanted > capacity) {
-        if (!grow(static_cast<long long>(capacity) + n)) {
-            std::cerr << "Sprinx: addParticles failed because " << wanted << " particles cannot be allocated"
-                      << std::endl;
-            return iterator();
-        }
-    }
-    count = static_cast<int>(wanted);
-    return setupIterator();
-}
+// Exactly the room asked for, which suits readers that know their particle count.
+long long ParticlesSimple::capacityFor(int n) const { return static_cast<long long>(capacity) + n; }
 
 void ParticlesSimple::bind(ParticleAccessor& accessor) const
 {

@@ -9,40 +9,9 @@ namespace Sprinx {
 
 ParticlesDataMutable* createInterleave() { return new ParticlesSimpleInterleave(); }
 
-ParticlesSimpleInterleave::ParticlesSimpleInterleave()
-    : count(0), capacity(0), block(nullptr), recordSize(0), attributes(true)
-{
-}
+ParticlesSimpleInterleave::ParticlesSimpleInterleave() : block(nullptr), recordSize(0) {}
 
 ParticlesSimpleInterleave::~ParticlesSimpleInterleave() { std::free(block); }
-
-void ParticlesSimpleInterleave::release() const { freeCached(const_cast<ParticlesSimpleInterleave*>(this)); }
-
-// This container has no spatial index and no bulk copies.
-void ParticlesSimpleInterleave::dataAsFloat(const ParticleAttribute&, const int, const ParticleIndex*, const bool,
-                                            float*) const
-{
-}
-
-void ParticlesSimpleInterleave::dataInternalMultiple(const ParticleAttribute&, const int, const ParticleIndex*,
-                                                     const bool, char*) const
-{
-}
-
-void ParticlesSimpleInterleave::sort() {}
-
-void ParticlesSimpleInterleave::findPoints(const float[3], const float[3], std::vector<ParticleIndex>&) const {}
-
-float ParticlesSimpleInterleave::findNPoints(const float[3], int, const float, std::vector<ParticleIndex>&,
-                                             std::vector<float>&) const
-{
-    return 0.0f;
-}
-
-int ParticlesSimpleInterleave::findNPoints(const float[3], int, const float, ParticleIndex*, float*, float*) const
-{
-    return 0;
-}
 
 void* ParticlesSimpleInterleave::dataInternal(const ParticleAttribute& attribute,
                                               const ParticleIndex particleIndex) const
@@ -92,30 +61,15 @@ bool ParticlesSimpleInterleave::grow(long long newCapacity)
     return true;
 }
 
-ParticleIndex ParticlesSimpleInterleave::addParticle()
+// The geometric steps of addParticle, repeated until the particles fit.
+long long ParticlesSimpleInterleave::capacityFor(int n) const
 {
-    if (!roomForOneMore(count, capacity, [this](long long newCapacity) { return grow(newCapacity); }))
-        return static_cast<ParticleIndex>(count);
-    return static_cast<ParticleIndex>(count++);
-}
-
-ParticlesSimpleInterleave::iterator ParticlesSimpleInterleave::addParticles(const int n)
-{
-    if (n <= 0) return setupIterator();
     const long long wanted = static_cast<long long>(count) + n;
-    if (wanted > capacity) {
-        long long newCapacity = capacity;
-        while (newCapacity < wanted) newCapacity = grownCapacity(newCapacity);
-        // Geometric growth may overshoot the limit that the particles themselves still fit under.
-        if (wanted <= maxParticles) newCapacity = std::min(newCapacity, maxParticles);
-        if (!grow(newCapacity)) {
-            std::cerr << "Sprinx: addParticles failed because " << wanted << " particles cannot be allocated"
-                      << std::endl;
-            return iterator();
-        }
-    }
-    count = static_cast<int>(wanted);
-    return setupIterator();
+    long long newCapacity = capacity;
+    while (newCapacity < wanted) newCapacity = grownCapacity(newCapacity);
+    // Geometric growth may overshoot the limit that the particles themselves still fit under.
+    if (wanted <= maxParticles) newCapacity = std::min(newCapacity, maxParticles);
+    return newCapacity;
 }
 
 void ParticlesSimpleInterleave::bind(ParticleAccessor& accessor) const
