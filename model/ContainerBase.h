@@ -47,6 +47,7 @@ public:
         return attributes.registerString(attribute, str);
     }
 
+    // Nothing stored: nothing to copy, address, index or iterate over.
     void dataAsFloat(const ParticleAttribute&, const int, const ParticleIndex*, const bool, float*) const override {}
     void dataInternalMultiple(const ParticleAttribute&, const int, const ParticleIndex*, const bool,
                               char*) const override
