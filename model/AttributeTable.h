@@ -17,56 +17,46 @@ struct IndexedStrTable
     std::map<std::string, int> indexOf;
     std::vector<std::string> entries;
 
-    int lookup(const char* str) const
-    {
-        if (!str) return -1;
-        std::map<std::string, int>::const_iterator found = indexOf.find(str);
-        return found == indexOf.end() ? -1 : found->second;
-    }
-    int add(const char* str)
-    {
-        if (!str) return -1;
-        std::map<std::string, int>::const_iterator found = indexOf.find(str);
-        if (found != indexOf.end()) return found->second;
-        const int index = static_cast<int>(entries.size());
-        entries.push_back(str);
-        indexOf[str] = index;
-        return index;
-    }
+    int lookup(const char* str) const;
+    int add(const char* str);
 };
 
-// The list handed out for attributes that have no table; built once, safely across threads.
-inline const std::vector<std::string>& noIndexedStrs()
+class AttributeTable
 {
-    static const std::vector<std::string> empty;
-    return empty;
-}
+public:
+    // A table without strings answers every string operation as if the attribute had none.
+    explicit AttributeTable(bool keepsStrings) : keepsStrings(keepsStrings) {}
 
-inline bool attributeByName(const std::map<std::string, int>& indexByName,
-                            const std::vector<ParticleAttribute>& attributes, const char* name,
-                            ParticleAttribute& attribute)
-{
-    if (!name) return false;
-    std::map<std::string, int>::const_iterator found = indexByName.find(name);
-    if (found == indexByName.end()) return false;
-    attribute = attributes[found->second];
-    return true;
-}
+    int size() const { return static_cast<int>(attributes.size()); }
+    bool contains(int index) const { return index >= 0 && index < size(); }
+    bool contains(const char* name) const { return name && indexByName.count(name) != 0; }
+    // The stored handle; `index` must be one that contains() accepts.
+    const ParticleAttribute& operator[](int index) const { return attributes[index]; }
 
-inline bool attributeByIndex(const std::vector<ParticleAttribute>& attributes, const int index,
-                             ParticleAttribute& attribute)
-{
-    if (index < 0 || index >= static_cast<int>(attributes.size())) return false;
-    attribute = attributes[index];
-    return true;
-}
+    // Exact lookup; false, and `attribute` unchanged, on a miss.
+    bool find(const char* name, ParticleAttribute& attribute) const;
+    bool find(int index, ParticleAttribute& attribute) const;
 
-// The attribute's table, or null for a handle that is not this container's.
-template <class Tables> inline auto tableOf(Tables& tables, const ParticleAttribute& attribute) -> decltype(&tables[0])
-{
-    if (attribute.index < 0 || attribute.index >= static_cast<int>(tables.size())) return nullptr;
-    return &tables[attribute.index];
-}
+    // Appends the handle {type, count, name, next index}; a name already present then refers to
+    // the new attribute. Containers that refuse duplicates check contains() first.
+    ParticleAttribute append(const char* name, ParticleAttributeType type, int count);
+
+    const std::vector<std::string>& strings(const ParticleAttribute& attribute) const;
+    int lookupString(const ParticleAttribute& attribute, const char* str) const;
+    int registerString(const ParticleAttribute& attribute, const char* str);
+
+private:
+    // False for a handle that is not this table's, and for every handle of a table without strings.
+    bool hasStrings(const ParticleAttribute& attribute) const
+    {
+        return attribute.index >= 0 && attribute.index < static_cast<int>(stringTables.size());
+    }
+
+    bool keepsStrings;
+    std::vector<ParticleAttribute> attributes;
+    std::map<std::string, int> indexByName;
+    std::vector<IndexedStrTable> stringTables;
+};
 
 } // namespace Sprinx
 

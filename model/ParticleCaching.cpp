@@ -1,6 +1,8 @@
 // Release of full containers and the reference-counted read cache.
 #include "ParticleCaching.h"
 
+#include "OwnedParticles.h"
+
 namespace Sprinx {
 
 std::map<std::string, ParticlesData*> cachedParticles;
@@ -52,27 +54,24 @@ ParticlesData* readCached(const char* filename, const bool sort)
 
     // Reading and sorting happen outside the lock so that other names are served meanwhile;
     // a failing read can then never hold it either.
-    ParticlesDataMutable* particles = read(filename);
+    OwnedParticles<> particles(read(filename));
     if (!particles) return nullptr;
     if (sort) particles->sort();
 
-    ParticlesData* shared = particles;
-    ParticlesData* surplus = nullptr;
+    ParticlesData* shared;
     {
         SprinxMutexLock lock(mutex);
         std::map<std::string, ParticlesData*>::iterator named = cachedParticles.find(name);
-        if (named != cachedParticles.end()) {
-            // Another thread read the same name meanwhile: share its container.
-            shared = named->second;
-            ++cachedParticlesCount[shared];
-            surplus = particles;
-        } else {
-            cachedParticles[name] = particles;
-            cachedParticlesCount[particles] = 1;
+        if (named == cachedParticles.end()) {
+            cachedParticles[name] = particles.get();
+            cachedParticlesCount[particles.get()] = 1;
+            return particles.release();
         }
+        // Another thread read the same name meanwhile: share its container.
+        shared = named->second;
+        ++cachedParticlesCount[shared];
     }
-    // release() takes the lock itself.
-    if (surplus) surplus->release();
+    // The surplus container goes after the lock is given back: release() takes it itself.
     return shared;
 }
 

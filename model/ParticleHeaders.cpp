@@ -1,79 +1,22 @@
 // The headers-only container: counts and attributes, no values.
 #include "ParticleHeaders.h"
 
-#include "AttributeTable.h"
-
 #include <climits>
 
 namespace Sprinx {
 
-ParticleHeaders::ParticleHeaders() : count(0) {}
+ParticleHeaders::ParticleHeaders() : ContainerBase(false) {}
 
 ParticleHeaders::~ParticleHeaders() {}
 
 // Never cached, so it skips the read cache's lock.
 void ParticleHeaders::release() const { delete this; }
 
-int ParticleHeaders::numAttributes() const { return static_cast<int>(attributes.size()); }
-
-int ParticleHeaders::numParticles() const { return count; }
-
-bool ParticleHeaders::attributeInfo(const char* name, ParticleAttribute& attribute) const
-{
-    return attributeByName(indexByName, attributes, name, attribute);
-}
-
-bool ParticleHeaders::attributeInfo(const int index, ParticleAttribute& attribute) const
-{
-    return attributeByIndex(attributes, index, attribute);
-}
-
-const std::vector<std::string>& ParticleHeaders::indexedStrs(const ParticleAttribute&) const
-{
-    return noIndexedStrs();
-}
-
-int ParticleHeaders::lookupIndexedStr(const ParticleAttribute&, const char*) const { return -1; }
-
-void ParticleHeaders::dataAsFloat(const ParticleAttribute&, const int, const ParticleIndex*, const bool, float*) const
-{
-}
-
-void ParticleHeaders::findPoints(const float[3], const float[3], std::vector<ParticleIndex>&) const {}
-
-float ParticleHeaders::findNPoints(const float[3], int, const float, std::vector<ParticleIndex>&,
-                                   std::vector<float>&) const
-{
-    return 0.0f;
-}
-
-int ParticleHeaders::findNPoints(const float[3], int, const float, ParticleIndex*, float*, float*) const { return 0; }
-
-ParticleHeaders::const_iterator ParticleHeaders::setupConstIterator() const { return const_iterator(); }
-
-void* ParticleHeaders::dataInternal(const ParticleAttribute&, const ParticleIndex) const { return nullptr; }
-
-void ParticleHeaders::dataInternalMultiple(const ParticleAttribute&, const int, const ParticleIndex*, const bool,
-                                           char*) const
-{
-}
-
-int ParticleHeaders::registerIndexedStr(const ParticleAttribute&, const char*) { return -1; }
-
-void ParticleHeaders::sort() {}
-
 // Duplicates are kept; the name then refers to the newest attribute.
 ParticleAttribute ParticleHeaders::addAttribute(const char* name, ParticleAttributeType type, const int count)
 {
     if (!name) return ParticleAttribute();
-    ParticleAttribute attribute;
-    attribute.type = type;
-    attribute.count = count;
-    attribute.name = name;
-    attribute.index = numAttributes();
-    attributes.push_back(attribute);
-    indexByName[attribute.name] = attribute.index;
-    return attribute;
+    return attributes.append(name, type, count);
 }
 
 // The count never passes INT_MAX; a declaration that would is dropped, and the reader's own
@@ -89,7 +32,5 @@ ParticleHeaders::iterator ParticleHeaders::addParticles(const int n)
     if (n > 0 && n <= INT_MAX - count) count += n;
     return iterator();
 }
-
-ParticleHeaders::iterator ParticleHeaders::setupIterator() { return iterator(); }
 
 } // namespace Sprinx

@@ -1,8 +1,6 @@
 // The column-wise container.
 #include "ParticleSimple.h"
 
-#include "BlockStorage.h"
-
 #include <algorithm>
 #include <cstring>
 #include <iostream>
@@ -23,7 +21,7 @@ int accessorStride(int components)
 
 ParticlesDataMutable* create() { return new ParticlesSimple(); }
 
-ParticlesSimple::ParticlesSimple() : count(0), capacity(0), tree(nullptr) {}
+ParticlesSimple::ParticlesSimple() : tree(nullptr) {}
 
 ParticlesSimple::~ParticlesSimple()
 {
@@ -31,44 +29,10 @@ ParticlesSimple::~ParticlesSimple()
     delete tree;
 }
 
-void ParticlesSimple::release() const { freeCached(const_cast<ParticlesSimple*>(this)); }
-
-int ParticlesSimple::numAttributes() const { return static_cast<int>(attributes.size()); }
-
-int ParticlesSimple::numParticles() const { return count; }
-
-bool ParticlesSimple::attributeInfo(const char* name, ParticleAttribute& attribute) const
-{
-    return attributeByName(indexByName, attributes, name, attribute);
-}
-
-bool ParticlesSimple::attributeInfo(const int index, ParticleAttribute& attribute) const
-{
-    return attributeByIndex(attributes, index, attribute);
-}
-
-const std::vector<std::string>& ParticlesSimple::indexedStrs(const ParticleAttribute& attribute) const
-{
-    const IndexedStrTable* strings = tableOf(stringTables, attribute);
-    return strings ? strings->entries : noIndexedStrs();
-}
-
-int ParticlesSimple::lookupIndexedStr(const ParticleAttribute& attribute, const char* str) const
-{
-    const IndexedStrTable* strings = tableOf(stringTables, attribute);
-    return strings ? strings->lookup(str) : -1;
-}
-
-int ParticlesSimple::registerIndexedStr(const ParticleAttribute& attribute, const char* str)
-{
-    IndexedStrTable* strings = tableOf(stringTables, attribute);
-    return strings ? strings->add(str) : -1;
-}
-
 void ParticlesSimple::dataAsFloat(const ParticleAttribute& attribute, const int indexCount,
                                   const ParticleIndex* particleIndices, const bool sorted, float* values) const
 {
-    if (attribute.index < 0 || attribute.index >= numAttributes()) return;
+    if (!attributes.contains(attribute.index)) return;
     const ParticleAttribute& stored = attributes[attribute.index];
     switch (stored.type) {
     case VECTOR:
@@ -97,7 +61,7 @@ void ParticlesSimple::dataAsFloat(const ParticleAttribute& attribute, const int 
 void ParticlesSimple::dataInternalMultiple(const ParticleAttribute& attribute, const int indexCount,
                                            const ParticleIndex* particleIndices, const bool, char* values) const
 {
-    if (attribute.index < 0 || attribute.index >= numAttributes()) return;
+    if (!attributes.contains(attribute.index)) return;
     const char* column = columns[attribute.index];
     const size_t stride = static_cast<size_t>(columnStrides[attribute.index]);
     if (!column || stride == 0) return;
@@ -107,7 +71,7 @@ void ParticlesSimple::dataInternalMultiple(const ParticleAttribute& attribute, c
 
 void* ParticlesSimple::dataInternal(const ParticleAttribute& attribute, const ParticleIndex particleIndex) const
 {
-    if (attribute.index < 0 || attribute.index >= numAttributes()) return nullptr;
+    if (!attributes.contains(attribute.index)) return nullptr;
     char* column = columns[attribute.index];
     if (!column) return nullptr;
     return column + particleIndex * static_cast<size_t>(columnStrides[attribute.index]);
@@ -116,7 +80,7 @@ void* ParticlesSimple::dataInternal(const ParticleAttribute& attribute, const Pa
 ParticleAttribute ParticlesSimple::addAttribute(const char* name, ParticleAttributeType type, const int count)
 {
     if (!name) return ParticleAttribute();
-    if (indexByName.find(name) != indexByName.end()) {
+    if (attributes.contains(name)) {
         std::cerr << "Sprinx: addAttribute failed because attr '" << name << "'" << " already exists" << std::endl;
         return ParticleAttribute();
     }
@@ -127,17 +91,9 @@ ParticleAttribute ParticlesSimple::addAttribute(const char* name, ParticleAttrib
         std::cerr << "Sprinx: addAttribute failed because attr '" << name << "'" << " cannot be allocated" << std::endl;
         return ParticleAttribute();
     }
-    ParticleAttribute attribute;
-    attribute.type = type;
-    attribute.count = count;
-    attribute.name = name;
-    attribute.index = numAttributes();
-    attributes.push_back(attribute);
-    indexByName[attribute.name] = attribute.index;
     columnStrides.push_back(static_cast<int>(stride));
     columns.push_back(column);
-    stringTables.push_back(IndexedStrTable());
-    return attribute;
+    return attributes.append(name, type, count);
 }
 
 bool ParticlesSimple::grow(long long newCapacity)
@@ -155,64 +111,12 @@ bool ParticlesSimple::grow(long long newCapacity)
     return true;
 }
 
-ParticleIndex ParticlesSimple::addParticle()
-{
-    if (count == capacity) {
-        long long newCapacity = std::max(3LL * capacity / 2, static_cast<long long>(capacity));
-        newCapacity = std::min(std::max(newCapacity, 10LL), maxParticles);
-        if (count >= maxParticles || !grow(newCapacity)) {
-            std::cerr << "Sprinx: addParticle failed because " << static_cast<long long>(count) + 1
-                      << " particles cannot be allocated" << std::endl;
-            return static_cast<ParticleIndex>(count);
-        }
-    }
-    return static_cast<ParticleIndex>(count++);
-}
+// Exactly the room asked for, which suits readers that know their particle count.
+long long ParticlesSimple::capacityFor(int n) const { return static_cast<long long>(capacity) + n; }
 
-ParticlesSimple::iterator ParticlesSimple::addParticles(const int n)
+void ParticlesSimple::bind(ParticleAccessor& accessor) const
 {
-    if (n <= 0) return setupIterator();
-    const long long wanted = static_cast<long long>(count) + n;
-    if (wanted > capacity) {
-        if (!grow(static_cast<long long>(capacity) + n)) {
-            std::cerr << "Sprinx: addParticles failed because " << wanted << " particles cannot be allocated"
-                      << std::endl;
-            return iterator();
-        }
-    }
-    count = static_cast<int>(wanted);
-    return setupIterator();
-}
-
-ParticlesSimple::iterator ParticlesSimple::setupIterator()
-{
-    if (count == 0) return iterator();
-    return iterator(this, 0, static_cast<ParticleIndex>(count) - 1);
-}
-
-ParticlesSimple::const_iterator ParticlesSimple::setupConstIterator() const
-{
-    if (count == 0) return const_iterator();
-    return const_iterator(this, 0, static_cast<ParticleIndex>(count) - 1);
-}
-
-void ParticlesSimple::setupIteratorNextBlock(ParticleIterator<true>& iterator) const
-{
-    iterator = ParticleIterator<true>();
-}
-
-void ParticlesSimple::setupIteratorNextBlock(ParticleIterator<false>& iterator) { iterator = ParticleIterator<false>(); }
-
-void ParticlesSimple::setupAccessor(ParticleIterator<true>&, ParticleAccessor& accessor) const
-{
-    if (accessor.index < 0 || accessor.index >= numAttributes()) return;
-    accessor.stride = accessorStride(accessor.count);
-    accessor.base = columns[accessor.index];
-}
-
-void ParticlesSimple::setupAccessor(ParticleIterator<false>&, ParticleAccessor& accessor)
-{
-    if (accessor.index < 0 || accessor.index >= numAttributes()) return;
+    if (!attributes.contains(accessor.index)) return;
     accessor.stride = accessorStride(accessor.count);
     accessor.base = columns[accessor.index];
 }

@@ -1,8 +1,6 @@
 // The interleaved container.
 #include "ParticleSimpleInterleave.h"
 
-#include "BlockStorage.h"
-
 #include <algorithm>
 #include <cstring>
 #include <iostream>
@@ -11,74 +9,14 @@ namespace Sprinx {
 
 ParticlesDataMutable* createInterleave() { return new ParticlesSimpleInterleave(); }
 
-ParticlesSimpleInterleave::ParticlesSimpleInterleave() : count(0), capacity(0), block(nullptr), recordSize(0) {}
+ParticlesSimpleInterleave::ParticlesSimpleInterleave() : block(nullptr), recordSize(0) {}
 
 ParticlesSimpleInterleave::~ParticlesSimpleInterleave() { std::free(block); }
-
-void ParticlesSimpleInterleave::release() const { freeCached(const_cast<ParticlesSimpleInterleave*>(this)); }
-
-int ParticlesSimpleInterleave::numAttributes() const { return static_cast<int>(attributes.size()); }
-
-int ParticlesSimpleInterleave::numParticles() const { return count; }
-
-bool ParticlesSimpleInterleave::attributeInfo(const char* name, ParticleAttribute& attribute) const
-{
-    return attributeByName(indexByName, attributes, name, attribute);
-}
-
-bool ParticlesSimpleInterleave::attributeInfo(const int index, ParticleAttribute& attribute) const
-{
-    return attributeByIndex(attributes, index, attribute);
-}
-
-const std::vector<std::string>& ParticlesSimpleInterleave::indexedStrs(const ParticleAttribute& attribute) const
-{
-    const IndexedStrTable* strings = tableOf(stringTables, attribute);
-    return strings ? strings->entries : noIndexedStrs();
-}
-
-int ParticlesSimpleInterleave::lookupIndexedStr(const ParticleAttribute& attribute, const char* str) const
-{
-    const IndexedStrTable* strings = tableOf(stringTables, attribute);
-    return strings ? strings->lookup(str) : -1;
-}
-
-int ParticlesSimpleInterleave::registerIndexedStr(const ParticleAttribute& attribute, const char* str)
-{
-    IndexedStrTable* strings = tableOf(stringTables, attribute);
-    return strings ? strings->add(str) : -1;
-}
-
-// This container has no spatial index and no bulk copies.
-void ParticlesSimpleInterleave::dataAsFloat(const ParticleAttribute&, const int, const ParticleIndex*, const bool,
-                                            float*) const
-{
-}
-
-void ParticlesSimpleInterleave::dataInternalMultiple(const ParticleAttribute&, const int, const ParticleIndex*,
-                                                     const bool, char*) const
-{
-}
-
-void ParticlesSimpleInterleave::sort() {}
-
-void ParticlesSimpleInterleave::findPoints(const float[3], const float[3], std::vector<ParticleIndex>&) const {}
-
-float ParticlesSimpleInterleave::findNPoints(const float[3], int, const float, std::vector<ParticleIndex>&,
-                                             std::vector<float>&) const
-{
-    return 0.0f;
-}
-
-int ParticlesSimpleInterleave::findNPoints(const float[3], int, const float, ParticleIndex*, float*, float*) const
-{
-    return 0;
-}
 
 void* ParticlesSimpleInterleave::dataInternal(const ParticleAttribute& attribute,
                                               const ParticleIndex particleIndex) const
 {
-    if (attribute.index < 0 || attribute.index >= numAttributes() || !block) return nullptr;
+    if (!attributes.contains(attribute.index) || !block) return nullptr;
     return block + particleIndex * static_cast<size_t>(recordSize) + offsets[attribute.index];
 }
 
@@ -86,7 +24,7 @@ ParticleAttribute ParticlesSimpleInterleave::addAttribute(const char* name, Part
                                                           const int count)
 {
     if (!name) return ParticleAttribute();
-    if (indexByName.find(name) != indexByName.end()) {
+    if (attributes.contains(name)) {
         std::cerr << "Sprinx: addAttribute failed because attr '" << name << "'" << " already exists" << std::endl;
         return ParticleAttribute();
     }
@@ -106,17 +44,9 @@ ParticleAttribute ParticlesSimpleInterleave::addAttribute(const char* name, Part
     std::free(block);
     block = newBlock;
 
-    ParticleAttribute attribute;
-    attribute.type = type;
-    attribute.count = count;
-    attribute.name = name;
-    attribute.index = numAttributes();
-    attributes.push_back(attribute);
-    indexByName[attribute.name] = attribute.index;
     offsets.push_back(static_cast<uint64_t>(recordSize));
     recordSize = static_cast<int>(newRecordSize);
-    stringTables.push_back(IndexedStrTable());
-    return attribute;
+    return attributes.append(name, type, count);
 }
 
 bool ParticlesSimpleInterleave::grow(long long newCapacity)
@@ -131,71 +61,20 @@ bool ParticlesSimpleInterleave::grow(long long newCapacity)
     return true;
 }
 
-ParticleIndex ParticlesSimpleInterleave::addParticle()
+// The geometric steps of addParticle, repeated until the particles fit.
+long long ParticlesSimpleInterleave::capacityFor(int n) const
 {
-    if (count == capacity) {
-        long long newCapacity = std::max(3LL * capacity / 2, static_cast<long long>(capacity));
-        newCapacity = std::min(std::max(newCapacity, 10LL), maxParticles);
-        if (count >= maxParticles || !grow(newCapacity)) {
-            std::cerr << "Sprinx: addParticle failed because " << static_cast<long long>(count) + 1
-                      << " particles cannot be allocated" << std::endl;
-            return static_cast<ParticleIndex>(count);
-        }
-    }
-    return static_cast<ParticleIndex>(count++);
-}
-
-ParticlesSimpleInterleave::iterator ParticlesSimpleInterleave::addParticles(const int n)
-{
-    if (n <= 0) return setupIterator();
     const long long wanted = static_cast<long long>(count) + n;
-    if (wanted > capacity) {
-        long long newCapacity = capacity;
-        while (newCapacity < wanted) newCapacity = std::max(3 * newCapacity / 2, 10LL);
-        // Geometric growth may overshoot the limit that the particles themselves still fit under.
-        if (wanted <= maxParticles) newCapacity = std::min(newCapacity, maxParticles);
-        if (!grow(newCapacity)) {
-            std::cerr << "Sprinx: addParticles failed because " << wanted << " particles cannot be allocated"
-                      << std::endl;
-            return iterator();
-        }
-    }
-    count = static_cast<int>(wanted);
-    return setupIterator();
+    long long newCapacity = capacity;
+    while (newCapacity < wanted) newCapacity = grownCapacity(newCapacity);
+    // Geometric growth may overshoot the limit that the particles themselves still fit under.
+    if (wanted <= maxParticles) newCapacity = std::min(newCapacity, maxParticles);
+    return newCapacity;
 }
 
-ParticlesSimpleInterleave::iterator ParticlesSimpleInterleave::setupIterator()
+void ParticlesSimpleInterleave::bind(ParticleAccessor& accessor) const
 {
-    if (count == 0) return iterator();
-    return iterator(this, 0, static_cast<ParticleIndex>(count) - 1);
-}
-
-ParticlesSimpleInterleave::const_iterator ParticlesSimpleInterleave::setupConstIterator() const
-{
-    if (count == 0) return const_iterator();
-    return const_iterator(this, 0, static_cast<ParticleIndex>(count) - 1);
-}
-
-void ParticlesSimpleInterleave::setupIteratorNextBlock(ParticleIterator<true>& iterator) const
-{
-    iterator = ParticleIterator<true>();
-}
-
-void ParticlesSimpleInterleave::setupIteratorNextBlock(ParticleIterator<false>& iterator)
-{
-    iterator = ParticleIterator<false>();
-}
-
-void ParticlesSimpleInterleave::setupAccessor(ParticleIterator<true>&, ParticleAccessor& accessor) const
-{
-    if (accessor.index < 0 || accessor.index >= numAttributes()) return;
-    accessor.stride = recordSize;
-    accessor.base = block ? block + offsets[accessor.index] : nullptr;
-}
-
-void ParticlesSimpleInterleave::setupAccessor(ParticleIterator<false>&, ParticleAccessor& accessor)
-{
-    if (accessor.index < 0 || accessor.index >= numAttributes()) return;
+    if (!attributes.contains(accessor.index)) return;
     accessor.stride = recordSize;
     accessor.base = block ? block + offsets[accessor.index] : nullptr;
 }

@@ -10,7 +10,6 @@
 
 using namespace Sprinx;
 using modeltest::Capture;
-using modeltest::Owned;
 using modeltest::reserved;
 
 // Huge requests in these tests must fail as a null result, also under the sanitizers.
@@ -39,7 +38,7 @@ struct Factory
 class FullContainer : public ::testing::TestWithParam<Factory>
 {
 protected:
-    Owned<ParticlesDataMutable> particles{GetParam().make()};
+    OwnedParticles<ParticlesDataMutable> particles{GetParam().make()};
 };
 
 } // namespace
@@ -227,7 +226,7 @@ TEST_P(FullContainer, FailedAllocationLeavesTheContainerAsItWas)
     EXPECT_TRUE(particles->addParticles(1).isValid());
     EXPECT_EQ(particles->numParticles(), 3);
 
-    Owned<ParticlesDataMutable> many(GetParam().make());
+    OwnedParticles<ParticlesDataMutable> many(GetParam().make());
     many->addParticles(1 << 30);
     struct Case
     {
@@ -258,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Model, FullContainer,
 
 TEST(ParticlesSimple, AddParticlesGrowsExactly)
 {
-    Owned<ParticlesDataMutable> particles(create());
+    OwnedParticles<ParticlesDataMutable> particles(create());
     particles->addAttribute("position", VECTOR, 3);
     ParticlesDataMutable::iterator it = particles->addParticles(5);
     EXPECT_EQ(reserved(particles.get()), 5);
@@ -272,7 +271,7 @@ TEST(ParticlesSimple, AddParticlesGrowsExactly)
 
 TEST(ParticlesSimple, ColumnsArePackedAndAccessorsUseTheirCount)
 {
-    Owned<ParticlesDataMutable> particles(create());
+    OwnedParticles<ParticlesDataMutable> particles(create());
     ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
     ParticleAttribute id = particles->addAttribute("id", INT, 1);
     particles->addParticles(3);
@@ -290,7 +289,7 @@ TEST(ParticlesSimple, ColumnsArePackedAndAccessorsUseTheirCount)
 
 TEST(ParticlesSimple, DataAsFloatConvertsIntegers)
 {
-    Owned<ParticlesDataMutable> particles(create());
+    OwnedParticles<ParticlesDataMutable> particles(create());
     ParticleAttribute pair = particles->addAttribute("pair", INT, 2);
     ParticleAttribute label = particles->addAttribute("label", INDEXEDSTR, 1);
     ParticleAttribute velocity = particles->addAttribute("velocity", VECTOR, 3);
@@ -349,7 +348,7 @@ TEST(ParticlesSimple, SortNeedsAVectorPosition)
         {"position", VECTOR, 2, "Sprinx: sort, position attribute is not a vector of size 3\n"},
     };
     for (const Case& c : cases) {
-        Owned<ParticlesDataMutable> particles(create());
+        OwnedParticles<ParticlesDataMutable> particles(create());
         particles->addAttribute(c.name, c.type, c.count);
         particles->addParticles(4);
         Capture err(std::cerr);
@@ -364,7 +363,7 @@ TEST(ParticlesSimple, SortNeedsAVectorPosition)
 
 TEST(ParticlesSimple, QueriesBeforeSortReportAndFindNothing)
 {
-    Owned<ParticlesDataMutable> particles(create());
+    OwnedParticles<ParticlesDataMutable> particles(create());
     particles->addAttribute("position", VECTOR, 3);
     particles->addParticles(2);
     const float center[3] = {0, 0, 0};
@@ -386,7 +385,7 @@ TEST(ParticlesSimple, QueriesBeforeSortReportAndFindNothing)
 
 TEST(ParticlesSimple, QueriesMapTreePositionsToParticles)
 {
-    Owned<ParticlesDataMutable> particles(create());
+    OwnedParticles<ParticlesDataMutable> particles(create());
     ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
     particles->addParticles(20);
     for (int p = 0; p < 20; ++p) {
@@ -424,7 +423,7 @@ TEST(ParticlesSimple, QueriesMapTreePositionsToParticles)
 
 TEST(ParticlesSimple, VectorQueryWithMoreWantedThanFound)
 {
-    Owned<ParticlesDataMutable> particles(create());
+    OwnedParticles<ParticlesDataMutable> particles(create());
     ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
     particles->addParticles(2);
     particles->mutableValuesOf<float>(position, 1)[1] = 1.0f;
@@ -442,7 +441,7 @@ TEST(ParticlesSimple, VectorQueryWithMoreWantedThanFound)
 
 TEST(ParticlesSimpleInterleave, RecordLayoutAndValuesSurviveAddAttribute)
 {
-    Owned<ParticlesDataMutable> particles(createInterleave());
+    OwnedParticles<ParticlesDataMutable> particles(createInterleave());
     ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
     particles->addParticles(4);
     for (int p = 0; p < 4; ++p) {
@@ -474,7 +473,7 @@ TEST(ParticlesSimpleInterleave, RecordLayoutAndValuesSurviveAddAttribute)
 
 TEST(ParticlesSimpleInterleave, AddParticlesGrowsGeometrically)
 {
-    Owned<ParticlesDataMutable> particles(createInterleave());
+    OwnedParticles<ParticlesDataMutable> particles(createInterleave());
     particles->addAttribute("position", VECTOR, 3);
     ParticlesDataMutable::iterator it = particles->addParticles(25);
     EXPECT_EQ(reserved(particles.get()), 33);
@@ -488,7 +487,7 @@ TEST(ParticlesSimpleInterleave, AddParticlesGrowsGeometrically)
 
 TEST(ParticlesSimpleInterleave, SpatialAndBulkOperationsAreSilentStubs)
 {
-    Owned<ParticlesDataMutable> particles(createInterleave());
+    OwnedParticles<ParticlesDataMutable> particles(createInterleave());
     ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
     particles->addParticles(3);
     Capture out(std::cout), err(std::cerr);
@@ -517,7 +516,7 @@ TEST(ParticlesSimpleInterleave, SpatialAndBulkOperationsAreSilentStubs)
 
 TEST(ParticleHeaders, KeepsDuplicatesAndStoresNoValues)
 {
-    Owned<ParticleHeaders> headers(new ParticleHeaders());
+    OwnedParticles<ParticleHeaders> headers(new ParticleHeaders());
     Capture err(std::cerr);
     ParticleAttribute first = headers->addAttribute("id", INT, 1);
     ParticleAttribute second = headers->addAttribute("id", FLOAT, 2);
@@ -548,7 +547,7 @@ TEST(ParticleHeaders, KeepsDuplicatesAndStoresNoValues)
     EXPECT_EQ(headers->registerIndexedStr(first, "a"), -1);
     EXPECT_EQ(headers->lookupIndexedStr(first, "a"), -1);
     EXPECT_TRUE(headers->indexedStrs(second).empty());
-    Owned<ParticleHeaders> other(new ParticleHeaders());
+    OwnedParticles<ParticleHeaders> other(new ParticleHeaders());
     EXPECT_EQ(&headers->indexedStrs(first), &other->indexedStrs(first));
 }
 
@@ -571,7 +570,7 @@ TEST(ParticleModel, TypeNamesAndComponentSizes)
 
 TEST(ParticleModel, PrintShowsTheFirstTenParticles)
 {
-    Owned<ParticlesDataMutable> particles(create());
+    OwnedParticles<ParticlesDataMutable> particles(create());
     ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
     ParticleAttribute id = particles->addAttribute("id", INT, 1);
     particles->addAttribute("nothing", NONE, 2);
@@ -593,7 +592,7 @@ TEST(ParticleModel, PrintShowsTheFirstTenParticles)
         EXPECT_EQ(out.text(), expected);
     }
 
-    Owned<ParticlesDataMutable> empty(createInterleave());
+    OwnedParticles<ParticlesDataMutable> empty(createInterleave());
     Capture out(std::cout);
     print(empty.get());
     EXPECT_EQ(out.text(), "Particle count 0\nAttribute count 0\nnum to print 0\n");

@@ -2,11 +2,11 @@
 #ifndef SPRINX_MODELTESTUTIL_H
 #define SPRINX_MODELTESTUTIL_H
 
+#include "OwnedParticles.h"
 #include "ParticleSimple.h"
 #include "ParticleSimpleInterleave.h"
 #include "Sprinx.h"
 
-#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -26,16 +26,6 @@ private:
     std::ostringstream buffer;
     std::streambuf* saved;
 };
-
-// Gives a container back when the test leaves its scope.
-struct Releaser
-{
-    void operator()(const Sprinx::ParticlesInfo* particles) const
-    {
-        if (particles) particles->release();
-    }
-};
-template <class T> using Owned = std::unique_ptr<T, Releaser>;
 
 inline int reserved(const Sprinx::ParticlesDataMutable* particles)
 {

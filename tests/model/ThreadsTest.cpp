@@ -12,7 +12,6 @@
 #include <vector>
 
 using namespace Sprinx;
-using modeltest::Owned;
 
 namespace {
 
@@ -49,7 +48,7 @@ std::vector<ParticleIndex> sorted(std::vector<ParticleIndex> values)
 
 TEST(ModelThreads, QueriesShareOneTreeWhileContainersComeAndGo)
 {
-    Owned<ParticlesDataMutable> cloud(randomCloud(20000, 7));
+    OwnedParticles<ParticlesDataMutable> cloud(randomCloud(20000, 7));
     cloud->sort();
     std::mt19937 random(11);
     std::uniform_real_distribution<float> uniform(0.0f, 95.0f);
