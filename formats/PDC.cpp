@@ -103,6 +103,22 @@ bool readValues(ByteReader& in, ParticlesDataMutable& particles, const ParticleA
     return true;
 }
 
+// Widens n floats' bits to doubles' (8 bytes each at `to`), swapped when `swap` is set.
+void widenBlock(char* to, const char* from, size_t n, bool swap)
+{
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, from + i * 4, 4);
+        const uint32_t exponent = (bits >> 23) & 0xFF;
+        // Normal numbers rebias the exponent; zeros, denormals, infinities and NaNs take the long way.
+        uint64_t wide = exponent - 1 < 0xFE ? (uint64_t(bits & 0x80000000u) << 32) +
+                                                  (uint64_t(bits & 0x7FFFFFFFu) << 29) + (uint64_t(1023 - 127) << 52)
+                                            : widenFloatBits(bits);
+        if (swap) wide = __builtin_bswap64(wide);
+        std::memcpy(to + i * 8, &wide, 8);
+    }
+}
+
 } // namespace
 
 ParticlesDataMutable* readPDC(const char* filename, const bool headersOnly)
@@ -178,7 +194,6 @@ bool writePDC(const char* filename, const ParticlesData& particles, const bool c
         header.attributes = particles.numAttributes();
         header.write(out);
 
-        std::vector<uint64_t> chunk(valuesPerChunk);
         for (int index = 0; index < header.attributes; ++index) {
             ParticleAttribute attribute;
             particles.attributeInfo(index, attribute);
@@ -193,22 +208,33 @@ bool writePDC(const char* filename, const ParticlesData& particles, const bool c
             ParticlesData::const_iterator it = particles.setupConstIterator();
             ParticleAccessor accessor(attribute);
             it.attachAccessor(accessor);
-            size_t used = 0;
-            for (; it.isValid(); ++it) {
-                const char* value = accessor.valuesAt<char>(it);
-                for (int component = 0; component < count; ++component) {
-                    uint32_t bits = 0;
-                    if (component < held) std::memcpy(&bits, value + component * 4, 4);
-                    chunk[used++] = widenFloatBits(bits);
+            const bool swap = hostIsLittleEndian();
+            forEachRun(it, accessor, [&](const char* values, uint64_t run, size_t stride) {
+                const int stored = values ? held : 0;
+                const uint64_t perBlock = ByteWriter::blockBytes / (8 * count);
+                while (run > 0) {
+                    const size_t step = static_cast<size_t>(std::min(run, perBlock));
+                    char* at = out.room(step * count * 8);
+                    if (stored == count && stride == static_cast<size_t>(count) * 4) {
+                        widenBlock(at, values, step * count, swap);
+                        at += step * count * 8;
+                    } else {
+                        for (size_t i = 0; i < step; ++i) {
+                            for (int component = 0; component < count; ++component, at += 8) {
+                                uint32_t bits = 0;
+                                if (component < stored)
+                                    std::memcpy(&bits, values + i * stride + component * 4, 4);
+                                uint64_t wide = widenFloatBits(bits);
+                                if (swap) wide = __builtin_bswap64(wide);
+                                std::memcpy(at, &wide, 8);
+                            }
+                        }
+                    }
+                    out.commit(step * count * 8);
+                    if (stored) values += step * stride;
+                    run -= step;
                 }
-                if (used + 3 > valuesPerChunk) {
-                    bigEndianBlock(chunk.data(), 8, used);
-                    out.write(chunk.data(), used * 8);
-                    used = 0;
-                }
-            }
-            bigEndianBlock(chunk.data(), 8, used);
-            out.write(chunk.data(), used * 8);
+            });
         }
     }
     return finishOutput(output, filename);
