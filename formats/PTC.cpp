@@ -440,9 +440,12 @@ bool writePTC(const char* filename, const ParticlesData& particles, const bool c
             accessors.emplace_back(attribute);
             point.attachAccessor(accessors.back());
         }
-        std::vector<char> record(fixedRecordBytes + 4 * static_cast<size_t>(dataSize));
+        const size_t recordSize = fixedRecordBytes + 4 * static_cast<size_t>(dataSize);
+        std::vector<char> record(recordSize > ByteWriter::blockBytes ? recordSize : 0);
         for (; point.isValid(); ++point) {
-            char* at = record.data();
+            // Put together in the output's block, or apart when it cannot hold the record.
+            char* const start = record.empty() ? records.room(recordSize) : record.data();
+            char* at = start;
             copyComponents(pointPosition.valuesAt<char>(point), heldComponents(position), 3, at);
             float n[3] = {staticNormal[0], staticNormal[1], staticNormal[2]};
             if (hasNormal)
@@ -460,10 +463,13 @@ bool writePTC(const char* filename, const ParticlesData& particles, const bool c
                 std::memcpy(at, accessor.valuesAt<char>(point), 4 * static_cast<size_t>(accessor.count));
                 at += 4 * accessor.count;
             }
-            littleEndianBlock(record.data(), 4, 3);
-            littleEndianBlock(record.data() + 12, 2, 2);
-            littleEndianBlock(record.data() + 16, 4, (record.size() - 16) / 4);
-            records.write(record.data(), record.size());
+            littleEndianBlock(start, 4, 3);
+            littleEndianBlock(start + 12, 2, 2);
+            littleEndianBlock(start + 16, 4, (recordSize - 16) / 4);
+            if (record.empty())
+                records.commit(recordSize);
+            else
+                records.write(record.data(), recordSize);
         }
         records.flush();
     }

@@ -107,10 +107,11 @@ char* formatSixDigits(char* out, double value)
         // One correctly rounded operation with an exact power: off by at most 2^-53 relative.
         const double scaled =
             exponent <= 5 ? magnitude * exactPowers[5 - exponent] : magnitude / exactPowers[exponent - 5];
-        const double whole = std::floor(scaled);
+        // scaled lies below 1e7 here: truncation is the floor, without a library call.
+        const uint32_t whole = static_cast<uint32_t>(scaled);
         const double fraction = scaled - whole;
         if (std::fabs(fraction - 0.5) < 1e-7) return nullptr;
-        digits = static_cast<uint32_t>(whole) + (fraction > 0.5 ? 1 : 0);
+        digits = whole + (fraction > 0.5 ? 1 : 0);
         if (digits >= 1000000)
             ++exponent;
         else if (digits < 100000)

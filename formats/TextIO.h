@@ -132,7 +132,7 @@ public:
 private:
     void drain();
 
-    static const size_t capacity = 1 << 16;
+    static const size_t capacity = 1 << 20;
     std::ostream& out;
     std::unique_ptr<char[]> buffer;
     size_t used = 0;
