@@ -17,7 +17,7 @@ namespace Sprinx {
 
 namespace {
 
-const size_t initialCapacity = 1 << 16;
+const size_t initialCapacity = 1 << 18;
 
 struct SpaceTable
 {
