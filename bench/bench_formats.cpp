@@ -293,8 +293,13 @@ public:
             } else if (!medians.count(name)) {
                 times[name] = run.GetAdjustedRealTime();
             }
-            for (const auto& counter : run.counters)
-                if (counter.first == "extra_MB") extra[name] = counter.second.value;
+            // Named with its fixed iteration and repetition counts: keyed by format alone.
+            const std::string memory = "read_memory/";
+            if (name.compare(0, memory.size(), memory) == 0)
+                for (const auto& counter : run.counters)
+                    if (counter.first == "extra_MB")
+                        extra[name.substr(memory.size(), name.find('/', memory.size()) - memory.size())] =
+                            counter.second.value;
         }
     }
 
@@ -314,9 +319,9 @@ public:
                 read = ratio(times["read/" + ext] / times["read_floor/" + ext], readTarget);
             if (times.count("write/" + ext) && times.count("write_floor/" + ext))
                 write = ratio(times["write/" + ext] / times["write_floor/" + ext], writeTarget);
-            if (extra.count("read_memory/" + ext + "/iterations:1")) {
+            if (extra.count(ext)) {
                 char text[32];
-                std::snprintf(text, sizeof text, "%.1f", extra["read_memory/" + ext + "/iterations:1"]);
+                std::snprintf(text, sizeof text, "%.1f", extra[ext]);
                 memory = text;
             }
             std::snprintf(line, sizeof line, "%-7s %-16s %-16s %s\n", format.ext, read.c_str(), write.c_str(),

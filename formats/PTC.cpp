@@ -181,15 +181,6 @@ inline uint32_t loadLE32(const unsigned char* bytes)
 
 inline uint16_t loadLE16(const unsigned char* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
-// Copies count 4-byte little-endian words into host order at out.
-inline void loadWords(const unsigned char* bytes, int count, char* out)
-{
-    for (int i = 0; i < count; ++i) {
-        const uint32_t word = loadLE32(bytes + 4 * i);
-        std::memcpy(out + 4 * i, &word, 4);
-    }
-}
-
 void unpackNormal(uint16_t a, uint16_t b, float normal[3])
 {
     if (a == 65535 && b == 65535) {
@@ -346,16 +337,32 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
         const size_t records = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(recordsPerChunk)));
         if (!in.read(chunk.data(), records * recordBytes)) return nullptr;
         left -= static_cast<int64_t>(records);
-        for (size_t r = 0; r < records; ++r, ++it) {
-            const unsigned char* record = chunk.data() + r * recordBytes;
-            loadWords(record, 3, positionAccess.valuesAt<char>(it));
-            unpackNormal(loadLE16(record + 12), loadLE16(record + 14), normalAccess.valuesAt<float>(it));
-            loadWords(record + 16, 1, radiusAccess.valuesAt<char>(it));
-            const unsigned char* values = record + fixedRecordBytes;
-            for (size_t v = 0; v < variables.size(); ++v) {
-                if (variables[v].keep) loadWords(values, variables[v].count, accessors[v].valuesAt<char>(it));
-                values += 4 * variables[v].count;
+        // Column by column over each run of the container's particles.
+        const bool swap = !hostIsLittleEndian();
+        for (size_t r = 0; r < records && it.isValid();) {
+            const size_t run = static_cast<size_t>(std::min<uint64_t>(records - r, it.last - it.current + 1));
+            const char* record = reinterpret_cast<const char*>(chunk.data() + r * recordBytes);
+            copyValues(positionAccess.valuesAt<char>(it), static_cast<size_t>(positionAccess.stride), record,
+                       recordBytes, 3, run, swap);
+            char* normals = normalAccess.valuesAt<char>(it);
+            for (size_t i = 0; i < run; ++i) {
+                const unsigned char* at = chunk.data() + (r + i) * recordBytes;
+                unpackNormal(loadLE16(at + 12), loadLE16(at + 14),
+                             reinterpret_cast<float*>(normals + i * static_cast<size_t>(normalAccess.stride)));
             }
+            copyValues(radiusAccess.valuesAt<char>(it), static_cast<size_t>(radiusAccess.stride), record + 16,
+                       recordBytes, 1, run, swap);
+            size_t offset = fixedRecordBytes;
+            for (size_t v = 0; v < variables.size(); ++v) {
+                const size_t words = static_cast<size_t>(variables[v].count);
+                if (variables[v].keep && words > 0)
+                    copyValues(accessors[v].valuesAt<char>(it), static_cast<size_t>(accessors[v].stride),
+                               record + offset, recordBytes, words, run, swap);
+                offset += 4 * words;
+            }
+            it.current += run - 1;
+            ++it;
+            r += run;
         }
     }
     return particles.keep();

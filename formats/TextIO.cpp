@@ -82,6 +82,25 @@ const double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e
                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 const float exactFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
+// 10^k for k = -6 to 16, the nearest doubles: only a guess of the decimal exponent is taken from
+// them, which the digits then confirm.
+const double nearPowers[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
+                             1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+
+// The two digits of each number below 100.
+struct DigitPairs
+{
+    char text[200] = {};
+    constexpr DigitPairs()
+    {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr DigitPairs digitPairs;
+
 // Six significant digits in general notation for the common magnitudes, without the general
 // formatter's cost. Null when the value is outside them or too close to a rounding tie to
 // decide in double arithmetic; the caller then formats it the exact way.
@@ -100,7 +119,7 @@ char* formatSixDigits(char* out, double value)
     std::memcpy(&bits, &magnitude, sizeof bits);
     const int binary = static_cast<int>(bits >> 52) - 1023;
     int exponent = (binary * 1233) >> 12; // floor(binary * log10(2)) for these magnitudes
-    if (exponent + 1 <= 22 && exponent + 1 >= 0 && magnitude >= exactPowers[exponent + 1]) ++exponent;
+    if (magnitude >= nearPowers[exponent + 7]) ++exponent;
     uint32_t digits = 0;
     for (int attempt = 0;; ++attempt) {
         if (attempt == 3 || exponent < -5 || exponent > 14) return nullptr;
@@ -120,10 +139,15 @@ char* formatSixDigits(char* out, double value)
             break;
     }
     char text[6];
-    for (int i = 5; i >= 0; --i, digits /= 10) text[i] = static_cast<char>('0' + digits % 10);
+    const uint32_t rest = digits % 10000;
+    std::memcpy(text, digitPairs.text + 2 * (digits / 10000), 2);
+    std::memcpy(text + 2, digitPairs.text + 2 * (rest / 100), 2);
+    std::memcpy(text + 4, digitPairs.text + 2 * (rest % 100), 2);
     int kept = 6;
     while (kept > 1 && text[kept - 1] == '0') --kept;
-    if (value < 0) *out++ = '-';
+    // The sign without a branch: it changes from number to number.
+    *out = '-';
+    out += value < 0;
     if (exponent >= -4 && exponent < 6) {
         if (exponent >= 0) {
             for (int i = 0; i <= exponent; ++i) *out++ = text[i];
@@ -389,8 +413,50 @@ bool TextReader::line(std::string_view& text)
 
 bool TextReader::atEnd() { return !skipSpace(); }
 
+// A plain decimal ("-12.5", "7") that ends in white space inside the buffer is parsed where it
+// lies, in one pass, exactly as parseFloat takes it; anything else (a sign '+', an exponent, many
+// digits, a word running to the buffer's end) is left to the general path.
+bool TextReader::quickNumber(bool fraction, uint64_t& mantissa, int& scale, bool& negative)
+{
+    const char* const start = buffer.get() + begin;
+    const char* const stop = buffer.get() + end;
+    const char* p = start;
+    negative = p != stop && *p == '-';
+    p += negative;
+    const char* const digits = p;
+    mantissa = 0;
+    for (; p != stop && static_cast<unsigned>(*p - '0') < 10; ++p) mantissa = mantissa * 10 + (*p - '0');
+    scale = 0;
+    if (fraction && p != stop && *p == '.') {
+        const char* const decimals = ++p;
+        for (; p != stop && static_cast<unsigned>(*p - '0') < 10; ++p) mantissa = mantissa * 10 + (*p - '0');
+        scale = static_cast<int>(p - decimals);
+    }
+    const size_t shown = static_cast<size_t>(p - digits) - (scale > 0 || (p != digits && p[-1] == '.'));
+    if (shown == 0 || p - digits > 18 || p == stop || !isSpace(*p)) return false;
+    if (static_cast<size_t>(p - start) > maxToken) return false;
+    last = std::string_view(start, static_cast<size_t>(p - start));
+    begin = static_cast<size_t>(p - buffer.get());
+    return true;
+}
+
 TextReader::Result TextReader::number(float& value)
 {
+    if (good && skipSpace()) {
+        const size_t at = begin;
+        uint64_t mantissa;
+        int scale;
+        bool negative;
+        if (quickNumber(true, mantissa, scale, negative)) {
+            if (mantissa <= (1u << 24) && scale <= 10) {
+                float parsed = static_cast<float>(mantissa);
+                parsed = parsed / exactFloatPowers[scale];
+                value = negative ? -parsed : parsed;
+                return Read;
+            }
+            begin = at; // the general path takes the word again
+        }
+    }
     std::string_view text;
     if (!word(text)) return End;
     return parseFloat(text, value) ? Read : NotANumber;
@@ -405,6 +471,16 @@ TextReader::Result TextReader::number(double& value)
 
 TextReader::Result TextReader::number(int64_t& value)
 {
+    if (good && skipSpace()) {
+        uint64_t mantissa;
+        int scale;
+        bool negative;
+        if (quickNumber(false, mantissa, scale, negative)) {
+            const int64_t magnitude = static_cast<int64_t>(mantissa);
+            value = negative ? -magnitude : magnitude;
+            return Read;
+        }
+    }
     std::string_view text;
     if (!word(text)) return End;
     return parseInteger(text, value) ? Read : NotANumber;

@@ -75,6 +75,7 @@ public:
 private:
     bool fill();
     bool skipSpace();
+    bool quickNumber(bool fraction, uint64_t& mantissa, int& scale, bool& negative);
 
     std::istream& in;
     std::string filename;

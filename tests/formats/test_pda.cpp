@@ -385,7 +385,7 @@ TEST(TextNumbers, ParseAsAStreamTakesAWholeWord)
 
 TEST(TextReaderTest, WordsAndLinesAcrossBlocks)
 {
-    // Words and lines that straddle the reader's 64 KiB blocks come out whole.
+    // Words and lines that straddle the reader's 256 KiB blocks come out whole.
     std::string text;
     std::vector<std::string> words;
     for (int i = 0; text.size() < 300000; ++i) {
@@ -425,6 +425,49 @@ TEST(TextReaderTest, WordsAndLinesAcrossBlocks)
         ASSERT_TRUE(reader.line(line));
         EXPECT_EQ(line, "last line without break");
         EXPECT_FALSE(reader.line(line));
+    }
+}
+
+TEST(TextReaderTest, NumbersReadAsTheParsersTakeTheirWords)
+{
+    // Plain decimals are parsed where they lie in the block; every other word goes the general
+    // way. Both must agree with the parsers, at the blocks' edges and at the end of the input too.
+    const char* const words[] = {"1.5",  "-0.25", "7",     "-0",    "0",      "5.",         "-.5",
+                                 ".",    "-",     "+2",    "1e3",   "1.5x",   "16777216",   "16777217",
+                                 "0.1",  "123456.7", "0.0000000001", "0.00000000001", "000000000000000000007",
+                                 "999999999999999999", "9999999999999999999", "-9223372036854775808", "12abc"};
+    std::string text;
+    std::vector<std::string> expected;
+    for (size_t i = 0; text.size() < 600000; ++i) {
+        expected.push_back(words[i % (sizeof words / sizeof words[0])]);
+        text += expected.back() + (i % 7 == 0 ? "\n" : " ");
+    }
+    text += "2.5"; // the last word ends with the input
+    expected.push_back("2.5");
+    for (bool integers : {false, true}) {
+        std::istringstream in(text);
+        TextReader reader(in, "numbers");
+        for (const std::string& word : expected) {
+            if (integers) {
+                int64_t want = 0, got = 0;
+                const bool ok = parseInteger(word, want);
+                ASSERT_EQ(reader.number(got), ok ? TextReader::Read : TextReader::NotANumber) << word;
+                if (ok) {
+                    ASSERT_EQ(got, want) << word;
+                }
+            } else {
+                float want = 0, got = 0;
+                const bool ok = parseFloat(word, want);
+                ASSERT_EQ(reader.number(got), ok ? TextReader::Read : TextReader::NotANumber) << word;
+                if (ok) {
+                    ASSERT_EQ(bitsOf(got), bitsOf(want)) << word;
+                }
+            }
+            ASSERT_EQ(reader.lastWord(), word);
+        }
+        float none = 0;
+        EXPECT_EQ(reader.number(none), TextReader::End);
+        EXPECT_TRUE(reader.ok());
     }
 }
 
