@@ -119,7 +119,7 @@ char* formatSixDigits(char* out, double value)
     std::memcpy(&bits, &magnitude, sizeof bits);
     const int binary = static_cast<int>(bits >> 52) - 1023;
     int exponent = (binary * 1233) >> 12; // floor(binary * log10(2)) for these magnitudes
-    if (magnitude >= nearPowers[exponent + 7]) ++exponent;
+    exponent += magnitude >= nearPowers[exponent + 7]; // no branch: either way is as likely
     uint32_t digits = 0;
     for (int attempt = 0;; ++attempt) {
         if (attempt == 3 || exponent < -5 || exponent > 14) return nullptr;
@@ -138,16 +138,37 @@ char* formatSixDigits(char* out, double value)
         else
             break;
     }
-    char text[6];
-    const uint32_t rest = digits % 10000;
-    std::memcpy(text, digitPairs.text + 2 * (digits / 10000), 2);
-    std::memcpy(text + 2, digitPairs.text + 2 * (rest / 100), 2);
-    std::memcpy(text + 4, digitPairs.text + 2 * (rest % 100), 2);
     int kept = 6;
-    while (kept > 1 && text[kept - 1] == '0') --kept;
+    for (uint32_t shown = digits; kept > 1 && shown % 10 == 0; shown /= 10) --kept;
     // The sign without a branch: it changes from number to number.
     *out = '-';
     out += value < 0;
+    const uint32_t rest = digits % 10000;
+    const char* const pairs[3] = {digitPairs.text + 2 * (digits / 10000), digitPairs.text + 2 * (rest / 100),
+                                  digitPairs.text + 2 * (rest % 100)};
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (exponent >= -4 && exponent < 6) {
+        // The digits as one word, the first in its lowest byte, placed with shifts and stored
+        // whole (the caller gives maxNumberChars of room): no branch on the text's length.
+        uint16_t pair[3];
+        for (int i = 0; i < 3; ++i) std::memcpy(&pair[i], pairs[i], 2);
+        const uint64_t packed = pair[0] | uint64_t(pair[1]) << 16 | uint64_t(pair[2]) << 32;
+        if (exponent >= 0) {
+            const int whole = exponent + 1;
+            const uint64_t below = (uint64_t(1) << (8 * whole)) - 1;
+            const uint64_t word =
+                (packed & below) | (uint64_t('.') << (8 * whole)) | ((packed & ~below) << 8);
+            std::memcpy(out, &word, 8);
+            return out + (kept > whole ? kept + 1 : whole);
+        }
+        const int zeros = -exponent - 1;
+        std::memcpy(out, "0.000000", 8);
+        std::memcpy(out + 2 + zeros, &packed, 8);
+        return out + 2 + zeros + kept;
+    }
+#endif
+    char text[6];
+    for (int i = 0; i < 3; ++i) std::memcpy(text + 2 * i, pairs[i], 2);
     if (exponent >= -4 && exponent < 6) {
         if (exponent >= 0) {
             for (int i = 0; i <= exponent; ++i) *out++ = text[i];
