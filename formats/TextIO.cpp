@@ -249,32 +249,33 @@ char* formatNumber(char* out, double value, int precision)
 
 char* formatInteger(char* out, int64_t value) { return std::to_chars(out, out + maxNumberChars, value).ptr; }
 
+bool parsePlainDecimal(std::string_view text, float& value)
+{
+    const char* p = text.data();
+    const char* const last = p + text.size();
+    const bool negative = p != last && *p == '-';
+    p += negative;
+    const char* const digits = p;
+    uint32_t mantissa = 0;
+    for (; p != last && static_cast<unsigned>(*p - '0') < 10 && p - digits < 9; ++p)
+        mantissa = mantissa * 10 + static_cast<uint32_t>(*p - '0');
+    const char* const point = p;
+    if (p != last && *p == '.')
+        for (++p; p != last && static_cast<unsigned>(*p - '0') < 10 && p - digits < 10; ++p)
+            mantissa = mantissa * 10 + static_cast<uint32_t>(*p - '0');
+    const long shown = (p - digits) - (point != p);
+    if (p != last || shown == 0 || mantissa > (1u << 24)) return false;
+    const int scale = point == p ? 0 : static_cast<int>(p - point - 1);
+    const float parsed = static_cast<float>(mantissa) / exactFloatPowers[scale];
+    value = negative ? -parsed : parsed;
+    return true;
+}
+
 bool parseFloat(std::string_view text, float& value)
 {
+    if (parsePlainDecimal(text, value)) return true;
     const char* first = text.data();
     const char* last = first + text.size();
-    {
-        // A plain decimal of at most nine digits ("-12.5", "7"), the common word, in one pass;
-        // it gives what the shortcut below gives.
-        const char* p = first;
-        const bool negative = p != last && *p == '-';
-        p += negative;
-        const char* const digits = p;
-        uint32_t mantissa = 0;
-        for (; p != last && static_cast<unsigned>(*p - '0') < 10 && p - digits < 9; ++p)
-            mantissa = mantissa * 10 + static_cast<uint32_t>(*p - '0');
-        const char* const point = p;
-        if (p != last && *p == '.')
-            for (++p; p != last && static_cast<unsigned>(*p - '0') < 10 && p - digits < 10; ++p)
-                mantissa = mantissa * 10 + static_cast<uint32_t>(*p - '0');
-        const long shown = (p - digits) - (point != p);
-        if (p == last && shown > 0 && mantissa <= (1u << 24)) {
-            const int scale = point == p ? 0 : static_cast<int>(p - point - 1);
-            const float parsed = static_cast<float>(mantissa) / exactFloatPowers[scale];
-            value = negative ? -parsed : parsed;
-            return true;
-        }
-    }
     if (!dropPlus(first, last)) return false;
     // Exact integers and powers of ten as floats: one correctly rounded operation gives the
     // nearest float, and the result is never a denormal.

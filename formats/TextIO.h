@@ -27,6 +27,9 @@ char* formatInteger(char* out, int64_t value);
 
 // The whole text must be the number; a leading '+' is taken as a stream would take it.
 bool parseFloat(std::string_view text, float& value);
+// Only a plain decimal of at most nine digits ("-12.5", "7", ".5"): the words parseFloat takes
+// fastest, with the same value; false for every other word, which may still be a number.
+bool parsePlainDecimal(std::string_view text, float& value);
 bool parseDouble(std::string_view text, double& value);
 bool parseInteger(std::string_view text, int64_t& value);
 

@@ -353,6 +353,22 @@ TEST(TextNumbers, ParseAsAStreamTakesAWholeWord)
             EXPECT_EQ(bitsOf(value), bitsOf(c.value)) << c.text;
         }
     }
+    // The one-pass form takes plain decimals only, to the same value.
+    for (const Case& c : cases) {
+        float plain = 123, general = 321;
+        if (parsePlainDecimal(c.text, plain)) {
+            ASSERT_TRUE(parseFloat(c.text, general)) << c.text;
+            EXPECT_EQ(bitsOf(plain), bitsOf(general)) << c.text;
+        }
+    }
+    for (const char* word : {"1.5", "-0.25", "5.", "-.5", "16777216", "0.00000001", "123456.7"}) {
+        float plain = 0;
+        EXPECT_TRUE(parsePlainDecimal(word, plain)) << word;
+    }
+    for (const char* word : {"+2", "1e3", "0000000001", "16777217", "inf", "nan", ".", "-", "", "1.5x", "1,5"}) {
+        float plain = 0;
+        EXPECT_FALSE(parsePlainDecimal(word, plain)) << word;
+    }
     int64_t integer = 0;
     EXPECT_TRUE(parseInteger("+42", integer));
     EXPECT_EQ(integer, 42);
