@@ -101,6 +101,35 @@ std::vector<char> slurp(const std::string& path)
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Standard output and error go to /dev/null while a writer runs: the bin writer's progress
+// lines, and the warnings of writers that lack an attribute they would like (ptc, rib).
+struct QuietOutput
+{
+    int saved[2];
+    QuietOutput()
+    {
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        const int null = open("/dev/null", O_WRONLY);
+        for (int fd : {1, 2}) {
+            saved[fd - 1] = dup(fd);
+            dup2(null, fd);
+        }
+        close(null);
+    }
+    ~QuietOutput()
+    {
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        for (int fd : {1, 2}) {
+            dup2(saved[fd - 1], fd);
+            close(saved[fd - 1]);
+        }
+    }
+};
+
 struct Files
 {
     std::string dir;
@@ -113,25 +142,19 @@ struct Files
         char pattern[] = "/tmp/sprinx-bench-formats-XXXXXX";
         dir = mkdtemp(pattern);
         particles = makeParticles(bigCount);
-        std::fflush(stdout);
-        const int saved = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
         for (const Format& format : formats) {
             const std::string file = dir + "/big." + format.ext;
             path[format.ext] = file;
             if (format.writer) {
-                dup2(null, 1); // the bin writer's progress lines
-                format.writer(file.c_str(), *particles, false);
-                std::cout.flush();
-                std::fflush(stdout);
-                dup2(saved, 1);
+                {
+                    QuietOutput quiet;
+                    format.writer(file.c_str(), *particles, false);
+                }
                 made[format.ext] = slurp(file);
             } else {
                 writePointLines(file, *particles, std::string(format.ext) == "pts");
             }
         }
-        close(null);
-        close(saved);
     }
     ~Files() { std::system(("rm -rf '" + dir + "'").c_str()); }
 };
@@ -201,32 +224,10 @@ void readFloor(benchmark::State& state, const Format* format)
     }
 }
 
-// Standard output goes to /dev/null while a writer runs (the bin writer's progress lines).
-struct QuietStdout
-{
-    int saved;
-    QuietStdout()
-    {
-        std::cout.flush();
-        std::fflush(stdout);
-        saved = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
-    }
-    ~QuietStdout()
-    {
-        std::cout.flush();
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-    }
-};
-
 void writeFormat(benchmark::State& state, const Format* format)
 {
     const std::string path = files().dir + "/write." + format->ext;
-    QuietStdout quiet;
+    QuietOutput quiet;
     for (auto _ : state)
         if (!format->writer(path.c_str(), *files().particles, false)) state.SkipWithError("write failed");
 }

@@ -236,9 +236,11 @@ struct PtcVariable
 // The first `wanted` components of a value; those the attribute does not hold are zero.
 inline void copyComponents(const char* value, int held, int wanted, char* out)
 {
+    // Word by word: a few words each time, which a library call per copy would cost more than.
     const int copied = std::max(0, std::min(held, wanted));
-    if (copied > 0) std::memcpy(out, value, 4 * static_cast<size_t>(copied));
-    if (copied < wanted) std::memset(out + 4 * copied, 0, 4 * static_cast<size_t>(wanted - copied));
+    int c = 0;
+    for (; c < copied; ++c) std::memcpy(out + 4 * c, value + 4 * c, 4);
+    for (; c < wanted; ++c) std::memset(out + 4 * c, 0, 4);
 }
 
 inline int heldComponents(const ParticleAttribute& attribute)
@@ -467,8 +469,8 @@ bool writePTC(const char* filename, const ParticlesData& particles, const bool c
             std::memcpy(at + 16, &r, 4);
             at += fixedRecordBytes;
             for (const ParticleAccessor& accessor : accessors) {
-                std::memcpy(at, accessor.valuesAt<char>(point), 4 * static_cast<size_t>(accessor.count));
-                at += 4 * accessor.count;
+                const char* value = accessor.valuesAt<char>(point);
+                for (int c = 0; c < accessor.count; ++c, at += 4) std::memcpy(at, value + 4 * c, 4);
             }
             littleEndianBlock(start, 4, 3);
             littleEndianBlock(start + 12, 2, 2);
