@@ -418,9 +418,11 @@ bool TextReader::word(std::string_view& text)
         fail("Word or line longer than " + std::to_string(maxToken) + " bytes in file " + filename);
         return false;
     }
-    text = std::string_view(buffer.get() + begin, scanned - begin);
+    // From a local: reading `text` back right after storing it stalls on the store.
+    const std::string_view found(buffer.get() + begin, scanned - begin);
     begin = scanned;
-    last = text;
+    last = found;
+    text = found;
     return true;
 }
 
@@ -449,9 +451,10 @@ bool TextReader::line(std::string_view& text)
         return false;
     }
     if (stop > begin && buffer[stop - 1] == '\r') --stop;
-    text = std::string_view(buffer.get() + begin, stop - begin);
+    const std::string_view found(buffer.get() + begin, stop - begin);
     begin = scanned < end ? scanned + 1 : scanned;
-    last = text;
+    last = found;
+    text = found;
     return true;
 }
 
