@@ -226,16 +226,16 @@ bool writeBIN(const char* filename, const ParticlesData& particles, const bool)
             if (fieldOf[a] < 0) names += "Attribute found that  we don't support yet\n";
         }
         const size_t progressBlock = 1 << 16;
-        std::string progress;
-        progress.reserve(progressBlock + names.size() + maxNumberChars);
+        std::vector<char> progress(progressBlock + names.size() + maxNumberChars + 1);
+        size_t progressUsed = 0;
         for (int32_t index = 0; index < particleCount; ++index) {
-            char number[maxNumberChars];
-            progress.append(number, formatInteger(number, index));
-            progress += '\n';
-            progress += names;
-            if (progress.size() >= progressBlock) {
-                std::cout.write(progress.data(), static_cast<std::streamsize>(progress.size()));
-                progress.clear();
+            char* line = formatInteger(progress.data() + progressUsed, index);
+            *line++ = '\n';
+            if (!names.empty()) std::memcpy(line, names.data(), names.size());
+            progressUsed = static_cast<size_t>(line - progress.data()) + names.size();
+            if (progressUsed >= progressBlock) {
+                std::cout.write(progress.data(), static_cast<std::streamsize>(progressUsed));
+                progressUsed = 0;
             }
             unsigned char* record = reinterpret_cast<unsigned char*>(out.room(recordBytes));
             std::memcpy(record, defaults, recordBytes);
@@ -267,7 +267,7 @@ bool writeBIN(const char* filename, const ParticlesData& particles, const bool)
             out.commit(recordBytes);
             if (hasValues) ++it;
         }
-        std::cout.write(progress.data(), static_cast<std::streamsize>(progress.size()));
+        std::cout.write(progress.data(), static_cast<std::streamsize>(progressUsed));
     }
     return finishOutput(output, filename);
 }

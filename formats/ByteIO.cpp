@@ -98,16 +98,25 @@ inline __m128i swapWords(__m128i v)
 }
 #endif
 
+// Word by word in registers: a copy through a small array stalls on mismatched loads and stores.
+template <size_t words, bool swap> void copyValuesOf(char* to, size_t toStride, const char* from, size_t fromStride, size_t n)
+{
+    for (size_t i = 0; i < n; ++i, to += toStride, from += fromStride)
+        for (size_t w = 0; w < words; ++w) {
+            uint32_t value;
+            std::memcpy(&value, from + 4 * w, 4);
+            if (swap) value = __builtin_bswap32(value);
+            std::memcpy(to + 4 * w, &value, 4);
+        }
+}
+
 template <size_t words>
 void copyValuesOf(char* to, size_t toStride, const char* from, size_t fromStride, size_t n, bool swap)
 {
-    for (size_t i = 0; i < n; ++i, to += toStride, from += fromStride) {
-        uint32_t value[words];
-        std::memcpy(value, from, sizeof value);
-        if (swap)
-            for (size_t w = 0; w < words; ++w) value[w] = __builtin_bswap32(value[w]);
-        std::memcpy(to, value, sizeof value);
-    }
+    if (swap)
+        copyValuesOf<words, true>(to, toStride, from, fromStride, n);
+    else
+        copyValuesOf<words, false>(to, toStride, from, fromStride, n);
 }
 
 } // namespace
