@@ -237,6 +237,10 @@ struct PtcVariable
 inline void copyComponents(const char* value, int held, int wanted, char* out)
 {
     // Word by word: a few words each time, which a library call per copy would cost more than.
+    if (held >= wanted) {
+        std::memcpy(out, value, 4 * static_cast<size_t>(wanted)); // wanted is a constant where it is called
+        return;
+    }
     const int copied = std::max(0, std::min(held, wanted));
     int c = 0;
     for (; c < copied; ++c) std::memcpy(out + 4 * c, value + 4 * c, 4);
