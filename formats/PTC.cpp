@@ -474,6 +474,11 @@ bool writePTC(const char* filename, const ParticlesData& particles, const bool c
             at += fixedRecordBytes;
             for (const ParticleAccessor& accessor : accessors) {
                 const char* value = accessor.valuesAt<char>(point);
+                if (accessor.count == 3) { // vectors, the usual case, in one fixed-size move
+                    std::memcpy(at, value, 12);
+                    at += 12;
+                    continue;
+                }
                 for (int c = 0; c < accessor.count; ++c, at += 4) std::memcpy(at, value + 4 * c, 4);
             }
             littleEndianBlock(start, 4, 3);
