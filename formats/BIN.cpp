@@ -258,6 +258,10 @@ bool writeBIN(const char* filename, const ParticlesData& particles, const bool)
                     putLe32(record + field.offset, bitsOf(neighbors));
                     continue;
                 }
+                if (usable[a] == 3 && hostIsLittleEndian()) { // a whole vector, already in file order
+                    std::memcpy(record + field.offset, value, 12);
+                    continue;
+                }
                 for (int c = 0; c < usable[a]; ++c) {
                     uint32_t bits;
                     std::memcpy(&bits, value + 4 * c, 4);
