@@ -458,6 +458,22 @@ TEST(TextReaderTest, NumbersReadAsTheParsersTakeTheirWords)
         expected.push_back(words[i % (sizeof words / sizeof words[0])]);
         text += expected.back() + (i % 7 == 0 ? "\n" : " ");
     }
+    // And many numbers as writers make them: six and nine significant digits, and integers.
+    std::mt19937 random(17);
+    for (int i = 0; i < 60000; ++i) {
+        char word[maxNumberChars + 1];
+        char* end;
+        if (i % 3 == 2) {
+            end = formatInteger(word, static_cast<int64_t>(random() >> (random() % 32)) * (i % 2 ? -1 : 1));
+        } else {
+            const uint32_t bits = (random() & 0x807FFFFFu) | ((100 + random() % 60) << 23);
+            float number;
+            std::memcpy(&number, &bits, 4);
+            end = formatNumber(word, number, i % 3 ? 9 : 6);
+        }
+        expected.push_back(std::string(word, end));
+        text += expected.back() + (i % 11 == 0 ? "\t" : " ");
+    }
     text += "2.5"; // the last word ends with the input
     expected.push_back("2.5");
     for (bool integers : {false, true}) {
