@@ -99,7 +99,8 @@ inline __m128i swapWords(__m128i v)
 #endif
 
 // Word by word in registers: a copy through a small array stalls on mismatched loads and stores.
-template <size_t words, bool swap> void copyValuesOf(char* to, size_t toStride, const char* from, size_t fromStride, size_t n)
+template <size_t words, bool swap>
+void copyValuesOf(char* to, size_t toStride, const char* from, size_t fromStride, size_t n)
 {
     for (size_t i = 0; i < n; ++i, to += toStride, from += fromStride)
         for (size_t w = 0; w < words; ++w) {

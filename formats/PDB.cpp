@@ -291,12 +291,12 @@ template <int bits> bool writePDBHelper(const char* filename, const ParticlesDat
             ParticlesData::const_iterator it = particles.setupConstIterator();
             ParticleAccessor accessor(attribute);
             it.attachAccessor(accessor);
-            chunk.assign(stored ? 0 : chunkBytes, 0);
             forEachRun(it, accessor, [&](const char* values, uint64_t run, size_t stride) {
                 if (stored && values) {
                     out.writeWords(values, run, valueBytes, stride, !hostIsLittleEndian());
                     return;
                 }
+                if (chunk.size() < chunkBytes) chunk.assign(chunkBytes, 0);
                 for (uint64_t left = run * valueBytes; left > 0;) {
                     const size_t step = static_cast<size_t>(std::min<uint64_t>(left, chunk.size()));
                     out.write(chunk.data(), step);

@@ -476,8 +476,9 @@ bool TextReader::quickNumber(bool fraction, uint64_t& mantissa, int& scale, bool
     // and converted in a few multiplications, without a loop whose end varies from word to word.
     if (stop - p >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned digitBits = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)))));
+        const __m128i isDigit =
+            _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+        const unsigned digitBits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
         const unsigned first = static_cast<unsigned>(__builtin_ctz(~digitBits | 0x10000u));
         unsigned stopAt = first;
         const bool point = fraction && first < 16 && p[first] == '.';
