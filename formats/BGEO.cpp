@@ -90,13 +90,6 @@ bool fitsBgeo(const ParticlesData& particles, const ParticleAttribute& attribute
     return true;
 }
 
-// Copies the attribute's components into the record, zeros for those it lacks.
-inline void putComponents(uint32_t* record, const char* value, int held, int count)
-{
-    if (held > 0) std::memcpy(record, value, static_cast<size_t>(held) * 4);
-    for (int component = std::max(held, 0); component < count; ++component) record[component] = 0;
-}
-
 // The point records and the primitive over every point.
 void writeRecords(ByteWriter& out, const ParticlesData& particles, const ParticleAttribute& position,
                   const std::vector<ParticleAttribute>& defined, uint64_t words)
@@ -116,20 +109,44 @@ void writeRecords(ByteWriter& out, const ParticlesData& particles, const Particl
     for (const ParticleAccessor& accessor : accessors)
         held.push_back(componentSize(accessor.type) ? accessor.count : 0);
     held[0] = std::min(held[0], 3);
-    std::vector<uint32_t> record(static_cast<size_t>(words));
-    for (; it.isValid(); ++it) {
+    // Records are put together a block at a time, column by column, straight into the output.
+    const size_t recordBytes = static_cast<size_t>(words) * 4;
+    const uint64_t recordsPerBlock = std::max<size_t>(1, ByteWriter::blockBytes / recordBytes);
+    const bool swap = hostIsLittleEndian();
+    std::vector<char> longRecord(recordBytes > ByteWriter::blockBytes ? recordBytes : 0);
+    std::vector<const char*> from(accessors.size());
+    forEachRun(it, [&](uint64_t run) {
         // No address is formed for an attribute without storage (its base is null).
-        putComponents(record.data(), held[0] ? accessors[0].valuesAt<char>(it) : nullptr, held[0], 3);
-        record[3] = 0x3F800000; // w = 1
-        size_t word = 4;
-        for (size_t a = 1; a < accessors.size(); ++a) {
-            putComponents(record.data() + word, held[a] ? accessors[a].valuesAt<char>(it) : nullptr, held[a],
-                          accessors[a].count);
-            word += static_cast<size_t>(accessors[a].count);
+        for (size_t a = 0; a < accessors.size(); ++a) from[a] = held[a] > 0 ? accessors[a].valuesAt<char>(it) : nullptr;
+        while (run > 0) {
+            const size_t step = static_cast<size_t>(std::min(run, recordsPerBlock));
+            char* at = longRecord.empty() ? out.room(step * recordBytes) : longRecord.data();
+            size_t word = 0;
+            for (size_t a = 0; a < accessors.size(); ++a) {
+                const int count = a == 0 ? 3 : accessors[a].count;
+                const int stored = from[a] ? held[a] : 0;
+                const size_t stride = static_cast<size_t>(accessors[a].stride);
+                if (stored > 0) copyValues(at + word * 4, recordBytes, from[a], stride, stored, step, swap);
+                if (count > stored)
+                    for (size_t r = 0; r < step; ++r)
+                        std::memset(at + r * recordBytes + (word + stored) * 4, 0,
+                                    static_cast<size_t>(count - stored) * 4);
+                if (a == 0) {
+                    const uint32_t one = swap ? 0x0000803Fu : 0x3F800000u; // w = 1
+                    for (size_t r = 0; r < step; ++r) std::memcpy(at + r * recordBytes + 12, &one, 4);
+                    word = 4;
+                } else {
+                    word += static_cast<size_t>(count);
+                }
+                if (from[a]) from[a] += step * stride;
+            }
+            if (longRecord.empty())
+                out.commit(step * recordBytes);
+            else
+                out.write(longRecord.data(), recordBytes);
+            run -= step;
         }
-        bigEndianBlock(record.data(), 4, record.size());
-        out.write(record.data(), record.size() * 4);
-    }
+    });
 
     putText(out, houdini::primitiveAttribute);
     out.writeBE(uint16_t(1));

@@ -7,6 +7,7 @@
 #include "ByteIO.h"
 #include "ParticleHeaders.h"
 #include "Readers.h"
+#include "TextIO.h"
 
 #include <algorithm>
 #include <climits>
@@ -212,25 +213,37 @@ bool writeBIN(const char* filename, const ParticlesData& particles, const bool)
         ParticlesData::const_iterator it = particles.setupConstIterator();
         std::vector<ParticleAccessor> accessors(attributes.begin(), attributes.end());
         for (ParticleAccessor& accessor : accessors) it.attachAccessor(accessor);
-        unsigned char record[recordBytes];
+        // Every record starts from the defaults; only the id among them depends on the particle.
+        unsigned char defaults[recordBytes];
+        fillDefaults(defaults, 0);
         // The progress lines go to the standard output, unsupported attributes included: a
-        // deliberate quirk that scripts watching the export may depend on.
-        std::string progress;
+        // deliberate quirk that scripts watching the export may depend on. They are handed
+        // over in blocks.
+        std::string names;
+        for (int a = 0; a < attributeCount; ++a) {
+            names += attributes[a].name;
+            names += '\n';
+            if (fieldOf[a] < 0) names += "Attribute found that  we don't support yet\n";
+        }
+        const size_t progressBlock = 1 << 16;
+        std::vector<char> progress(progressBlock + names.size() + maxNumberChars + 1);
+        size_t progressUsed = 0;
         for (int32_t index = 0; index < particleCount; ++index) {
-            progress.clear();
-            progress += std::to_string(index);
-            progress += '\n';
-            fillDefaults(record, index);
+            char* line = formatInteger(progress.data() + progressUsed, index);
+            *line++ = '\n';
+            if (!names.empty()) std::memcpy(line, names.data(), names.size());
+            progressUsed = static_cast<size_t>(line - progress.data()) + names.size();
+            if (progressUsed >= progressBlock) {
+                std::cout.write(progress.data(), static_cast<std::streamsize>(progressUsed));
+                progressUsed = 0;
+            }
+            unsigned char* record = reinterpret_cast<unsigned char*>(out.room(recordBytes));
+            std::memcpy(record, defaults, recordBytes);
+            putLe32(record + 106, bitsOf(index));
             const bool hasValues = it.isValid();
             for (int a = 0; a < attributeCount; ++a) {
-                progress += attributes[a].name;
-                progress += '\n';
                 const int f = fieldOf[a];
-                if (f < 0) {
-                    progress += "Attribute found that  we don't support yet\n";
-                    continue;
-                }
-                if (!hasValues || usable[a] == 0) continue;
+                if (f < 0 || !hasValues || usable[a] == 0) continue;
                 const BinField& field = binFields[f];
                 const char* value = accessors[a].valuesAt<char>(it);
                 if (field.kind == NEIGHBORS) {
@@ -245,16 +258,20 @@ bool writeBIN(const char* filename, const ParticlesData& particles, const bool)
                     putLe32(record + field.offset, bitsOf(neighbors));
                     continue;
                 }
+                if (usable[a] == 3 && hostIsLittleEndian()) { // a whole vector, already in file order
+                    std::memcpy(record + field.offset, value, 12);
+                    continue;
+                }
                 for (int c = 0; c < usable[a]; ++c) {
                     uint32_t bits;
                     std::memcpy(&bits, value + 4 * c, 4);
                     putLe32(record + field.offset + 4 * c, bits);
                 }
             }
-            std::cout << progress;
-            out.write(record, recordBytes);
+            out.commit(recordBytes);
             if (hasValues) ++it;
         }
+        std::cout.write(progress.data(), static_cast<std::streamsize>(progressUsed));
     }
     return finishOutput(output, filename);
 }

@@ -8,6 +8,9 @@
 #include <iostream>
 #include <limits>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Sprinx {
 
@@ -79,12 +82,7 @@ void swapBlock(void* data, size_t width, size_t count)
         for (size_t i = 0; i < count; ++i, bytes += 2) std::swap(bytes[0], bytes[1]);
         break;
     case 4:
-        for (size_t i = 0; i < count; ++i, bytes += 4) {
-            uint32_t v;
-            std::memcpy(&v, bytes, 4);
-            v = __builtin_bswap32(v);
-            std::memcpy(bytes, &v, 4);
-        }
+        copyWords(bytes, bytes, count, true);
         break;
     case 8:
         for (size_t i = 0; i < count; ++i, bytes += 8) {
@@ -96,6 +94,81 @@ void swapBlock(void* data, size_t width, size_t count)
         break;
     default:
         for (size_t i = 0; i < count; ++i, bytes += width) std::reverse(bytes, bytes + width);
+    }
+}
+
+namespace {
+
+#ifdef __SSE2__
+inline __m128i swapWords(__m128i v)
+{
+    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+    return _mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+}
+#endif
+
+// Word by word in registers: a copy through a small array stalls on mismatched loads and stores.
+template <size_t words, bool swap>
+void copyValuesOf(char* to, size_t toStride, const char* from, size_t fromStride, size_t n)
+{
+    for (size_t i = 0; i < n; ++i, to += toStride, from += fromStride)
+        for (size_t w = 0; w < words; ++w) {
+            uint32_t value;
+            std::memcpy(&value, from + 4 * w, 4);
+            if (swap) value = __builtin_bswap32(value);
+            std::memcpy(to + 4 * w, &value, 4);
+        }
+}
+
+template <size_t words>
+void copyValuesOf(char* to, size_t toStride, const char* from, size_t fromStride, size_t n, bool swap)
+{
+    if (swap)
+        copyValuesOf<words, true>(to, toStride, from, fromStride, n);
+    else
+        copyValuesOf<words, false>(to, toStride, from, fromStride, n);
+}
+
+} // namespace
+
+// Used in place too (to == from), so every word is loaded before it is stored.
+void copyWords(void* to, const void* from, size_t count, bool swap)
+{
+    char* out = static_cast<char*>(to);
+    const char* in = static_cast<const char*>(from);
+    if (!swap) {
+        if (out != in) std::memmove(out, in, count * 4);
+        return;
+    }
+    size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), swapWords(v));
+    }
+#endif
+    for (; i < count; ++i) {
+        uint32_t v;
+        std::memcpy(&v, in + i * 4, 4);
+        v = __builtin_bswap32(v);
+        std::memcpy(out + i * 4, &v, 4);
+    }
+}
+
+void copyValues(char* to, size_t toStride, const char* from, size_t fromStride, size_t words, size_t n, bool swap)
+{
+    if (toStride == words * 4 && fromStride == words * 4) {
+        copyWords(to, from, words * n, swap);
+        return;
+    }
+    switch (words) {
+    case 1: copyValuesOf<1>(to, toStride, from, fromStride, n, swap); return;
+    case 2: copyValuesOf<2>(to, toStride, from, fromStride, n, swap); return;
+    case 3: copyValuesOf<3>(to, toStride, from, fromStride, n, swap); return;
+    case 4: copyValuesOf<4>(to, toStride, from, fromStride, n, swap); return;
+    default:
+        for (size_t i = 0; i < n; ++i, to += toStride, from += fromStride) copyWords(to, from, words, swap);
     }
 }
 
@@ -138,6 +211,33 @@ bool ByteReader::read(void* data, uint64_t n)
             return false;
         }
         out += step;
+        n -= step;
+    }
+    return true;
+}
+
+bool ByteReader::readWords(char* data, uint64_t n, size_t valueBytes, size_t stride, bool swap)
+{
+    const size_t words = valueBytes / 4;
+    if (stride == valueBytes) {
+        // Straight into place, swapped a chunk at a time while the chunk is still in cache.
+        uint64_t left = n * valueBytes;
+        while (left > 0) {
+            const uint64_t step = std::min(left, chunkBytes);
+            if (!read(data, step)) return false;
+            if (swap) copyWords(data, data, static_cast<size_t>(step / 4), true);
+            data += step;
+            left -= step;
+        }
+        return true;
+    }
+    const uint64_t perChunk = std::max<uint64_t>(1, ByteWriter::blockBytes / std::max<size_t>(valueBytes, 1));
+    std::vector<char> chunk(static_cast<size_t>(std::min(n, perChunk) * valueBytes));
+    while (n > 0) {
+        const size_t step = static_cast<size_t>(std::min(n, perChunk));
+        if (!read(chunk.data(), step * valueBytes)) return false;
+        copyValues(data, stride, chunk.data(), valueBytes, words, step, swap);
+        data += step * stride;
         n -= step;
     }
     return true;
@@ -252,6 +352,44 @@ void ByteWriter::write(const void* data, size_t n)
     }
     std::memcpy(buffer.get() + used, bytes, n);
     used += n;
+}
+
+void ByteWriter::writeWords(const char* data, uint64_t n, size_t valueBytes, size_t stride, bool swap)
+{
+    if (n == 0 || valueBytes == 0) return;
+    if (stride == valueBytes && !swap) {
+        // One request for the whole run: the stream hands large writes to the file directly.
+        flush();
+        uint64_t left = n * valueBytes;
+        while (left > 0) {
+            const uint64_t step = std::min<uint64_t>(left, uint64_t(1) << 30);
+            out.write(data, static_cast<std::streamsize>(step));
+            data += step;
+            left -= step;
+        }
+        return;
+    }
+    const size_t words = valueBytes / 4;
+    const uint64_t perBlock = std::max<uint64_t>(1, capacity / valueBytes);
+    if (valueBytes > capacity) {
+        // Wider than the block: word by word.
+        for (uint64_t i = 0; i < n; ++i, data += stride)
+            for (size_t w = 0; w < words; ++w) {
+                uint32_t v;
+                std::memcpy(&v, data + w * 4, 4);
+                if (swap) v = __builtin_bswap32(v);
+                write(&v, 4);
+            }
+        return;
+    }
+    while (n > 0) {
+        const size_t step = static_cast<size_t>(std::min(n, perBlock));
+        char* at = room(step * valueBytes);
+        copyValues(at, valueBytes, data, stride, words, step, swap);
+        commit(step * valueBytes);
+        data += step * stride;
+        n -= step;
+    }
 }
 
 bool ByteWriter::flush()

@@ -56,6 +56,33 @@ template <class T> inline T byteSwapped(T value)
 }
 // Swaps each of count values of `width` bytes in place.
 void swapBlock(void* data, size_t width, size_t count);
+// Copies count 4-byte words from `from` to `to` (the same place, or not overlapping), swapping each
+// word's bytes when `swap` is set.
+void copyWords(void* to, const void* from, size_t count, bool swap);
+// Copies n values of `words` 4-byte words, the i-th taken at from + i * fromStride and put at
+// to + i * toStride (strides in bytes), swapping each word's bytes when `swap` is set.
+void copyValues(char* to, size_t toStride, const char* from, size_t fromStride, size_t words, size_t n,
+                bool swap);
+
+// Calls visit(particles) for each run of consecutive particles the iterator gives, starting at
+// its current particle; within a run every attached accessor's values lie its stride apart.
+template <class Iterator, class Visit> void forEachRun(Iterator& it, Visit visit)
+{
+    while (it.isValid()) {
+        visit(it.last - it.current + 1);
+        it.current = it.last;
+        ++it;
+    }
+}
+// The same for one attached accessor: visit(values, particles, stride), values null for an
+// attribute without storage.
+template <class Iterator, class Visit> void forEachRun(Iterator& it, ParticleAccessor& accessor, Visit visit)
+{
+    forEachRun(it, [&](uint64_t particles) {
+        visit(accessor.valuesAt<char>(it), particles, static_cast<size_t>(accessor.stride));
+    });
+}
+
 // Converts count values between big-endian and host order in place (no-op on big-endian hosts).
 inline void bigEndianBlock(void* data, size_t width, size_t count)
 {
@@ -90,6 +117,10 @@ public:
         if (!hostIsLittleEndian()) value = byteSwapped(value);
         return true;
     }
+    // n values of valueBytes (a whole number of 4-byte words) into data, each `stride` bytes after
+    // the one before, every word's bytes swapped when `swap` is set. Contiguous values are read
+    // straight into place.
+    bool readWords(char* data, uint64_t n, size_t valueBytes, size_t stride, bool swap);
     // Passes over n bytes: a seek on plain files, reading in chunks on streams that cannot seek.
     bool skip(uint64_t n);
 
@@ -144,11 +175,23 @@ public:
         if (!hostIsLittleEndian()) value = byteSwapped(value);
         write(&value, sizeof(T));
     }
+    // The mirror of ByteReader::readWords: contiguous values that need no swap go to the stream
+    // as they are, the others through the block.
+    void writeWords(const char* data, uint64_t n, size_t valueBytes, size_t stride, bool swap);
+    // Room for n bytes (n <= blockBytes) at the end of the block; commit() takes what was filled.
+    char* room(size_t n)
+    {
+        if (capacity - used < n) flush();
+        return buffer.get() + used;
+    }
+    void commit(size_t n) { used += n; }
     // Hands the buffered bytes to the stream; false when the stream has failed.
     bool flush();
 
+    static const size_t blockBytes = 1 << 20;
+
 private:
-    static const size_t capacity = 1 << 16;
+    static const size_t capacity = blockBytes;
     std::ostream& out;
     std::unique_ptr<char[]> buffer;
     size_t used = 0;

@@ -48,8 +48,9 @@ public:
         if (pending.empty() && !in.word(pending)) return false;
         size_t length = 1;
         if (pending[0] != '(' && pending[0] != ')') {
-            length = pending.find_first_of("()");
-            if (length == std::string_view::npos) length = pending.size();
+            // A plain loop: words are short, and find_first_of scans once per parenthesis.
+            for (length = 1; length < pending.size() && pending[length] != '(' && pending[length] != ')';)
+                ++length;
         }
         token = pending.substr(0, length);
         pending.remove_prefix(length);

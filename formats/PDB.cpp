@@ -105,21 +105,17 @@ bool readValues(ByteReader& in, ParticlesDataMutable& particles, const ParticleA
 {
     const bool keep = !isRefused(attribute);
     if (!keep || valueBytes == 0) return in.skip(particleCount * valueBytes);
-    const uint64_t perChunk = std::max<uint64_t>(1, chunkBytes / valueBytes);
-    std::vector<char> chunk(static_cast<size_t>(std::min(perChunk, particleCount) * valueBytes));
     ParticlesDataMutable::iterator it = particles.setupIterator();
     ParticleAccessor accessor(attribute);
     it.attachAccessor(accessor);
     uint64_t left = particleCount;
-    while (left > 0) {
-        const uint64_t step = std::min(left, perChunk);
-        if (!in.read(chunk.data(), step * valueBytes)) return false;
-        littleEndianBlock(chunk.data(), 4, static_cast<size_t>(step * valueBytes / 4));
-        for (uint64_t p = 0; p < step && it.isValid(); ++p, ++it)
-            std::memcpy(accessor.valuesAt<char>(it), chunk.data() + p * valueBytes, static_cast<size_t>(valueBytes));
-        left -= step;
-    }
-    return true;
+    bool ok = true;
+    forEachRun(it, accessor, [&](char* values, uint64_t run, size_t stride) {
+        run = std::min(run, left);
+        if (ok) ok = in.readWords(values, run, static_cast<size_t>(valueBytes), stride, !hostIsLittleEndian());
+        left -= run;
+    });
+    return ok;
 }
 
 enum class NameRead { Read, Cut, TooLong };
@@ -312,22 +308,21 @@ template <int bits> bool writePDBHelper(const char* filename, const ParticlesDat
             out.write(data, sizeof data);
 
             if (valueBytes == 0) continue;
-            const size_t perChunk = std::max<size_t>(1, chunkBytes / valueBytes);
-            chunk.assign(perChunk * valueBytes, 0);
             ParticlesData::const_iterator it = particles.setupConstIterator();
             ParticleAccessor accessor(attribute);
             it.attachAccessor(accessor);
-            size_t used = 0;
-            for (; it.isValid(); ++it) {
-                if (stored) std::memcpy(chunk.data() + used * valueBytes, accessor.valuesAt<char>(it), valueBytes);
-                if (++used == perChunk) {
-                    littleEndianBlock(chunk.data(), 4, used * count);
-                    out.write(chunk.data(), used * valueBytes);
-                    used = 0;
+            forEachRun(it, accessor, [&](const char* values, uint64_t run, size_t stride) {
+                if (stored && values) {
+                    out.writeWords(values, run, valueBytes, stride, !hostIsLittleEndian());
+                    return;
                 }
-            }
-            littleEndianBlock(chunk.data(), 4, used * count);
-            out.write(chunk.data(), used * valueBytes);
+                if (chunk.size() < chunkBytes) chunk.assign(chunkBytes, 0);
+                for (uint64_t left = run * valueBytes; left > 0;) {
+                    const size_t step = static_cast<size_t>(std::min<uint64_t>(left, chunk.size()));
+                    out.write(chunk.data(), step);
+                    left -= step;
+                }
+            });
         }
     }
     return finishOutput(output, filename);

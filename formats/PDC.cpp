@@ -15,6 +15,9 @@
 #include <cstring>
 #include <iostream>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Sprinx {
 
@@ -103,6 +106,59 @@ bool readValues(ByteReader& in, ParticlesDataMutable& particles, const ParticleA
     return true;
 }
 
+// One float's bits widened to a double's, swapped when `swap` is set.
+inline void widenOne(char* to, const char* from, bool swap)
+{
+    uint32_t bits;
+    std::memcpy(&bits, from, 4);
+    uint64_t wide = widenFloatBits(bits);
+    if (swap) wide = __builtin_bswap64(wide);
+    std::memcpy(to, &wide, 8);
+}
+
+// Widens n floats' bits to doubles' (8 bytes each at `to`), swapped when `swap` is set.
+void widenBlock(char* to, const char* from, size_t n, bool swap)
+{
+    size_t i = 0;
+#ifdef __SSE2__
+    // Four at a time; normal numbers only rebias their exponent, the others take the long way.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i signBit = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    const __m128i magnitudeBits = _mm_set1_epi32(0x7FFFFFFF);
+    const __m128i exponentMask = _mm_set1_epi32(0xFF);
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i belowZero = _mm_set1_epi32(-1);
+    const __m128i topExponent = _mm_set1_epi32(0xFE);
+    const __m128i rebias = _mm_set1_epi64x(static_cast<long long>(uint64_t(1023 - 127) << 52));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * 4));
+        const __m128i exponent = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(bits, 23), exponentMask), one);
+        const __m128i normal =
+            _mm_and_si128(_mm_cmpgt_epi32(exponent, belowZero), _mm_cmplt_epi32(exponent, topExponent));
+        if (_mm_movemask_epi8(normal) != 0xFFFF) {
+            for (size_t k = i; k < i + 4; ++k) widenOne(to + k * 8, from + k * 4, swap);
+            continue;
+        }
+        const __m128i sign = _mm_and_si128(bits, signBit);
+        const __m128i magnitude = _mm_and_si128(bits, magnitudeBits);
+        __m128i halves[2] = {
+            _mm_or_si128(_mm_slli_epi64(_mm_unpacklo_epi32(sign, zero), 32),
+                         _mm_add_epi64(_mm_slli_epi64(_mm_unpacklo_epi32(magnitude, zero), 29), rebias)),
+            _mm_or_si128(_mm_slli_epi64(_mm_unpackhi_epi32(sign, zero), 32),
+                         _mm_add_epi64(_mm_slli_epi64(_mm_unpackhi_epi32(magnitude, zero), 29), rebias))};
+        if (swap)
+            for (__m128i& half : halves) {
+                half = _mm_or_si128(_mm_slli_epi16(half, 8), _mm_srli_epi16(half, 8));
+                half = _mm_shufflelo_epi16(half, _MM_SHUFFLE(0, 1, 2, 3));
+                half = _mm_shufflehi_epi16(half, _MM_SHUFFLE(0, 1, 2, 3));
+            }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * 8), halves[0]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * 8 + 16), halves[1]);
+    }
+#endif
+    for (; i < n; ++i) widenOne(to + i * 8, from + i * 4, swap);
+}
+
 } // namespace
 
 ParticlesDataMutable* readPDC(const char* filename, const bool headersOnly)
@@ -179,7 +235,6 @@ bool writePDC(const char* filename, const ParticlesData& particles, const bool c
         header.attributes = particles.numAttributes();
         header.write(out);
 
-        std::vector<uint64_t> chunk(valuesPerChunk);
         for (int index = 0; index < header.attributes; ++index) {
             ParticleAttribute attribute;
             particles.attributeInfo(index, attribute);
@@ -194,22 +249,33 @@ bool writePDC(const char* filename, const ParticlesData& particles, const bool c
             ParticlesData::const_iterator it = particles.setupConstIterator();
             ParticleAccessor accessor(attribute);
             it.attachAccessor(accessor);
-            size_t used = 0;
-            for (; it.isValid(); ++it) {
-                const char* value = accessor.valuesAt<char>(it);
-                for (int component = 0; component < count; ++component) {
-                    uint32_t bits = 0;
-                    if (component < held) std::memcpy(&bits, value + component * 4, 4);
-                    chunk[used++] = widenFloatBits(bits);
+            const bool swap = hostIsLittleEndian();
+            forEachRun(it, accessor, [&](const char* values, uint64_t run, size_t stride) {
+                const int stored = values ? held : 0;
+                const uint64_t perBlock = ByteWriter::blockBytes / (8 * count);
+                while (run > 0) {
+                    const size_t step = static_cast<size_t>(std::min(run, perBlock));
+                    char* at = out.room(step * count * 8);
+                    if (stored == count && stride == static_cast<size_t>(count) * 4) {
+                        widenBlock(at, values, step * count, swap);
+                        at += step * count * 8;
+                    } else {
+                        for (size_t i = 0; i < step; ++i) {
+                            for (int component = 0; component < count; ++component, at += 8) {
+                                uint32_t bits = 0;
+                                if (component < stored)
+                                    std::memcpy(&bits, values + i * stride + component * 4, 4);
+                                uint64_t wide = widenFloatBits(bits);
+                                if (swap) wide = __builtin_bswap64(wide);
+                                std::memcpy(at, &wide, 8);
+                            }
+                        }
+                    }
+                    out.commit(step * count * 8);
+                    if (stored) values += step * stride;
+                    run -= step;
                 }
-                if (used + 3 > valuesPerChunk) {
-                    bigEndianBlock(chunk.data(), 8, used);
-                    out.write(chunk.data(), used * 8);
-                    used = 0;
-                }
-            }
-            bigEndianBlock(chunk.data(), 8, used);
-            out.write(chunk.data(), used * 8);
+            });
         }
     }
     return finishOutput(output, filename);

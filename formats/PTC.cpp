@@ -182,15 +182,6 @@ inline uint32_t loadLE32(const unsigned char* bytes)
 
 inline uint16_t loadLE16(const unsigned char* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
-// Copies count 4-byte little-endian words into host order at out.
-inline void loadWords(const unsigned char* bytes, int count, char* out)
-{
-    for (int i = 0; i < count; ++i) {
-        const uint32_t word = loadLE32(bytes + 4 * i);
-        std::memcpy(out + 4 * i, &word, 4);
-    }
-}
-
 void unpackNormal(uint16_t a, uint16_t b, float normal[3])
 {
     if (a == 65535 && b == 65535) {
@@ -246,9 +237,15 @@ struct PtcVariable
 // The first `wanted` components of a value; those the attribute does not hold are zero.
 inline void copyComponents(const char* value, int held, int wanted, char* out)
 {
+    // Word by word: a few words each time, which a library call per copy would cost more than.
+    if (held >= wanted) {
+        std::memcpy(out, value, 4 * static_cast<size_t>(wanted)); // wanted is a constant where it is called
+        return;
+    }
     const int copied = std::max(0, std::min(held, wanted));
-    if (copied > 0) std::memcpy(out, value, 4 * static_cast<size_t>(copied));
-    if (copied < wanted) std::memset(out + 4 * copied, 0, 4 * static_cast<size_t>(wanted - copied));
+    int c = 0;
+    for (; c < copied; ++c) std::memcpy(out + 4 * c, value + 4 * c, 4);
+    for (; c < wanted; ++c) std::memset(out + 4 * c, 0, 4);
 }
 
 inline int heldComponents(const ParticleAttribute& attribute)
@@ -348,16 +345,32 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
         const size_t records = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(recordsPerChunk)));
         if (!in.read(chunk.data(), records * recordBytes)) return nullptr;
         left -= static_cast<int64_t>(records);
-        for (size_t r = 0; r < records; ++r, ++it) {
-            const unsigned char* record = chunk.data() + r * recordBytes;
-            loadWords(record, 3, positionAccess.valuesAt<char>(it));
-            unpackNormal(loadLE16(record + 12), loadLE16(record + 14), normalAccess.valuesAt<float>(it));
-            loadWords(record + 16, 1, radiusAccess.valuesAt<char>(it));
-            const unsigned char* values = record + fixedRecordBytes;
-            for (size_t v = 0; v < variables.size(); ++v) {
-                if (variables[v].keep) loadWords(values, variables[v].count, accessors[v].valuesAt<char>(it));
-                values += 4 * variables[v].count;
+        // Column by column over each run of the container's particles.
+        const bool swap = !hostIsLittleEndian();
+        for (size_t r = 0; r < records && it.isValid();) {
+            const size_t run = static_cast<size_t>(std::min<uint64_t>(records - r, it.last - it.current + 1));
+            const char* record = reinterpret_cast<const char*>(chunk.data() + r * recordBytes);
+            copyValues(positionAccess.valuesAt<char>(it), static_cast<size_t>(positionAccess.stride), record,
+                       recordBytes, 3, run, swap);
+            char* normals = normalAccess.valuesAt<char>(it);
+            for (size_t i = 0; i < run; ++i) {
+                const unsigned char* at = chunk.data() + (r + i) * recordBytes;
+                unpackNormal(loadLE16(at + 12), loadLE16(at + 14),
+                             reinterpret_cast<float*>(normals + i * static_cast<size_t>(normalAccess.stride)));
             }
+            copyValues(radiusAccess.valuesAt<char>(it), static_cast<size_t>(radiusAccess.stride), record + 16,
+                       recordBytes, 1, run, swap);
+            size_t offset = fixedRecordBytes;
+            for (size_t v = 0; v < variables.size(); ++v) {
+                const size_t words = static_cast<size_t>(variables[v].count);
+                if (variables[v].keep && words > 0)
+                    copyValues(accessors[v].valuesAt<char>(it), static_cast<size_t>(accessors[v].stride),
+                               record + offset, recordBytes, words, run, swap);
+                offset += 4 * words;
+            }
+            it.current += run - 1;
+            ++it;
+            r += run;
         }
     }
     if (!in.finish()) return nullptr;
@@ -449,9 +462,12 @@ bool writePTC(const char* filename, const ParticlesData& particles, const bool c
             accessors.emplace_back(attribute);
             point.attachAccessor(accessors.back());
         }
-        std::vector<char> record(fixedRecordBytes + 4 * static_cast<size_t>(dataSize));
+        const size_t recordSize = fixedRecordBytes + 4 * static_cast<size_t>(dataSize);
+        std::vector<char> record(recordSize > ByteWriter::blockBytes ? recordSize : 0);
         for (; point.isValid(); ++point) {
-            char* at = record.data();
+            // Put together in the output's block, or apart when it cannot hold the record.
+            char* const start = record.empty() ? records.room(recordSize) : record.data();
+            char* at = start;
             copyComponents(pointPosition.valuesAt<char>(point), heldComponents(position), 3, at);
             float n[3] = {staticNormal[0], staticNormal[1], staticNormal[2]};
             if (hasNormal)
@@ -466,13 +482,21 @@ bool writePTC(const char* filename, const ParticlesData& particles, const bool c
             std::memcpy(at + 16, &r, 4);
             at += fixedRecordBytes;
             for (const ParticleAccessor& accessor : accessors) {
-                std::memcpy(at, accessor.valuesAt<char>(point), 4 * static_cast<size_t>(accessor.count));
-                at += 4 * accessor.count;
+                const char* value = accessor.valuesAt<char>(point);
+                if (accessor.count == 3) { // vectors, the usual case, in one fixed-size move
+                    std::memcpy(at, value, 12);
+                    at += 12;
+                    continue;
+                }
+                for (int c = 0; c < accessor.count; ++c, at += 4) std::memcpy(at, value + 4 * c, 4);
             }
-            littleEndianBlock(record.data(), 4, 3);
-            littleEndianBlock(record.data() + 12, 2, 2);
-            littleEndianBlock(record.data() + 16, 4, (record.size() - 16) / 4);
-            records.write(record.data(), record.size());
+            littleEndianBlock(start, 4, 3);
+            littleEndianBlock(start + 12, 2, 2);
+            littleEndianBlock(start + 16, 4, (recordSize - 16) / 4);
+            if (record.empty())
+                records.commit(recordSize);
+            else
+                records.write(record.data(), recordSize);
         }
         records.flush();
     }

@@ -50,6 +50,9 @@ int columnCount(std::string_view line)
 // float's range the largest float of its sign. Parsed as the classic locale has it.
 float leadingFloat(std::string_view word)
 {
+    float plain;
+    if (parsePlainDecimal(word, plain)) return plain; // the whole word is the number
+
     size_t i = 0;
     const size_t n = word.size();
     if (i < n && (word[i] == '+' || word[i] == '-')) ++i;

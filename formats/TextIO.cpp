@@ -17,7 +17,7 @@ namespace Sprinx {
 
 namespace {
 
-const size_t initialCapacity = 1 << 16;
+const size_t initialCapacity = 1 << 18;
 
 struct SpaceTable
 {
@@ -82,6 +82,25 @@ const double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e
                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 const float exactFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
+// 10^k for k = -6 to 16, the nearest doubles: only a guess of the decimal exponent is taken from
+// them, which the digits then confirm.
+const double nearPowers[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
+                             1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+
+// The two digits of each number below 100.
+struct DigitPairs
+{
+    char text[200] = {};
+    constexpr DigitPairs()
+    {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr DigitPairs digitPairs;
+
 // Six significant digits in general notation for the common magnitudes, without the general
 // formatter's cost. Null when the value is outside them or too close to a rounding tie to
 // decide in double arithmetic; the caller then formats it the exact way.
@@ -100,17 +119,18 @@ char* formatSixDigits(char* out, double value)
     std::memcpy(&bits, &magnitude, sizeof bits);
     const int binary = static_cast<int>(bits >> 52) - 1023;
     int exponent = (binary * 1233) >> 12; // floor(binary * log10(2)) for these magnitudes
-    if (exponent + 1 <= 22 && exponent + 1 >= 0 && magnitude >= exactPowers[exponent + 1]) ++exponent;
+    exponent += magnitude >= nearPowers[exponent + 7]; // no branch: either way is as likely
     uint32_t digits = 0;
     for (int attempt = 0;; ++attempt) {
         if (attempt == 3 || exponent < -5 || exponent > 14) return nullptr;
         // One correctly rounded operation with an exact power: off by at most 2^-53 relative.
         const double scaled =
             exponent <= 5 ? magnitude * exactPowers[5 - exponent] : magnitude / exactPowers[exponent - 5];
-        const double whole = std::floor(scaled);
+        // scaled lies below 1e7 here: truncation is the floor, without a library call.
+        const uint32_t whole = static_cast<uint32_t>(scaled);
         const double fraction = scaled - whole;
         if (std::fabs(fraction - 0.5) < 1e-7) return nullptr;
-        digits = static_cast<uint32_t>(whole) + (fraction > 0.5 ? 1 : 0);
+        digits = whole + (fraction > 0.5 ? 1 : 0);
         if (digits >= 1000000)
             ++exponent;
         else if (digits < 100000)
@@ -118,11 +138,37 @@ char* formatSixDigits(char* out, double value)
         else
             break;
     }
-    char text[6];
-    for (int i = 5; i >= 0; --i, digits /= 10) text[i] = static_cast<char>('0' + digits % 10);
     int kept = 6;
-    while (kept > 1 && text[kept - 1] == '0') --kept;
-    if (value < 0) *out++ = '-';
+    for (uint32_t shown = digits; kept > 1 && shown % 10 == 0; shown /= 10) --kept;
+    // The sign without a branch: it changes from number to number.
+    *out = '-';
+    out += value < 0;
+    const uint32_t rest = digits % 10000;
+    const char* const pairs[3] = {digitPairs.text + 2 * (digits / 10000), digitPairs.text + 2 * (rest / 100),
+                                  digitPairs.text + 2 * (rest % 100)};
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (exponent >= -4 && exponent < 6) {
+        // The digits as one word, the first in its lowest byte, placed with shifts and stored
+        // whole (the caller gives maxNumberChars of room): no branch on the text's length.
+        uint16_t pair[3];
+        for (int i = 0; i < 3; ++i) std::memcpy(&pair[i], pairs[i], 2);
+        const uint64_t packed = pair[0] | uint64_t(pair[1]) << 16 | uint64_t(pair[2]) << 32;
+        if (exponent >= 0) {
+            const int whole = exponent + 1;
+            const uint64_t below = (uint64_t(1) << (8 * whole)) - 1;
+            const uint64_t word =
+                (packed & below) | (uint64_t('.') << (8 * whole)) | ((packed & ~below) << 8);
+            std::memcpy(out, &word, 8);
+            return out + (kept > whole ? kept + 1 : whole);
+        }
+        const int zeros = -exponent - 1;
+        std::memcpy(out, "0.000000", 8);
+        std::memcpy(out + 2 + zeros, &packed, 8);
+        return out + 2 + zeros + kept;
+    }
+#endif
+    char text[6];
+    for (int i = 0; i < 3; ++i) std::memcpy(text + 2 * i, pairs[i], 2);
     if (exponent >= -4 && exponent < 6) {
         if (exponent >= 0) {
             for (int i = 0; i <= exponent; ++i) *out++ = text[i];
@@ -203,8 +249,31 @@ char* formatNumber(char* out, double value, int precision)
 
 char* formatInteger(char* out, int64_t value) { return std::to_chars(out, out + maxNumberChars, value).ptr; }
 
+bool parsePlainDecimal(std::string_view text, float& value)
+{
+    const char* p = text.data();
+    const char* const last = p + text.size();
+    const bool negative = p != last && *p == '-';
+    p += negative;
+    const char* const digits = p;
+    uint32_t mantissa = 0;
+    for (; p != last && static_cast<unsigned>(*p - '0') < 10 && p - digits < 9; ++p)
+        mantissa = mantissa * 10 + static_cast<uint32_t>(*p - '0');
+    const char* const point = p;
+    if (p != last && *p == '.')
+        for (++p; p != last && static_cast<unsigned>(*p - '0') < 10 && p - digits < 10; ++p)
+            mantissa = mantissa * 10 + static_cast<uint32_t>(*p - '0');
+    const long shown = (p - digits) - (point != p);
+    if (p != last || shown == 0 || mantissa > (1u << 24)) return false;
+    const int scale = point == p ? 0 : static_cast<int>(p - point - 1);
+    const float parsed = static_cast<float>(mantissa) / exactFloatPowers[scale];
+    value = negative ? -parsed : parsed;
+    return true;
+}
+
 bool parseFloat(std::string_view text, float& value)
 {
+    if (parsePlainDecimal(text, value)) return true;
     const char* first = text.data();
     const char* last = first + text.size();
     if (!dropPlus(first, last)) return false;
@@ -355,9 +424,11 @@ bool TextReader::word(std::string_view& text)
         fail("Word or line longer than " + std::to_string(maxToken) + " bytes in file " + filename);
         return false;
     }
-    text = std::string_view(buffer.get() + begin, scanned - begin);
+    // From a local: reading `text` back right after storing it stalls on the store.
+    const std::string_view found(buffer.get() + begin, scanned - begin);
     begin = scanned;
-    last = text;
+    last = found;
+    text = found;
     return true;
 }
 
@@ -386,16 +457,99 @@ bool TextReader::line(std::string_view& text)
         return false;
     }
     if (stop > begin && buffer[stop - 1] == '\r') --stop;
-    text = std::string_view(buffer.get() + begin, stop - begin);
+    const std::string_view found(buffer.get() + begin, stop - begin);
     begin = scanned < end ? scanned + 1 : scanned;
-    last = text;
+    last = found;
+    text = found;
     return true;
 }
 
 bool TextReader::atEnd() { return !skipSpace(); }
 
+// A plain decimal ("-12.5", "7") that ends in white space inside the buffer is parsed where it
+// lies, in one pass, exactly as parseFloat takes it; anything else (a sign '+', an exponent, many
+// digits, a word running to the buffer's end) is left to the general path.
+bool TextReader::quickNumber(bool fraction, uint64_t& mantissa, int& scale, bool& negative)
+{
+    const char* const start = buffer.get() + begin;
+    const char* const stop = buffer.get() + end;
+    const char* p = start;
+    negative = p != stop && *p == '-';
+    p += negative;
+    const char* const digits = p;
+#if defined(__SSE2__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Up to eight digits and a point within sixteen bytes: found with one compare of the block
+    // and converted in a few multiplications, without a loop whose end varies from word to word.
+    if (stop - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i isDigit =
+            _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+        const unsigned digitBits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
+        const unsigned first = static_cast<unsigned>(__builtin_ctz(~digitBits | 0x10000u));
+        unsigned stopAt = first;
+        const bool point = fraction && first < 16 && p[first] == '.';
+        if (point) stopAt = static_cast<unsigned>(__builtin_ctz((~digitBits & ~((2u << first) - 1)) | 0x10000u));
+        const unsigned count = stopAt - point;
+        if (stopAt < 16 && count >= 1 && count <= 8 && isSpace(p[stopAt])) {
+            uint64_t low, high;
+            std::memcpy(&low, p, 8);
+            std::memcpy(&high, p + 8, 8);
+            unsigned __int128 text = low | static_cast<unsigned __int128>(high) << 64;
+            if (point) {
+                const unsigned __int128 before = (static_cast<unsigned __int128>(1) << (8 * first)) - 1;
+                text = (text & before) | ((text >> (8 * (first + 1))) << (8 * first));
+            }
+            uint64_t word = static_cast<uint64_t>(text);
+            if (count < 8) // right-aligned, '0' in front
+                word = (word << (8 * (8 - count))) | (0x3030303030303030ull >> (8 * count));
+            uint64_t value = word - 0x3030303030303030ull;
+            value = value * 10 + (value >> 8);
+            value = (((value & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+                     (((value >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+                    32;
+            p += stopAt;
+            if (static_cast<size_t>(p - start) > maxToken) return false;
+            mantissa = static_cast<uint32_t>(value);
+            scale = point ? static_cast<int>(stopAt - first - 1) : 0;
+            last = std::string_view(start, static_cast<size_t>(p - start));
+            begin = static_cast<size_t>(p - buffer.get());
+            return true;
+        }
+    }
+#endif
+    mantissa = 0;
+    for (; p != stop && static_cast<unsigned>(*p - '0') < 10; ++p) mantissa = mantissa * 10 + (*p - '0');
+    scale = 0;
+    if (fraction && p != stop && *p == '.') {
+        const char* const decimals = ++p;
+        for (; p != stop && static_cast<unsigned>(*p - '0') < 10; ++p) mantissa = mantissa * 10 + (*p - '0');
+        scale = static_cast<int>(p - decimals);
+    }
+    const size_t shown = static_cast<size_t>(p - digits) - (scale > 0 || (p != digits && p[-1] == '.'));
+    if (shown == 0 || p - digits > 18 || p == stop || !isSpace(*p)) return false;
+    if (static_cast<size_t>(p - start) > maxToken) return false;
+    last = std::string_view(start, static_cast<size_t>(p - start));
+    begin = static_cast<size_t>(p - buffer.get());
+    return true;
+}
+
 TextReader::Result TextReader::number(float& value)
 {
+    if (good && skipSpace()) {
+        const size_t at = begin;
+        uint64_t mantissa;
+        int scale;
+        bool negative;
+        if (quickNumber(true, mantissa, scale, negative)) {
+            if (mantissa <= (1u << 24) && scale <= 10) {
+                float parsed = static_cast<float>(mantissa);
+                parsed = parsed / exactFloatPowers[scale];
+                value = negative ? -parsed : parsed;
+                return Read;
+            }
+            begin = at; // the general path takes the word again
+        }
+    }
     std::string_view text;
     if (!word(text)) return End;
     return parseFloat(text, value) ? Read : NotANumber;
@@ -410,6 +564,16 @@ TextReader::Result TextReader::number(double& value)
 
 TextReader::Result TextReader::number(int64_t& value)
 {
+    if (good && skipSpace()) {
+        uint64_t mantissa;
+        int scale;
+        bool negative;
+        if (quickNumber(false, mantissa, scale, negative)) {
+            const int64_t magnitude = static_cast<int64_t>(mantissa);
+            value = negative ? -magnitude : magnitude;
+            return Read;
+        }
+    }
     std::string_view text;
     if (!word(text)) return End;
     return parseInteger(text, value) ? Read : NotANumber;

@@ -27,6 +27,9 @@ char* formatInteger(char* out, int64_t value);
 
 // The whole text must be the number; a leading '+' is taken as a stream would take it.
 bool parseFloat(std::string_view text, float& value);
+// Only a plain decimal of at most nine digits ("-12.5", "7", ".5"): the words parseFloat takes
+// fastest, with the same value; false for every other word, which may still be a number.
+bool parsePlainDecimal(std::string_view text, float& value);
 bool parseDouble(std::string_view text, double& value);
 bool parseInteger(std::string_view text, int64_t& value);
 
@@ -80,6 +83,7 @@ public:
 private:
     bool fill();
     bool skipSpace();
+    bool quickNumber(bool fraction, uint64_t& mantissa, int& scale, bool& negative);
 
     std::istream& in;
     std::string filename;
@@ -138,7 +142,7 @@ public:
 private:
     void drain();
 
-    static const size_t capacity = 1 << 16;
+    static const size_t capacity = 1 << 20;
     std::ostream& out;
     std::unique_ptr<char[]> buffer;
     size_t used = 0;

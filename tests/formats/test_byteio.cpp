@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -124,6 +126,46 @@ TEST_F(ByteReaderTest, StringsAndSkips)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(bounded.readZString(text, 10));
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(ByteReaderTest, WordBlocksContiguousAndStrided)
+{
+    // Values of three words, 250001 of them: more than one block whichever way they move.
+    const size_t n = 250001, words = 3;
+    std::vector<uint32_t> values(n * words);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<uint32_t>(i * 2654435761u);
+    for (bool swap : {false, true}) {
+        for (size_t stride : {size_t(12), size_t(20)}) {
+            // Written from a layout with the given stride, read back into the same layout.
+            std::vector<char> layout(n * stride, 0x55);
+            for (size_t i = 0; i < n; ++i) std::memcpy(&layout[i * stride], &values[i * words], 12);
+            std::ostringstream out;
+            {
+                Sprinx::ByteWriter writer(out);
+                writer.writeWords(layout.data(), n, 12, stride, swap);
+                ASSERT_TRUE(writer.flush());
+            }
+            const std::string bytes = out.str();
+            ASSERT_EQ(bytes.size(), n * 12);
+            for (size_t i : {size_t(0), size_t(1), n * words - 1}) {
+                uint32_t word;
+                std::memcpy(&word, &bytes[i * 4], 4);
+                EXPECT_EQ(word, swap ? __builtin_bswap32(values[i]) : values[i]) << i;
+            }
+            std::unique_ptr<std::istream> in = open(bytes);
+            Sprinx::ByteReader reader(*in, "words.bin");
+            std::vector<char> back(n * stride, 0x55);
+            ASSERT_TRUE(reader.readWords(back.data(), n, 12, stride, swap));
+            EXPECT_EQ(back, layout) << "stride " << stride << " swap " << swap;
+            // One value more than the file holds fails as any short read does.
+            std::unique_ptr<std::istream> again = open(bytes);
+            Sprinx::ByteReader shortReader(*again, "words.bin");
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(shortReader.readWords(back.data(), n, 12, stride, swap) &&
+                         shortReader.readWords(back.data(), 1, 12, stride, swap));
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sprinx: Unexpected end of file words.bin\n");
+        }
+    }
 }
 
 TEST_F(ByteReaderTest, WriterBuffersAndReportsFailure)

@@ -353,6 +353,22 @@ TEST(TextNumbers, ParseAsAStreamTakesAWholeWord)
             EXPECT_EQ(bitsOf(value), bitsOf(c.value)) << c.text;
         }
     }
+    // The one-pass form takes plain decimals only, to the same value.
+    for (const Case& c : cases) {
+        float plain = 123, general = 321;
+        if (parsePlainDecimal(c.text, plain)) {
+            ASSERT_TRUE(parseFloat(c.text, general)) << c.text;
+            EXPECT_EQ(bitsOf(plain), bitsOf(general)) << c.text;
+        }
+    }
+    for (const char* word : {"1.5", "-0.25", "5.", "-.5", "16777216", "0.00000001", "123456.7"}) {
+        float plain = 0;
+        EXPECT_TRUE(parsePlainDecimal(word, plain)) << word;
+    }
+    for (const char* word : {"+2", "1e3", "0000000001", "16777217", "inf", "nan", ".", "-", "", "1.5x", "1,5"}) {
+        float plain = 0;
+        EXPECT_FALSE(parsePlainDecimal(word, plain)) << word;
+    }
     int64_t integer = 0;
     EXPECT_TRUE(parseInteger("+42", integer));
     EXPECT_EQ(integer, 42);
@@ -385,7 +401,7 @@ TEST(TextNumbers, ParseAsAStreamTakesAWholeWord)
 
 TEST(TextReaderTest, WordsAndLinesAcrossBlocks)
 {
-    // Words and lines that straddle the reader's 64 KiB blocks come out whole.
+    // Words and lines that straddle the reader's 256 KiB blocks come out whole.
     std::string text;
     std::vector<std::string> words;
     for (int i = 0; text.size() < 300000; ++i) {
@@ -425,6 +441,65 @@ TEST(TextReaderTest, WordsAndLinesAcrossBlocks)
         ASSERT_TRUE(reader.line(line));
         EXPECT_EQ(line, "last line without break");
         EXPECT_FALSE(reader.line(line));
+    }
+}
+
+TEST(TextReaderTest, NumbersReadAsTheParsersTakeTheirWords)
+{
+    // Plain decimals are parsed where they lie in the block; every other word goes the general
+    // way. Both must agree with the parsers, at the blocks' edges and at the end of the input too.
+    const char* const words[] = {"1.5",  "-0.25", "7",     "-0",    "0",      "5.",         "-.5",
+                                 ".",    "-",     "+2",    "1e3",   "1.5x",   "16777216",   "16777217",
+                                 "0.1",  "123456.7", "0.0000000001", "0.00000000001", "000000000000000000007",
+                                 "999999999999999999", "9999999999999999999", "-9223372036854775808", "12abc"};
+    std::string text;
+    std::vector<std::string> expected;
+    for (size_t i = 0; text.size() < 600000; ++i) {
+        expected.push_back(words[i % (sizeof words / sizeof words[0])]);
+        text += expected.back() + (i % 7 == 0 ? "\n" : " ");
+    }
+    // And many numbers as writers make them: six and nine significant digits, and integers.
+    std::mt19937 random(17);
+    for (int i = 0; i < 60000; ++i) {
+        char word[maxNumberChars + 1];
+        char* end;
+        if (i % 3 == 2) {
+            end = formatInteger(word, static_cast<int64_t>(random() >> (random() % 32)) * (i % 2 ? -1 : 1));
+        } else {
+            const uint32_t bits = (random() & 0x807FFFFFu) | ((100 + random() % 60) << 23);
+            float number;
+            std::memcpy(&number, &bits, 4);
+            end = formatNumber(word, number, i % 3 ? 9 : 6);
+        }
+        expected.push_back(std::string(word, end));
+        text += expected.back() + (i % 11 == 0 ? "\t" : " ");
+    }
+    text += "2.5"; // the last word ends with the input
+    expected.push_back("2.5");
+    for (bool integers : {false, true}) {
+        std::istringstream in(text);
+        TextReader reader(in, "numbers");
+        for (const std::string& word : expected) {
+            if (integers) {
+                int64_t want = 0, got = 0;
+                const bool ok = parseInteger(word, want);
+                ASSERT_EQ(reader.number(got), ok ? TextReader::Read : TextReader::NotANumber) << word;
+                if (ok) {
+                    ASSERT_EQ(got, want) << word;
+                }
+            } else {
+                float want = 0, got = 0;
+                const bool ok = parseFloat(word, want);
+                ASSERT_EQ(reader.number(got), ok ? TextReader::Read : TextReader::NotANumber) << word;
+                if (ok) {
+                    ASSERT_EQ(bitsOf(got), bitsOf(want)) << word;
+                }
+            }
+            ASSERT_EQ(reader.lastWord(), word);
+        }
+        float none = 0;
+        EXPECT_EQ(reader.number(none), TextReader::End);
+        EXPECT_TRUE(reader.ok());
     }
 }
 

@@ -2,8 +2,10 @@
 #include "MayaFormatsTestUtil.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 #include <xmmintrin.h>
 
 using namespace Sprinx;
@@ -124,6 +126,36 @@ TEST(PdcFormat, IdsSurviveFlushToZeroAndDenormalsAreZero)
         expectBasic(*golden, "golden under flush-to-zero");
     }
     EXPECT_EQ(_mm_getcsr(), before);
+}
+
+// Floats are widened in groups where they can be; every value, at every place in a group,
+// comes out as the exact double, big-endian.
+TEST(PdcFormat, WrittenDoublesAreTheExactWidening)
+{
+    std::vector<uint32_t> patterns;
+    std::mt19937 random(11);
+    const uint32_t specials[] = {0u,          0x80000000u, 1u,          0x807FFFFFu, 0x00800000u, 0x7F7FFFFFu,
+                                 0xFF7FFFFFu, 0x7F800000u, 0xFF800000u, 0x7FC00001u, 0xFFBFFFFFu};
+    for (int i = 0; i < 400; ++i) {
+        const uint32_t normal = (random() & 0x807FFFFFu) | ((1 + random() % 254) << 23);
+        patterns.push_back(i % 9 == 4 ? specials[(i / 9) % (sizeof specials / sizeof specials[0])] : normal);
+    }
+    Particles particles(create());
+    const ParticleAttribute value = particles->addAttribute("v", FLOAT, 1);
+    particles->addParticles(static_cast<int>(patterns.size()));
+    for (size_t p = 0; p < patterns.size(); ++p)
+        std::memcpy(particles->mutableValuesOf<float>(value, p), &patterns[p], 4);
+    testutil::TempDir dir;
+    const std::string path = dir.file("widen.pdc");
+    ASSERT_TRUE(writePDC(path.c_str(), *particles, false));
+    const std::string bytes = testutil::readFile(path);
+    const size_t start = 28 + 4 + 1 + 4;
+    ASSERT_EQ(bytes.size(), start + 8 * patterns.size());
+    for (size_t p = 0; p < patterns.size(); ++p) {
+        uint64_t written = 0;
+        for (int b = 0; b < 8; ++b) written = written << 8 | static_cast<unsigned char>(bytes[start + 8 * p + b]);
+        EXPECT_EQ(written, widenFloatBits(patterns[p])) << std::hex << patterns[p];
+    }
 }
 
 TEST(PdcFormat, BitConversionsAgreeWithTheHardwareInDefaultMode)
