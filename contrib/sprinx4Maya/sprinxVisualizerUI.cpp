@@ -1,11 +1,10 @@
 #include "sprinxVisualizer.h"
 
 #include "sprinx4MayaShared.h"
+#include "sprinxShapeCore.h"
 
-#include <maya/MDistance.h>
 #include <maya/MDrawData.h>
 #include <maya/MPoint.h>
-#include <maya/MSelectionMask.h>
 
 #include <GL/gl.h>
 
@@ -36,17 +35,7 @@ void* sprinxVisualizerUI::creator() { return new sprinxVisualizerUI; }
 void sprinxVisualizerUI::getDrawRequests(const MDrawInfo& info, bool objectAndActiveOnly, MDrawRequestQueue& requests)
 {
     (void)objectAndActiveOnly;
-    MDrawRequest request = info.getPrototype(*this);
-    sprinxVisualizer* shape = static_cast<sprinxVisualizer*>(surfaceShape());
-    sprinxVizReaderCache* cache = shape->updateParticleCache();
-    MDrawData data;
-    getDrawData(cache, data);
-    request.setDrawData(data);
-
-    if (!info.objectDisplayStatus(M3dView::kDisplayLocators)) return;
-
-    sprinx4Maya::setRequestColor(request, info.displayStatus());
-    requests.add(request);
+    sprinx4Maya::addShapeDrawRequest<sprinxVisualizer>(*this, info, requests);
 }
 
 void sprinxVisualizerUI::draw(const MDrawRequest& request, M3dView& view) const
@@ -56,11 +45,7 @@ void sprinxVisualizerUI::draw(const MDrawRequest& request, M3dView& view) const
     sprinxVisualizer* shape = static_cast<sprinxVisualizer*>(surfaceShape());
     const MObject node = shape->thisMObject();
 
-    MDistance size;
-    MPlug(node, sprinxVisualizer::aSize).getValue(size);
-    shape->iconSizeCm = static_cast<float>(size.asCentimeters());
-    int drawStyle = 0;
-    MPlug(node, sprinxVisualizer::aDrawStyle).getValue(drawStyle);
+    const int drawStyle = sprinx4Maya::readDrawSettings(node, sprinxVisualizer::aSize, sprinxVisualizer::aDrawStyle, shape->iconSizeCm);
 
     view.beginGL();
     // The viewport gets back every state the drawing changes: blending, depth test and
@@ -80,12 +65,7 @@ void sprinxVisualizerUI::draw(const MDrawRequest& request, M3dView& view) const
 bool sprinxVisualizerUI::select(MSelectInfo& selectInfo, MSelectionList& selectionList,
                                 MPointArray& worldSpaceSelectPts) const
 {
-    MSelectionList item;
-    item.add(selectInfo.selectPath());
-    const MPoint point(0.0, 0.0, 0.0, 1.0);
-    const MSelectionMask mask(static_cast<MSelectionMask::SelectionType>(29));
-    selectInfo.addSelection(item, point, selectionList, worldSpaceSelectPts, mask, false);
-    return true;
+    return sprinx4Maya::selectShape(selectInfo, selectionList, worldSpaceSelectPts);
 }
 
 void sprinxVisualizerUI::drawBoundingBox() const
