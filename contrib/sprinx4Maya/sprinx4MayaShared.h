@@ -3,6 +3,8 @@
 #ifndef SPRINX4MAYA_SHARED_H
 #define SPRINX4MAYA_SHARED_H
 
+#include "Sprinx.h"
+
 #include <maya/M3dView.h>
 #include <maya/MBoundingBox.h>
 #include <maya/MDrawRequest.h>
@@ -13,8 +15,20 @@
 #include <maya/MVector.h>
 
 #include <map>
+#include <memory>
 
 namespace sprinx4Maya {
+
+// The plug-in's one owner of a container from Sprinx::read or Sprinx::create: gives it back
+// on every way out.
+struct ReleaseParticles
+{
+    void operator()(const Sprinx::ParticlesData* particles) const
+    {
+        if (particles) particles->release();
+    }
+};
+typedef std::unique_ptr<Sprinx::ParticlesDataMutable, ReleaseParticles> ParticlesGuard;
 
 // Cache files
 

@@ -2,6 +2,7 @@
 
 #include "Readers.h"
 #include "Sprinx.h"
+#include "sprinx4MayaShared.h"
 
 #include <maya/MAnimControl.h>
 #include <maya/MArgDatabase.h>
@@ -315,16 +316,13 @@ MStatus SprinxExport::doIt(const MArgList& args)
         if (ranged) MGlobal::viewFrame(static_cast<double>(i));
 
         const int count = static_cast<int>(part.count());
-        Sprinx::ParticlesDataMutable* particles = Sprinx::createInterleave();
-        if (count <= 0) {
-            particles->release();
-            continue;
-        }
+        sprinx4Maya::ParticlesGuard particles(Sprinx::createInterleave());
+        if (count <= 0) continue;
         particles->addParticles(count);
         for (const MString& channel : channels) exportChannel(part, *particles, channel, count, pdc, flip);
 
         const std::string why = writeFrame(dir, fileName, *particles);
-        particles->release();
+        particles.reset();
         if (!why.empty()) {
             showNotWritten(fileName, why);
             return MS::kFailure;
