@@ -196,46 +196,15 @@ MStatus sprinxInstancer::initialize()
     MFnEnumAttribute eAttr;
     MFnUnitAttribute uAttr;
 
-    aUpdateCache = nAttr.create("updateCache", "upc", MFnNumericData::kInt, 0);
-    nAttr.setHidden(true);
-
-    aSize = uAttr.create("iconSize", "isz", MFnUnitAttribute::kDistance, 0.25);
-
-    aFlipYZ = nAttr.create("flipYZ", "fyz", MFnNumericData::kBoolean, 0);
-    nAttr.setKeyable(true);
-
-    aCacheDir = sprinx4Maya::createCacheStringAttribute(tAttr, "cacheDir", "cachD", true);
-    aCacheFile = sprinx4Maya::createCacheStringAttribute(tAttr, "cachePrefix", "cachP", true);
-
-    aCacheOffset = nAttr.create("cacheOffset", "coff", MFnNumericData::kInt, 0);
-    nAttr.setKeyable(true);
-
-    aCacheStatic = nAttr.create("staticCache", "statC", MFnNumericData::kBoolean, 0);
-    nAttr.setKeyable(true);
-
-    aCacheActive = nAttr.create("cacheActive", "cAct", MFnNumericData::kBoolean, 1);
-    nAttr.setKeyable(true);
-
-    aCacheFormat = sprinx4Maya::createCacheFormatAttribute(eAttr);
-
-    aSprinxAttributes = tAttr.create("sprinxCacheAttributes", "spxCAts", MFnData::kString);
-    tAttr.setArray(true);
-    tAttr.setUsesArrayDataBuilder(true);
-
-    aPointSize = nAttr.create("pointSize", "ptsz", MFnNumericData::kInt, 2);
-    nAttr.setKeyable(true);
+    sprinx4Maya::createShapeAttributes({aUpdateCache, aSize, aFlipYZ, aCacheDir, aCacheFile, aCacheOffset, aCacheStatic,
+                                        aCacheActive, aCacheFormat, aSprinxAttributes, aPointSize, aForceReload,
+                                        aRenderCachePath});
 
     aDrawStyle = eAttr.create("drawStyle", "drwStyl", 0);
     eAttr.addField("points", 0);
     eAttr.addField("index#", 1);
     eAttr.addField("boundingBox", 3);
     eAttr.setChannelBox(true);
-
-    aForceReload = nAttr.create("forceReload", "frel", MFnNumericData::kBoolean, 0);
-    nAttr.setKeyable(false);
-
-    aRenderCachePath = tAttr.create("renderCachePath", "rcp", MFnData::kString);
-    tAttr.setHidden(true);
 
     aRotationFrom = nAttr.create("rotationFrom", "rfrm", MFnNumericData::kInt, -1);
     nAttr.setKeyable(true);

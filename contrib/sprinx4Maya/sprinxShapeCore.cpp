@@ -25,6 +25,49 @@ MObject createCacheStringAttribute(MFnTypedAttribute& tAttr, const char* longNam
     return attribute;
 }
 
+void createShapeAttributes(const ShapeAttributes& attributes)
+{
+    MFnNumericAttribute nAttr;
+    MFnTypedAttribute tAttr;
+    MFnEnumAttribute eAttr;
+    MFnUnitAttribute uAttr;
+
+    attributes.updateCache = nAttr.create("updateCache", "upc", MFnNumericData::kInt, 0);
+    nAttr.setHidden(true);
+
+    attributes.size = uAttr.create("iconSize", "isz", MFnUnitAttribute::kDistance, 0.25);
+
+    attributes.flipYZ = nAttr.create("flipYZ", "fyz", MFnNumericData::kBoolean, 0);
+    nAttr.setKeyable(true);
+
+    attributes.cacheDir = createCacheStringAttribute(tAttr, "cacheDir", "cachD", true);
+    attributes.cacheFile = createCacheStringAttribute(tAttr, "cachePrefix", "cachP", true);
+
+    attributes.cacheOffset = nAttr.create("cacheOffset", "coff", MFnNumericData::kInt, 0);
+    nAttr.setKeyable(true);
+
+    attributes.cacheStatic = nAttr.create("staticCache", "statC", MFnNumericData::kBoolean, 0);
+    nAttr.setKeyable(true);
+
+    attributes.cacheActive = nAttr.create("cacheActive", "cAct", MFnNumericData::kBoolean, 1);
+    nAttr.setKeyable(true);
+
+    attributes.cacheFormat = createCacheFormatAttribute(eAttr);
+
+    attributes.sprinxAttributes = tAttr.create("sprinxCacheAttributes", "spxCAts", MFnData::kString);
+    tAttr.setArray(true);
+    tAttr.setUsesArrayDataBuilder(true);
+
+    attributes.pointSize = nAttr.create("pointSize", "ptsz", MFnNumericData::kInt, 2);
+    nAttr.setKeyable(true);
+
+    attributes.forceReload = nAttr.create("forceReload", "frel", MFnNumericData::kBoolean, 0);
+    nAttr.setKeyable(false);
+
+    attributes.renderCachePath = tAttr.create("renderCachePath", "rcp", MFnData::kString);
+    tAttr.setHidden(true);
+}
+
 void addSceneCallbacks(MCallbackId (&ids)[3], MMessage::MBasicFunction reInit, void* node)
 {
     ids[0] = MSceneMessage::addCallback(MSceneMessage::kAfterOpen, reInit, node);

@@ -12,7 +12,10 @@
 #include <maya/MDrawInfo.h>
 #include <maya/MDrawRequest.h>
 #include <maya/MDrawRequestQueue.h>
+#include <maya/MFnEnumAttribute.h>
+#include <maya/MFnNumericAttribute.h>
 #include <maya/MFnTypedAttribute.h>
+#include <maya/MFnUnitAttribute.h>
 #include <maya/MMessage.h>
 #include <maya/MObject.h>
 #include <maya/MPointArray.h>
@@ -36,6 +39,26 @@ struct CacheAttributes
     const MObject& cacheStatic;
     const MObject& cacheFormat;
 };
+
+// The attributes both shapes have, created alike; each shape adds them in its own order.
+struct ShapeAttributes
+{
+    MObject& updateCache;
+    MObject& size;
+    MObject& flipYZ;
+    MObject& cacheDir;
+    MObject& cacheFile;
+    MObject& cacheOffset;
+    MObject& cacheStatic;
+    MObject& cacheActive;
+    MObject& cacheFormat;
+    MObject& sprinxAttributes;
+    MObject& pointSize;
+    MObject& forceReload;
+    MObject& renderCachePath;
+};
+
+void createShapeAttributes(const ShapeAttributes& attributes);
 
 // A string attribute naming the cache: readable, writable, connectable and storable.
 MObject createCacheStringAttribute(MFnTypedAttribute& tAttr, const char* longName, const char* shortName, bool keyable);

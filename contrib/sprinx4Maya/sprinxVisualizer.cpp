@@ -147,13 +147,9 @@ MStatus sprinxVisualizer::initialize()
     MFnEnumAttribute eAttr;
     MFnUnitAttribute uAttr;
 
-    aUpdateCache = nAttr.create("updateCache", "upc", MFnNumericData::kInt, 0);
-    nAttr.setHidden(true);
-
-    aSize = uAttr.create("iconSize", "isz", MFnUnitAttribute::kDistance, 0.25);
-
-    aFlipYZ = nAttr.create("flipYZ", "fyz", MFnNumericData::kBoolean, 0);
-    nAttr.setKeyable(true);
+    sprinx4Maya::createShapeAttributes({aUpdateCache, aSize, aFlipYZ, aCacheDir, aCacheFile, aCacheOffset, aCacheStatic,
+                                        aCacheActive, aCacheFormat, aSprinxAttributes, aPointSize, aForceReload,
+                                        aRenderCachePath});
 
     aDrawSkip = nAttr.create("drawSkip", "dsk", MFnNumericData::kInt, 0);
     nAttr.setKeyable(true);
@@ -164,24 +160,6 @@ MStatus sprinxVisualizer::initialize()
     nAttr.setMin(0);
     nAttr.setMax(1000);
 
-    aCacheDir = sprinx4Maya::createCacheStringAttribute(tAttr, "cacheDir", "cachD", true);
-    aCacheFile = sprinx4Maya::createCacheStringAttribute(tAttr, "cachePrefix", "cachP", true);
-
-    aCacheOffset = nAttr.create("cacheOffset", "coff", MFnNumericData::kInt, 0);
-    nAttr.setKeyable(true);
-
-    aCacheStatic = nAttr.create("staticCache", "statC", MFnNumericData::kBoolean, 0);
-    nAttr.setKeyable(true);
-
-    aCacheActive = nAttr.create("cacheActive", "cAct", MFnNumericData::kBoolean, 1);
-    nAttr.setKeyable(true);
-
-    aCacheFormat = sprinx4Maya::createCacheFormatAttribute(eAttr);
-
-    aSprinxAttributes = tAttr.create("sprinxCacheAttributes", "spxCAts", MFnData::kString);
-    tAttr.setArray(true);
-    tAttr.setUsesArrayDataBuilder(true);
-
     aColorFrom = nAttr.create("colorFrom", "cfrm", MFnNumericData::kInt, -1);
     nAttr.setKeyable(true);
 
@@ -189,9 +167,6 @@ MStatus sprinxVisualizer::initialize()
     nAttr.setKeyable(true);
 
     aRadiusFrom = nAttr.create("radiusFrom", "rfrm", MFnNumericData::kInt, -1);
-    nAttr.setKeyable(true);
-
-    aPointSize = nAttr.create("pointSize", "ptsz", MFnNumericData::kInt, 2);
     nAttr.setKeyable(true);
 
     aDefaultPointColor = nAttr.createColor("defaultPointColor", "dpc");
@@ -216,12 +191,6 @@ MStatus sprinxVisualizer::initialize()
     eAttr.addField("disk", 2);
     eAttr.addField("boundingBox", 3);
     eAttr.setChannelBox(true);
-
-    aForceReload = nAttr.create("forceReload", "frel", MFnNumericData::kBoolean, 0);
-    nAttr.setKeyable(false);
-
-    aRenderCachePath = tAttr.create("renderCachePath", "rcp", MFnData::kString);
-    tAttr.setHidden(true);
 
     time = nAttr.create("time", "tm", MFnNumericData::kInt, 0);
     nAttr.setKeyable(true);
