@@ -12,6 +12,35 @@
 
 namespace sprinx4Maya {
 
+MStatus readAttributeFlags(const MArgDatabase& argData, const char* flag,
+                           std::vector<std::pair<MString, MString>>& names)
+{
+    MStatus status;
+    bool haveVelocity = false;
+    const unsigned int uses = argData.numberOfFlagUses(flag);
+    for (unsigned int i = 0; i < uses; ++i) {
+        MArgList use;
+        status = argData.getFlagArgumentList(flag, i, use);
+        if (!status) return status;
+        const MString cacheName = use.asString(0, &status);
+        if (!status) return status;
+        MString mayaName = cacheName;
+        if (use.length() > 1) {
+            mayaName = use.asString(1, &status);
+            if (!status) return status;
+        }
+        if (cacheName == "position" || cacheName == "worldPosition" || cacheName == "id" || cacheName == "particleId")
+            continue;
+        if (cacheName == "velocity" || cacheName == "worldVelocity") {
+            if (!haveVelocity) names.emplace_back("velocity", "velocity");
+            haveVelocity = true;
+            continue;
+        }
+        names.emplace_back(cacheName, mayaName);
+    }
+    return MS::kSuccess;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Cache files
 

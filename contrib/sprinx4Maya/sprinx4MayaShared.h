@@ -6,6 +6,7 @@
 #include "Sprinx.h"
 
 #include <maya/M3dView.h>
+#include <maya/MArgDatabase.h>
 #include <maya/MBoundingBox.h>
 #include <maya/MDrawRequest.h>
 #include <maya/MFnEnumAttribute.h>
@@ -16,6 +17,8 @@
 
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace sprinx4Maya {
 
@@ -29,6 +32,12 @@ struct ReleaseParticles
     }
 };
 typedef std::unique_ptr<Sprinx::ParticlesDataMutable, ReleaseParticles> ParticlesGuard;
+
+// The -attribute uses of sprinxImport and sprinxExport as (file name, Maya name) pairs, the
+// Maya name the file name when none is given. Position and id are left out (they always go);
+// velocity and worldVelocity are one "velocity", listed once.
+MStatus readAttributeFlags(const MArgDatabase& argData, const char* flag,
+                           std::vector<std::pair<MString, MString>>& names);
 
 // Cache files
 

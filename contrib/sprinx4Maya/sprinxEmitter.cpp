@@ -55,6 +55,21 @@ MObject sprinxEmitter::aMayaPPAttributes;
 
 namespace {
 
+// Element plugIndex of an inherited multi input, read with read, or the fallback when it
+// can't be read.
+template <class T, class Read>
+T elementValue(MDataBlock& block, const MObject& attribute, int plugIndex, T fallback, Read read)
+{
+    MStatus status;
+    MArrayDataHandle mhValue = block.inputArrayValue(attribute, &status);
+    if (!status) return fallback;
+    status = mhValue.jumpToElement(static_cast<unsigned int>(plugIndex));
+    if (!status) return fallback;
+    MDataHandle hValue = mhValue.inputValue(&status);
+    if (!status) return fallback;
+    return read(hValue);
+}
+
 // A failed call is reported on the error stream as "ERROR in <call>."; true when it failed.
 bool failed(const MStatus& status, const char* call)
 {
@@ -656,50 +671,22 @@ MStatus sprinxEmitter::getWorldPosition(MPoint& point)
 
 long sprinxEmitter::seedValue(int plugIndex, MDataBlock& block)
 {
-    MStatus status;
-    MArrayDataHandle mhValue = block.inputArrayValue(mSeed, &status);
-    if (!status) return 0;
-    status = mhValue.jumpToElement(static_cast<unsigned int>(plugIndex));
-    if (!status) return 0;
-    MDataHandle hValue = mhValue.inputValue(&status);
-    if (!status) return 0;
-    return hValue.asInt();
+    return elementValue(block, mSeed, plugIndex, 0L, [](MDataHandle& h) { return h.asInt(); });
 }
 
 double sprinxEmitter::inheritFactorValue(int plugIndex, MDataBlock& block)
 {
-    MStatus status;
-    MArrayDataHandle mhValue = block.inputArrayValue(mInheritFactor, &status);
-    if (!status) return 0.0;
-    status = mhValue.jumpToElement(static_cast<unsigned int>(plugIndex));
-    if (!status) return 0.0;
-    MDataHandle hValue = mhValue.inputValue(&status);
-    if (!status) return 0.0;
-    return hValue.asDouble();
+    return elementValue(block, mInheritFactor, plugIndex, 0.0, [](MDataHandle& h) { return h.asDouble(); });
 }
 
 MTime sprinxEmitter::startTimeValue(int plugIndex, MDataBlock& block)
 {
-    MStatus status;
-    MArrayDataHandle mhValue = block.inputArrayValue(mStartTime, &status);
-    if (!status) return MTime(0.0, MTime::kFilm);
-    status = mhValue.jumpToElement(static_cast<unsigned int>(plugIndex));
-    if (!status) return MTime(0.0, MTime::kFilm);
-    MDataHandle hValue = mhValue.inputValue(&status);
-    if (!status) return MTime(0.0, MTime::kFilm);
-    return hValue.asTime();
+    return elementValue(block, mStartTime, plugIndex, MTime(0.0, MTime::kFilm), [](MDataHandle& h) { return h.asTime(); });
 }
 
 MTime sprinxEmitter::deltaTimeValue(int plugIndex, MDataBlock& block)
 {
-    MStatus status;
-    MArrayDataHandle mhValue = block.inputArrayValue(mDeltaTime, &status);
-    if (!status) return MTime(0.0, MTime::kFilm);
-    status = mhValue.jumpToElement(static_cast<unsigned int>(plugIndex));
-    if (!status) return MTime(0.0, MTime::kFilm);
-    MDataHandle hValue = mhValue.inputValue(&status);
-    if (!status) return MTime(0.0, MTime::kFilm);
-    return hValue.asTime();
+    return elementValue(block, mDeltaTime, plugIndex, MTime(0.0, MTime::kFilm), [](MDataHandle& h) { return h.asTime(); });
 }
 
 void sprinxEmitter::draw(M3dView& view, const MDagPath& path, M3dView::DisplayStyle style,
@@ -791,13 +778,8 @@ MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
 
 bool sprinxEmitter::isFull(MDataBlock& block, unsigned int plugIndex)
 {
-    MStatus status;
-    MArrayDataHandle mhValue = block.inputArrayValue(mIsFull, &status);
-    if (!status) return true;
-    status = mhValue.jumpToElement(plugIndex);
-    if (!status) return true;
-    MDataHandle hValue = mhValue.inputValue(&status);
-    return !status || hValue.asBool();
+    // An element that can't be read counts as full: nothing is emitted into it.
+    return elementValue(block, mIsFull, static_cast<int>(plugIndex), true, [](MDataHandle& h) { return h.asBool(); });
 }
 
 bool sprinxEmitter::followCache(const EmitterInputs& in, MDataBlock& block, int plugIndex, const MTime& currentTime,

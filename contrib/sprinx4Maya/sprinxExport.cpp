@@ -171,29 +171,15 @@ void showNotWritten(const std::string& fileName, const std::string& why)
     MGlobal::displayError(MString("SprinxExport-> could not write ") + fileName.c_str() + ": " + why.c_str());
 }
 
-// The channels to write: id and position always, velocity once, then those asked for.
+// The channels to write: id and position always, then those asked for.
 MStatus readChannels(const MArgDatabase& argData, std::vector<MString>& channels)
 {
-    MStatus status;
     channels.push_back("id");
     channels.push_back("position");
-    bool haveVelocity = false;
-    const unsigned int uses = argData.numberOfFlagUses(kAttribute);
-    for (unsigned int i = 0; i < uses; ++i) {
-        MArgList use;
-        status = argData.getFlagArgumentList(kAttribute, i, use);
-        if (!status) return status;
-        MString name = use.asString(0, &status);
-        if (!status) return status;
-        if (name == "position" || name == "worldPosition" || name == "id" || name == "particleId") continue;
-        if (name == "velocity" || name == "worldVelocity") {
-            if (!haveVelocity) channels.push_back("velocity");
-            haveVelocity = true;
-            continue;
-        }
-        channels.push_back(name);
-    }
-    return MS::kSuccess;
+    std::vector<std::pair<MString, MString>> names;
+    const MStatus status = sprinx4Maya::readAttributeFlags(argData, kAttribute, names);
+    for (const auto& name : names) channels.push_back(name.first);
+    return status;
 }
 
 // What one export writes, frame after frame.

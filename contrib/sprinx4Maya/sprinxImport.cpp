@@ -70,41 +70,8 @@ struct ImportRequest
 {
     bool shapeGiven = false;
     MString shapeName;
-    std::vector<MString> cacheNames;
-    std::vector<MString> mayaNames;
+    std::vector<std::pair<MString, MString>> names;  // file attribute, Maya attribute
 };
-
-MStatus readAttributeFlags(const MArgDatabase& argData, ImportRequest& request)
-{
-    MStatus status;
-    bool haveVelocity = false;
-    const unsigned int uses = argData.numberOfFlagUses(kAttribute);
-    for (unsigned int i = 0; i < uses; ++i) {
-        MArgList use;
-        status = argData.getFlagArgumentList(kAttribute, i, use);
-        if (!status) return status;
-        const MString cacheName = use.asString(0, &status);
-        if (!status) return status;
-        MString mayaName = cacheName;
-        if (use.length() > 1) {
-            mayaName = use.asString(1, &status);
-            if (!status) return status;
-        }
-        if (cacheName == "position" || cacheName == "worldPosition" || cacheName == "id" || cacheName == "particleId")
-            continue;
-        if (cacheName == "velocity" || cacheName == "worldVelocity") {
-            if (!haveVelocity) {
-                request.cacheNames.push_back("velocity");
-                request.mayaNames.push_back("velocity");
-            }
-            haveVelocity = true;
-            continue;
-        }
-        request.cacheNames.push_back(cacheName);
-        request.mayaNames.push_back(mayaName);
-    }
-    return MS::kSuccess;
-}
 
 // The file's particles, when it can be read and holds any.
 sprinx4Maya::ParticlesGuard readParticles(const MString& path)
@@ -150,9 +117,9 @@ void prepareAttributes(MFnParticleSystem& part, const Sprinx::ParticlesData& par
 {
     const MString objectName = part.particleName();
     const int count = particles.numParticles();
-    for (size_t j = 0; j < request.cacheNames.size(); ++j) {
-        const MString& c = request.cacheNames[j];
-        const MString& m = request.mayaNames[j];
+    for (const auto& name : request.names) {
+        const MString& c = name.first;
+        const MString& m = name.second;
         Sprinx::ParticleAttribute attribute;
         if (!particles.attributeInfo(c.asChar(), attribute)) continue;
         // A value is read as one or three 4-byte components; a type without storage has none.
@@ -272,7 +239,7 @@ MStatus SprinxImport::doIt(const MArgList& args)
             return MS::kFailure;
         }
     }
-    status = readAttributeFlags(argData, request);
+    status = sprinx4Maya::readAttributeFlags(argData, kAttribute, request.names);
     if (!status) return status;
 
     MString path;

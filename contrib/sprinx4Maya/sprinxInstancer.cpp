@@ -206,18 +206,18 @@ MStatus sprinxInstancer::initialize()
     eAttr.addField("boundingBox", 3);
     eAttr.setChannelBox(true);
 
-    aRotationFrom = nAttr.create("rotationFrom", "rfrm", MFnNumericData::kInt, -1);
-    nAttr.setKeyable(true);
-    aLastRotationFrom = nAttr.create("lastRotationFrom", "lrfrm", MFnNumericData::kInt, -1);
-    nAttr.setKeyable(true);
-    aScaleFrom = nAttr.create("scaleFrom", "sfrm", MFnNumericData::kInt, -1);
-    nAttr.setKeyable(true);
-    aLastScaleFrom = nAttr.create("lastScaleFrom", "lsfrm", MFnNumericData::kInt, -1);
-    nAttr.setKeyable(true);
-    aIndexFrom = nAttr.create("indexFrom", "ifrm", MFnNumericData::kInt, -1);
-    nAttr.setKeyable(true);
-    aShaderIndexFrom = nAttr.create("shaderIndexFrom", "sifrm", MFnNumericData::kInt, -1);
-    nAttr.setKeyable(true);
+    const struct
+    {
+        MObject* attribute;
+        const char* longName;
+        const char* shortName;
+    } indexes[] = {{&aRotationFrom, "rotationFrom", "rfrm"},       {&aLastRotationFrom, "lastRotationFrom", "lrfrm"},
+                   {&aScaleFrom, "scaleFrom", "sfrm"},             {&aLastScaleFrom, "lastScaleFrom", "lsfrm"},
+                   {&aIndexFrom, "indexFrom", "ifrm"},             {&aShaderIndexFrom, "shaderIndexFrom", "sifrm"}};
+    for (const auto& index : indexes) {
+        *index.attribute = nAttr.create(index.longName, index.shortName, MFnNumericData::kInt, -1);
+        nAttr.setKeyable(true);
+    }
 
     aInstanceData = tAttr.create("instanceData", "instd", MFnArrayAttrsData::kDynArrayAttrs);
     tAttr.setReadable(true);
