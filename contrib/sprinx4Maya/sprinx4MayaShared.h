@@ -15,6 +15,7 @@
 #include <maya/MStringArray.h>
 #include <maya/MVector.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <utility>
@@ -32,6 +33,19 @@ struct ReleaseParticles
     }
 };
 typedef std::unique_ptr<Sprinx::ParticlesDataMutable, ReleaseParticles> ParticlesGuard;
+
+// File attributes
+
+// At least minCount components of four bytes each; a type that stores nothing has none.
+bool readable(const Sprinx::ParticleAttribute& attribute, int minCount);
+
+// The first of the names whose attribute has at least minCount readable components.
+bool findAttribute(const Sprinx::ParticlesData& particles, std::initializer_list<const char*> names, int minCount,
+                   Sprinx::ParticleAttribute& found);
+
+// Component c of particle i for a Maya array: floats as they are, integer components (and
+// string indices) by number.
+double componentOf(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute& attribute, int i, int c);
 
 // The -attribute uses of sprinxImport and sprinxExport as (file name, Maya name) pairs, the
 // Maya name the file name when none is given. Position and id are left out (they always go);

@@ -55,6 +55,10 @@ MObject sprinxEmitter::aMayaPPAttributes;
 
 namespace {
 
+using sprinx4Maya::componentOf;
+using sprinx4Maya::findAttribute;
+using sprinx4Maya::readable;
+
 // Element plugIndex of an inherited multi input, read with read, or the fallback when it
 // can't be read.
 template <class T, class Read>
@@ -78,26 +82,6 @@ bool failed(const MStatus& status, const char* call)
     return true;
 }
 
-// Values are read as 4-byte components; an attribute with fewer than `components` of them
-// (or of a type that stores nothing) can't be read that way.
-bool readable(const Sprinx::ParticleAttribute& attribute, int components)
-{
-    return Sprinx::componentSize(attribute.type) == 4 && attribute.count >= components;
-}
-
-bool findAttribute(const Sprinx::ParticlesData& particles, const std::vector<const char*>& names, int components,
-                   Sprinx::ParticleAttribute& found)
-{
-    for (const char* name : names) {
-        Sprinx::ParticleAttribute attribute;
-        if (particles.attributeInfo(name, attribute) && readable(attribute, components)) {
-            found = attribute;
-            return true;
-        }
-    }
-    return false;
-}
-
 // First component of an id attribute, its four bytes taken as a signed integer whatever
 // the type: pdc files carry integer ids in float slots bit for bit.
 int idOf(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute& attribute, int index)
@@ -111,16 +95,6 @@ MVector vectorOf(const Sprinx::ParticlesData& particles, const Sprinx::ParticleA
 {
     const float* v = particles.valuesOf<float>(attribute, static_cast<Sprinx::ParticleIndex>(index));
     return MVector(v[0], v[1], v[2]);
-}
-
-// Mapped values: floats as they are, integer components (and string indices) by number.
-double componentOf(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute& attribute, int index,
-                   int component)
-{
-    const Sprinx::ParticleIndex i = static_cast<Sprinx::ParticleIndex>(index);
-    if (attribute.type == Sprinx::INT || attribute.type == Sprinx::INDEXEDSTR)
-        return static_cast<double>(particles.valuesOf<int>(attribute, i)[component]);
-    return static_cast<double>(particles.valuesOf<float>(attribute, i)[component]);
 }
 
 // A stored sprinxID as an int, truncated; false when the double holds no int.

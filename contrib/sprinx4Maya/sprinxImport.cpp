@@ -24,6 +24,8 @@
 
 namespace {
 
+using sprinx4Maya::componentOf;
+
 const char* const kParticle = "-p";
 const char* const kHelp = "-h";
 const char* const kAttribute = "-atr";
@@ -43,15 +45,6 @@ bool findVectorAttribute(const Sprinx::ParticlesData& particles, const std::vect
         }
     }
     return false;
-}
-
-// Component c of particle i: floats as they are, integers (and string indices) by value.
-double componentOf(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute& attribute,
-                   Sprinx::ParticleIndex i, int c)
-{
-    if (attribute.type == Sprinx::INT || attribute.type == Sprinx::INDEXEDSTR)
-        return static_cast<double>(particles.valuesOf<int>(attribute, i)[c]);
-    return static_cast<double>(particles.valuesOf<float>(attribute, i)[c]);
 }
 
 bool findParticleShape(const MString& name, MObject& node)
@@ -167,11 +160,12 @@ void readValues(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAt
         }
         for (auto& entry : tables.vectorTable) {
             const Sprinx::ParticleAttribute& source = tables.fileAttributes[entry.first];
-            entry.second[i] = MVector(componentOf(particles, source, index, 0), componentOf(particles, source, index, 1),
-                                      componentOf(particles, source, index, 2));
+            entry.second[i] =
+                MVector(componentOf(particles, source, i, 0), componentOf(particles, source, i, 1),
+                        componentOf(particles, source, i, 2));
         }
         for (auto& entry : tables.doubleTable)
-            entry.second[i] = componentOf(particles, tables.fileAttributes[entry.first], index, 0);
+            entry.second[i] = componentOf(particles, tables.fileAttributes[entry.first], i, 0);
     }
     if (!velocity) velocities.setLength(static_cast<unsigned int>(count));
 }

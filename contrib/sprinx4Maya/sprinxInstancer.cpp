@@ -51,6 +51,8 @@ MObject sprinxInstancer::time;
 
 namespace {
 
+using sprinx4Maya::findAttribute;
+
 // Where a failed call on the instance data is reported. The numbers are fixed: scripts that
 // watch the log for these reports key on them, so they do not follow edits of this file.
 enum ApiCallLine {
@@ -72,20 +74,6 @@ void reportApiError(const MStatus& status, int line)
     if (status == MS::kSuccess) return;
     std::cerr << "\nAPI error detected in " << __FILE__ << " at line " << line << std::endl;
     status.perror("");
-}
-
-// The first of the names whose attribute has at least minCount readable components.
-bool findAttribute(const Sprinx::ParticlesData& particles, std::initializer_list<const char*> names, int minCount,
-                   Sprinx::ParticleAttribute& found)
-{
-    for (const char* name : names) {
-        Sprinx::ParticleAttribute attribute;
-        if (particles.attributeInfo(name, attribute) && readable(attribute, minCount)) {
-            found = attribute;
-            return true;
-        }
-    }
-    return false;
 }
 
 // An index past the container's attributes counts as none.

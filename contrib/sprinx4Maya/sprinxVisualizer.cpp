@@ -81,19 +81,6 @@ private:
     std::ptrdiff_t stride = 0;
 };
 
-// A position must have three readable components: every drawing reads three floats.
-bool findPosition(const Sprinx::ParticlesData& particles, Sprinx::ParticleAttribute& found)
-{
-    for (const char* name : {"position", "Position"}) {
-        Sprinx::ParticleAttribute attribute;
-        if (particles.attributeInfo(name, attribute) && floatComponents(attribute) >= 3) {
-            found = attribute;
-            return true;
-        }
-    }
-    return false;
-}
-
 // The attribute an index picks, recorded in held; none for an index past the container's
 // attributes or an attribute that stores nothing.
 const Sprinx::ParticleAttribute* chosenAttribute(const Sprinx::ParticlesData& particles, int index,
@@ -384,7 +371,7 @@ bool sprinxVisualizer::loadFrame(MDataBlock& block, const sprinx4Maya::CacheFram
         status = MS::kFailure;
         return false;
     }
-    if (!findPosition(*pvCache.particles, pvCache.positionAttr)) {
+    if (!sprinx4Maya::findAttribute(*pvCache.particles, {"position", "Position"}, 3, pvCache.positionAttr)) {
         MGlobal::displayError("SprinxVisualizer->Failed to find position attribute ");
         dropParticles();
         status = MS::kFailure;
