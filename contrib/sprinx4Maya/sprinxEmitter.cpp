@@ -453,7 +453,7 @@ void CacheFrame::writeBack(MFnParticleSystem& part, const MObject& particleNode,
 } // namespace
 
 sprinxEmitter::sprinxEmitter()
-    : connectionCallbackId(0), cacheChanged(false)
+    : connectionCallbackId(0), seenCacheDir(""), seenCachePrefix(""), seenExtension(""), cacheChanged(false)
 {
     for (MCallbackId& callback : sceneCallbackIds) callback = 0;
 }
@@ -550,7 +550,7 @@ void sprinxEmitter::reInit(void* data) { static_cast<sprinxEmitter*>(data)->init
 
 void sprinxEmitter::initCallback()
 {
-    seenSource.readFrom(thisMObject(), {aCacheDir, aCacheFile, aCacheOffset, aCacheStatic, aCacheFormat});
+    seenSource().readFrom(thisMObject(), {aCacheDir, aCacheFile, aCacheOffset, aCacheStatic, aCacheFormat});
     cacheChanged = false;
 }
 
@@ -777,7 +777,7 @@ bool sprinxEmitter::followCache(const EmitterInputs& in, MDataBlock& block, int 
     motion.jitterFreq = in.jitterFreq;
     motion.useEmitterTransform = in.useEmitterTransform;
 
-    cacheChanged = seenSource.record(formatExt, in.cacheDir, in.cachePrefix);
+    cacheChanged = seenSource().record(formatExt, in.cacheDir, in.cachePrefix);
 
     if (framePath.length() == 0 || !sprinx4Maya::sprinxCacheExists(framePath.asChar())) {
         MGlobal::displayError("SprinxEmitter->Error loading the Cache file, it does not exist on disk, check path/file.");

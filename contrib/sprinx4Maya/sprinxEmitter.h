@@ -70,6 +70,7 @@ public:
     static MObject aMayaPPAttributes;
 
 private:
+    sprinx4Maya::CacheSource seenSource() { return {seenExtension, seenCacheDir, seenCachePrefix}; }
     struct EmitterInputs;
 
     // The steps of compute.
@@ -84,7 +85,9 @@ private:
 
     MCallbackId sceneCallbackIds[3];
     MCallbackId connectionCallbackId;
-    sprinx4Maya::CacheSource seenSource;
+    MString seenCacheDir;
+    MString seenCachePrefix;
+    MString seenExtension;
     bool cacheChanged;
 };
 

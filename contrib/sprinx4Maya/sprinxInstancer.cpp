@@ -155,8 +155,9 @@ double framesPerSecond()
 sprinxInstReaderCache::sprinxInstReaderCache() : particles(nullptr) { bbox.clear(); }
 
 sprinxInstancer::sprinxInstancer()
-    : iconSizeCm(1.0f), cacheChanged(false), loadedFile(""), seenFlipYZ(false), seenRotationFrom(-1), seenScaleFrom(-1),
-      seenIndexFrom(-1), seenShaderIndexFrom(-1), builtAtSubFrame(false), hasVelocity(false), lastUpdateValue(0)
+    : iconSizeCm(1.0f), cacheChanged(false), loadedFile(""), seenCacheDir(""), seenCachePrefix(""),
+      seenExtension(""), seenFlipYZ(false), seenRotationFrom(-1), seenScaleFrom(-1), seenIndexFrom(-1),
+      seenShaderIndexFrom(-1), builtAtSubFrame(false), hasVelocity(false), lastUpdateValue(0)
 {
     for (MCallbackId& callback : sceneCallbackIds) callback = 0;
     MStatus status;
@@ -250,7 +251,7 @@ void sprinxInstancer::reInit(void* data) { static_cast<sprinxInstancer*>(data)->
 void sprinxInstancer::initCallback()
 {
     const MObject self = thisMObject();
-    seenSource.readFrom(self, cacheAttributes());
+    seenSource().readFrom(self, cacheAttributes());
     MPlug(self, aSize).getValue(iconSizeCm);
     cacheChanged = false;
 }
@@ -375,7 +376,7 @@ void sprinxInstancer::readFrameInputs(MDataBlock& block, Inputs& in)
 void sprinxInstancer::noteSourceChange(MDataBlock& block, const Inputs& in, const sprinx4Maya::CacheFrame& frame)
 {
     cacheChanged = false;
-    bool changed = seenSource.record(frame.formatExt, in.location.dir, in.location.prefix);
+    bool changed = seenSource().record(frame.formatExt, in.location.dir, in.location.prefix);
     if (sprinx4Maya::recordChange(seenFlipYZ, in.flipYZ)) changed = true;
     if (changed || in.forceReload) {
         cacheChanged = true;

@@ -98,6 +98,7 @@ public:
     static MObject time;
 
 private:
+    sprinx4Maya::CacheSource seenSource() { return {seenExtension, seenCacheDir, seenCachePrefix}; }
     struct Inputs;
 
     static sprinx4Maya::CacheAttributes cacheAttributes();
@@ -122,7 +123,9 @@ private:
     bool cacheChanged;
     sprinxInstReaderCache pvCache;
     MString loadedFile;
-    sprinx4Maya::CacheSource seenSource;
+    MString seenCacheDir;
+    MString seenCachePrefix;
+    MString seenExtension;
     bool seenFlipYZ;
     MStringArray attributeNames;
     int seenRotationFrom;

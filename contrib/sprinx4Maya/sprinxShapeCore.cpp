@@ -80,7 +80,7 @@ void removeCallbacks(const MCallbackId (&ids)[3])
     for (MCallbackId callback : ids) MMessage::removeCallback(callback);
 }
 
-void CacheSource::readFrom(const MObject& node, const CacheAttributes& attributes)
+void CacheSource::readFrom(const MObject& node, const CacheAttributes& attributes) const
 {
     short format = 0;
     MPlug(node, attributes.cacheFormat).getValue(format);
@@ -89,7 +89,7 @@ void CacheSource::readFrom(const MObject& node, const CacheAttributes& attribute
     MPlug(node, attributes.cacheFile).getValue(prefix);
 }
 
-bool CacheSource::record(const MString& newExtension, const MString& newDir, const MString& newPrefix)
+bool CacheSource::record(const MString& newExtension, const MString& newDir, const MString& newPrefix) const
 {
     if (newExtension == extension && newDir == dir && newPrefix == prefix) return false;
     extension = newExtension;

@@ -68,17 +68,18 @@ MObject createCacheStringAttribute(MFnTypedAttribute& tAttr, const char* longNam
 void addSceneCallbacks(MCallbackId (&ids)[3], MMessage::MBasicFunction reInit, void* node);
 void removeCallbacks(const MCallbackId (&ids)[3]);
 
-// The cache's extension, directory and prefix as last seen: a change of any is a new source.
+// A node's seenExtension, seenCacheDir and seenCachePrefix: the cache's extension, directory
+// and prefix as last seen. A change of any is a new source.
 struct CacheSource
 {
-    MString extension = "";
-    MString dir = "";
-    MString prefix = "";
+    MString& extension;
+    MString& dir;
+    MString& prefix;
 
     // Takes the node's current values as seen.
-    void readFrom(const MObject& node, const CacheAttributes& attributes);
+    void readFrom(const MObject& node, const CacheAttributes& attributes) const;
     // Records the values; true when any differs from what was seen.
-    bool record(const MString& newExtension, const MString& newDir, const MString& newPrefix);
+    bool record(const MString& newExtension, const MString& newDir, const MString& newPrefix) const;
 };
 
 // Records now as seen; true when it differs.

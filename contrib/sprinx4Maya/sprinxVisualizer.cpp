@@ -99,9 +99,10 @@ sprinxVizReaderCache::sprinxVizReaderCache() : particles(nullptr), rgbColors(nul
 }
 
 sprinxVisualizer::sprinxVisualizer()
-    : iconSizeCm(1.0f), cacheChanged(false), loadedFile(""), seenStaticCache(false), seenColorFrom(-1),
-      seenOpacityFrom(-1), seenRadiusFrom(-1), seenDefaultAlpha(0.0f), seenInvertAlpha(false), seenDefaultRadius(1.0f),
-      seenFlipYZ(false), lastUpdateValue(0)
+    : iconSizeCm(1.0f), cacheChanged(false), loadedFile(""), seenCacheDir(""), seenCachePrefix(""),
+      seenExtension(""), seenStaticCache(false), seenColorFrom(-1), seenOpacityFrom(-1), seenRadiusFrom(-1),
+      seenDefaultAlpha(0.0f), seenInvertAlpha(false), seenDefaultRadius(1.0f), seenFlipYZ(false),
+      lastUpdateValue(0)
 {
     for (MCallbackId& callback : sceneCallbackIds) callback = 0;
     seenDefaultColor[0] = 1.0f;
@@ -209,7 +210,7 @@ void sprinxVisualizer::reInit(void* data) { static_cast<sprinxVisualizer*>(data)
 void sprinxVisualizer::initCallback()
 {
     const MObject self = thisMObject();
-    seenSource.readFrom(self, cacheAttributes());
+    seenSource().readFrom(self, cacheAttributes());
     MPlug(self, aDefaultAlpha).getValue(seenDefaultAlpha);
     MPlug(self, aDefaultRadius).getValue(seenDefaultRadius);
     MPlug(self, aColorFrom).getValue(seenColorFrom);
@@ -329,7 +330,7 @@ void sprinxVisualizer::readDrawInputs(MDataBlock& block, Inputs& in)
 void sprinxVisualizer::noteSourceChange(MDataBlock& block, const Inputs& in, const sprinx4Maya::CacheFrame& frame)
 {
     cacheChanged = false;
-    bool changed = seenSource.record(frame.formatExt, in.location.dir, in.location.prefix);
+    bool changed = seenSource().record(frame.formatExt, in.location.dir, in.location.prefix);
     if (sprinx4Maya::recordChange(seenFlipYZ, in.flipYZ)) changed = true;
     if (sprinx4Maya::recordChange(seenStaticCache, in.location.staticCache)) changed = true;
     if (changed || in.forceReload) {

@@ -97,6 +97,7 @@ public:
     static MObject aRenderCachePath;
 
 private:
+    sprinx4Maya::CacheSource seenSource() { return {seenExtension, seenCacheDir, seenCachePrefix}; }
     struct Inputs;
 
     static sprinx4Maya::CacheAttributes cacheAttributes();
@@ -119,7 +120,9 @@ private:
     bool cacheChanged;
     sprinxVizReaderCache pvCache;
     MString loadedFile;
-    sprinx4Maya::CacheSource seenSource;
+    MString seenCacheDir;
+    MString seenCachePrefix;
+    MString seenExtension;
     bool seenStaticCache;
     int seenColorFrom;
     int seenOpacityFrom;
