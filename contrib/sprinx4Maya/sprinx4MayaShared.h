@@ -34,6 +34,13 @@ struct ReleaseParticles
 };
 typedef std::unique_ptr<Sprinx::ParticlesDataMutable, ReleaseParticles> ParticlesGuard;
 
+// The same for a container a shape's cache record points at: given back and forgotten.
+inline void releaseHeld(Sprinx::ParticlesData*& particles)
+{
+    ReleaseParticles()(particles);
+    particles = nullptr;
+}
+
 // File attributes
 
 // At least minCount components of four bytes each; a type that stores nothing has none.

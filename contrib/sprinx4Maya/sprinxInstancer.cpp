@@ -274,8 +274,7 @@ sprinxInstReaderCache* sprinxInstancer::updateParticleCache()
 
 void sprinxInstancer::dropParticles()
 {
-    if (pvCache.particles) pvCache.particles->release();
-    pvCache.particles = nullptr;
+    sprinx4Maya::releaseHeld(pvCache.particles);
     forgetAttributes();
 }
 
@@ -386,19 +385,10 @@ void sprinxInstancer::noteSourceChange(MDataBlock& block, const Inputs& in, cons
 
 void sprinxInstancer::loadFrame(MDataBlock& block, const sprinx4Maya::CacheFrame& frame, bool forceReload)
 {
-    const bool exists = sprinx4Maya::sprinxCacheExists(frame.framePath.asChar());
-    if (!exists) {
-        dropParticles();
-        pvCache.bbox.clear();
-        loadedFile = "";
-    }
-    if (!sprinx4Maya::needsLoad(frame, exists, loadedFile, forceReload)) return;
-
+    if (!sprinx4Maya::reloadHeldFile("SprinxInstancer", frame, forceReload, loadedFile, pvCache.particles,
+                                     pvCache.bbox, [this] { dropParticles(); }))
+        return;
     cacheChanged = true;
-    MGlobal::displayWarning(MString("SprinxInstancer->Loading: ") + frame.framePath);
-    dropParticles();
-    pvCache.particles = Sprinx::read(frame.framePath.asChar());
-    loadedFile = frame.framePath;
 
     const int count = pvCache.particles ? pvCache.particles->numParticles() : 0;
     if (count == 0) {

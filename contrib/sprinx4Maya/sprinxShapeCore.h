@@ -7,6 +7,7 @@
 #include "Sprinx.h"
 #include "sprinx4MayaShared.h"
 
+#include <maya/MBoundingBox.h>
 #include <maya/MDataBlock.h>
 #include <maya/MDrawData.h>
 #include <maya/MDrawInfo.h>
@@ -16,6 +17,7 @@
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MFnTypedAttribute.h>
 #include <maya/MFnUnitAttribute.h>
+#include <maya/MGlobal.h>
 #include <maya/MMessage.h>
 #include <maya/MObject.h>
 #include <maya/MPointArray.h>
@@ -117,6 +119,29 @@ CacheFrame resolveCacheFrame(const CacheLocation& location, int frame);
 
 // The frame's file is read now: it exists and is not the file held, or a reload is forced.
 bool needsLoad(const CacheFrame& frame, bool exists, const MString& loadedFile, bool forceReload);
+
+// Brings the file a shape holds to the frame: without the frame's file nothing is held
+// (dropped, box cleared, loadedFile empty); a file that is due is read into particles after
+// the warning "<node>->Loading: <path>". True when a file was read, whether or not it gave a
+// container.
+template <class Drop>
+bool reloadHeldFile(const char* node, const CacheFrame& frame, bool forceReload, MString& loadedFile,
+                    Sprinx::ParticlesData*& particles, MBoundingBox& bbox, Drop drop)
+{
+    const bool exists = sprinxCacheExists(frame.framePath.asChar());
+    if (!exists) {
+        drop();
+        bbox.clear();
+        loadedFile = "";
+    }
+    if (!needsLoad(frame, exists, loadedFile, forceReload)) return false;
+
+    MGlobal::displayWarning(MString(node) + "->Loading: " + frame.framePath);
+    drop();
+    particles = Sprinx::read(frame.framePath.asChar());
+    loadedFile = frame.framePath;
+    return true;
+}
 
 // "<node>-> LOADED: <count> particles"
 void reportLoaded(const char* node, int count);

@@ -240,8 +240,7 @@ sprinxVizReaderCache* sprinxVisualizer::updateParticleCache()
 
 void sprinxVisualizer::dropParticles()
 {
-    if (pvCache.particles) pvCache.particles->release();
-    pvCache.particles = nullptr;
+    sprinx4Maya::releaseHeld(pvCache.particles);
 }
 
 bool sprinxVisualizer::resizeArrays(int count)
@@ -343,19 +342,10 @@ bool sprinxVisualizer::loadFrame(MDataBlock& block, const sprinx4Maya::CacheFram
                                  MStatus& status)
 {
     status = MS::kSuccess;
-    const bool exists = sprinx4Maya::sprinxCacheExists(frame.framePath.asChar());
-    if (!exists) {
-        dropParticles();
-        pvCache.bbox.clear();
-        loadedFile = "";
-    }
-    if (!sprinx4Maya::needsLoad(frame, exists, loadedFile, forceReload)) return true;
-
+    if (!sprinx4Maya::reloadHeldFile("SprinxVisualizer", frame, forceReload, loadedFile, pvCache.particles,
+                                     pvCache.bbox, [this] { dropParticles(); }))
+        return true;
     cacheChanged = true;
-    MGlobal::displayWarning(MString("SprinxVisualizer->Loading: ") + frame.framePath);
-    dropParticles();
-    pvCache.particles = Sprinx::read(frame.framePath.asChar());
-    loadedFile = frame.framePath;
     pvCache.bbox.clear();
     if (!pvCache.particles) return true;
 
