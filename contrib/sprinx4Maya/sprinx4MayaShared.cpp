@@ -12,6 +12,61 @@
 
 namespace sprinx4Maya {
 
+bool readable(const Sprinx::ParticleAttribute& attribute, int minCount)
+{
+    return Sprinx::componentSize(attribute.type) == 4 && attribute.count >= minCount;
+}
+
+bool findAttribute(const Sprinx::ParticlesData& particles, std::initializer_list<const char*> names, int minCount,
+                   Sprinx::ParticleAttribute& found)
+{
+    for (const char* name : names) {
+        Sprinx::ParticleAttribute attribute;
+        if (particles.attributeInfo(name, attribute) && readable(attribute, minCount)) {
+            found = attribute;
+            return true;
+        }
+    }
+    return false;
+}
+
+double componentOf(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute& attribute, int i, int c)
+{
+    const Sprinx::ParticleIndex index = static_cast<Sprinx::ParticleIndex>(i);
+    if (attribute.type == Sprinx::INT || attribute.type == Sprinx::INDEXEDSTR)
+        return static_cast<double>(particles.valuesOf<int>(attribute, index)[c]);
+    return static_cast<double>(particles.valuesOf<float>(attribute, index)[c]);
+}
+
+MStatus readAttributeFlags(const MArgDatabase& argData, const char* flag,
+                           std::vector<std::pair<MString, MString>>& names)
+{
+    MStatus status;
+    bool haveVelocity = false;
+    const unsigned int uses = argData.numberOfFlagUses(flag);
+    for (unsigned int i = 0; i < uses; ++i) {
+        MArgList use;
+        status = argData.getFlagArgumentList(flag, i, use);
+        if (!status) return status;
+        const MString cacheName = use.asString(0, &status);
+        if (!status) return status;
+        MString mayaName = cacheName;
+        if (use.length() > 1) {
+            mayaName = use.asString(1, &status);
+            if (!status) return status;
+        }
+        if (cacheName == "position" || cacheName == "worldPosition" || cacheName == "id" || cacheName == "particleId")
+            continue;
+        if (cacheName == "velocity" || cacheName == "worldVelocity") {
+            if (!haveVelocity) names.emplace_back("velocity", "velocity");
+            haveVelocity = true;
+            continue;
+        }
+        names.emplace_back(cacheName, mayaName);
+    }
+    return MS::kSuccess;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Cache files
 

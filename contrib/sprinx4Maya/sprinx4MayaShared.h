@@ -3,7 +3,10 @@
 #ifndef SPRINX4MAYA_SHARED_H
 #define SPRINX4MAYA_SHARED_H
 
+#include "Sprinx.h"
+
 #include <maya/M3dView.h>
+#include <maya/MArgDatabase.h>
 #include <maya/MBoundingBox.h>
 #include <maya/MDrawRequest.h>
 #include <maya/MFnEnumAttribute.h>
@@ -12,9 +15,50 @@
 #include <maya/MStringArray.h>
 #include <maya/MVector.h>
 
+#include <initializer_list>
 #include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace sprinx4Maya {
+
+// The plug-in's one owner of a container from Sprinx::read or Sprinx::create: gives it back
+// on every way out.
+struct ReleaseParticles
+{
+    void operator()(const Sprinx::ParticlesData* particles) const
+    {
+        if (particles) particles->release();
+    }
+};
+typedef std::unique_ptr<Sprinx::ParticlesDataMutable, ReleaseParticles> ParticlesGuard;
+
+// The same for a container a shape's cache record points at: given back and forgotten.
+inline void releaseHeld(Sprinx::ParticlesData*& particles)
+{
+    ReleaseParticles()(particles);
+    particles = nullptr;
+}
+
+// File attributes
+
+// At least minCount components of four bytes each; a type that stores nothing has none.
+bool readable(const Sprinx::ParticleAttribute& attribute, int minCount);
+
+// The first of the names whose attribute has at least minCount readable components.
+bool findAttribute(const Sprinx::ParticlesData& particles, std::initializer_list<const char*> names, int minCount,
+                   Sprinx::ParticleAttribute& found);
+
+// Component c of particle i for a Maya array: floats as they are, integer components (and
+// string indices) by number.
+double componentOf(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute& attribute, int i, int c);
+
+// The -attribute uses of sprinxImport and sprinxExport as (file name, Maya name) pairs, the
+// Maya name the file name when none is given. Position and id are left out (they always go);
+// velocity and worldVelocity are one "velocity", listed once.
+MStatus readAttributeFlags(const MArgDatabase& argData, const char* flag,
+                           std::vector<std::pair<MString, MString>>& names);
 
 // Cache files
 

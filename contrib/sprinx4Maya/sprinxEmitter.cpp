@@ -2,6 +2,7 @@
 
 #include "Sprinx.h"
 #include "sprinx4MayaShared.h"
+#include "sprinxShapeCore.h"
 #include "sprinxMel.h"
 
 #include <maya/MArrayDataBuilder.h>
@@ -24,7 +25,6 @@
 #include <maya/MMatrix.h>
 #include <maya/MPlugArray.h>
 #include <maya/MPointArray.h>
-#include <maya/MSceneMessage.h>
 #include <maya/MVector.h>
 #include <maya/MVectorArray.h>
 
@@ -55,34 +55,31 @@ MObject sprinxEmitter::aMayaPPAttributes;
 
 namespace {
 
-// Gives a container from Sprinx::read back on every way out.
-struct Release
-{
-    void operator()(Sprinx::ParticlesDataMutable* p) const
-    {
-        if (p) p->release();
-    }
-};
-typedef std::unique_ptr<Sprinx::ParticlesDataMutable, Release> Particles;
+using sprinx4Maya::componentOf;
+using sprinx4Maya::findAttribute;
+using sprinx4Maya::readable;
 
-// Values are read as 4-byte components; an attribute with fewer than `components` of them
-// (or of a type that stores nothing) can't be read that way.
-bool readable(const Sprinx::ParticleAttribute& attribute, int components)
+// Element plugIndex of an inherited multi input, read with read, or the fallback when it
+// can't be read.
+template <class T, class Read>
+T elementValue(MDataBlock& block, const MObject& attribute, int plugIndex, T fallback, Read read)
 {
-    return Sprinx::componentSize(attribute.type) == 4 && attribute.count >= components;
+    MStatus status;
+    MArrayDataHandle mhValue = block.inputArrayValue(attribute, &status);
+    if (!status) return fallback;
+    status = mhValue.jumpToElement(static_cast<unsigned int>(plugIndex));
+    if (!status) return fallback;
+    MDataHandle hValue = mhValue.inputValue(&status);
+    if (!status) return fallback;
+    return read(hValue);
 }
 
-bool findAttribute(const Sprinx::ParticlesData& particles, const std::vector<const char*>& names, int components,
-                   Sprinx::ParticleAttribute& found)
+// A failed call is reported on the error stream as "ERROR in <call>."; true when it failed.
+bool failed(const MStatus& status, const char* call)
 {
-    for (const char* name : names) {
-        Sprinx::ParticleAttribute attribute;
-        if (particles.attributeInfo(name, attribute) && readable(attribute, components)) {
-            found = attribute;
-            return true;
-        }
-    }
-    return false;
+    if (status) return false;
+    std::cerr << "ERROR in " << call << "." << '\n';
+    return true;
 }
 
 // First component of an id attribute, its four bytes taken as a signed integer whatever
@@ -98,16 +95,6 @@ MVector vectorOf(const Sprinx::ParticlesData& particles, const Sprinx::ParticleA
 {
     const float* v = particles.valuesOf<float>(attribute, static_cast<Sprinx::ParticleIndex>(index));
     return MVector(v[0], v[1], v[2]);
-}
-
-// Mapped values: floats as they are, integer components (and string indices) by number.
-double componentOf(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute& attribute, int index,
-                   int component)
-{
-    const Sprinx::ParticleIndex i = static_cast<Sprinx::ParticleIndex>(index);
-    if (attribute.type == Sprinx::INT || attribute.type == Sprinx::INDEXEDSTR)
-        return static_cast<double>(particles.valuesOf<int>(attribute, i)[component]);
-    return static_cast<double>(particles.valuesOf<float>(attribute, i)[component]);
 }
 
 // A stored sprinxID as an int, truncated; false when the double holds no int.
@@ -217,6 +204,252 @@ void putBack(MFnParticleSystem& part, const MObject& object, CarriedArray& entry
     }
 }
 
+// The emitter's place and the file's motion between frames.
+struct FrameMotion
+{
+    float frameDelta = 0.0f;
+    bool isSubFrame = false;
+    long seed = 0;
+    MVector translation;
+    double inheritFactor = 0.0;
+    float jitterPos = 0.0f;
+    float jitterFreq = 1.0f;
+    bool useEmitterTransform = false;
+};
+
+// One frame's file and the particle object's arrays it is written into.
+class CacheFrame
+{
+public:
+    explicit CacheFrame(const Sprinx::ParticlesData& particles) : file(particles) {}
+
+    // The file's ids (or, without them, its particle numbers), position and velocity; false,
+    // reported, when the position or the velocity is missing.
+    bool findAttributes();
+    // Which file attribute each Maya array named in mayaPPAttributes receives; a missing
+    // array is added on idle and filled from the next frame on.
+    void mapMayaArrays(const MFnParticleSystem& part, const MString& particleName, const MPlug& mayaAttributesPlug);
+    // Moves the object's particles to the file's, deletes those the file lacks and emits
+    // those the object lacks.
+    void follow(MFnParticleSystem& part, const MObject& particleNode, const FrameMotion& motion);
+
+private:
+    void readObjectArrays(const MFnParticleSystem& part);
+    void moveMatched(const FrameMotion& motion);
+    std::vector<CarriedArray> compactDeleted(const MFnParticleSystem& part, const MObject& particleNode);
+    void addNew(const FrameMotion& motion);
+    void writeBack(MFnParticleSystem& part, const MObject& particleNode, std::vector<CarriedArray>& carried);
+    MVector mapped(const Sprinx::ParticleAttribute& source, int i) const
+    {
+        return MVector(componentOf(file, source, i, 0), componentOf(file, source, i, 1), componentOf(file, source, i, 2));
+    }
+
+    const Sprinx::ParticlesData& file;
+    std::map<int, int> idMap;  // file id -> particle of the file
+    Sprinx::ParticleAttribute positionAttribute, velocityAttribute;
+    std::map<std::string, Sprinx::ParticleAttribute> mayaToCache;  // Maya attribute name -> file attribute
+    std::map<std::string, MDoubleArray> doubleArrays;
+    std::map<std::string, MVectorArray> vectorArrays;
+    unsigned int count = 0;
+    MVectorArray positions, velocities;
+    MDoubleArray lifespans, sprinxIds;
+    MPointArray newPoints;
+    MVectorArray newVelocities;
+    MIntArray deleteList;
+};
+
+bool CacheFrame::findAttributes()
+{
+    const int fileCount = file.numParticles();
+    Sprinx::ParticleAttribute idAttribute;
+    const bool haveIds = findAttribute(file, {"id", "Id", "particleId", "ParticleId"}, 1, idAttribute);
+    for (int i = 0; i < fileCount; ++i) {
+        int particleId = i;
+        if (haveIds)
+            particleId = idOf(file, idAttribute, i);
+        else
+            MGlobal::displayWarning("Loaded Sprinx cache has a non-standard or non-existant id attribute, this may "
+                                    "render things unstable");
+        idMap[particleId] = i;
+    }
+
+    if (!findAttribute(file, {"position", "Position"}, 3, positionAttribute)) {
+        std::cerr << "Failed to find position attribute " << std::endl;
+        return false;
+    }
+    if (!findAttribute(file, {"velocity", "Velocity"}, 3, velocityAttribute)) {
+        std::cerr << "Failed to find velocity attribute " << std::endl;
+        return false;
+    }
+    return true;
+}
+
+void CacheFrame::mapMayaArrays(const MFnParticleSystem& part, const MString& particleName,
+                               const MPlug& mayaAttributesPlug)
+{
+    const int numAttributes = file.numAttributes();
+    MStatus status;
+    for (int i = 0; i < numAttributes; ++i) {
+        Sprinx::ParticleAttribute attribute;
+        file.attributeInfo(i, attribute);
+        MString m = mayaAttributesPlug.elementByLogicalIndex(static_cast<unsigned int>(i)).asString();
+        mayaToCache[m.asChar()] = attribute;
+        if (m.length() == 0) continue;
+        const bool stored = Sprinx::componentSize(attribute.type) == 4;
+        if (stored && attribute.count == 3) {
+            if (!part.isPerParticleVectorAttribute(m)) {
+                const MString command = sprinx4Maya::addPPAttrCommand(m, sprinx4Maya::kVectorArrayPP, particleName);
+                if (command.length() == 0) continue;
+                MGlobal::displayInfo(MString("sprinxEmitter->adding ppAttr ") + m);
+                MGlobal::executeCommandOnIdle(command, false);
+            } else {
+                MVectorArray values;
+                part.getPerParticleAttribute(m, values, &status);
+                if (!status)
+                    MGlobal::displayError("SprinxEmitter->could not get vector PP array ");
+                else
+                    vectorArrays[m.asChar()] = values;
+            }
+        } else if (stored && attribute.count == 1) {
+            if (!part.isPerParticleDoubleAttribute(m)) {
+                const MString command = sprinx4Maya::addPPAttrCommand(m, sprinx4Maya::kDoubleArrayPP, particleName);
+                if (command.length() == 0) continue;
+                MGlobal::displayInfo(MString("SprinxEmiter->adding ppAttr ") + m);
+                MGlobal::executeCommandOnIdle(command, false);
+            } else {
+                MDoubleArray values;
+                part.getPerParticleAttribute(m, values, &status);
+                if (!status)
+                    MGlobal::displayError("SprinxEmitter->could not get double PP array ");
+                else
+                    doubleArrays[m.asChar()] = values;
+            }
+        } else {
+            MGlobal::displayError(MString("SprinxEmitter->skipping attr: ") + attribute.name.c_str());
+        }
+    }
+    // A Maya name given to several file attributes keeps the last of them; when that one
+    // has too few values for the Maya array's kind, the array is left alone this time.
+    for (auto it = vectorArrays.begin(); it != vectorArrays.end();)
+        it = readable(mayaToCache[it->first], 3) ? std::next(it) : vectorArrays.erase(it);
+    for (auto it = doubleArrays.begin(); it != doubleArrays.end();)
+        it = readable(mayaToCache[it->first], 1) ? std::next(it) : doubleArrays.erase(it);
+}
+
+void CacheFrame::follow(MFnParticleSystem& part, const MObject& particleNode, const FrameMotion& motion)
+{
+    readObjectArrays(part);
+    moveMatched(motion);
+    std::vector<CarriedArray> carried = compactDeleted(part, particleNode);
+    addNew(motion);
+    writeBack(part, particleNode, carried);
+}
+
+void CacheFrame::readObjectArrays(const MFnParticleSystem& part)
+{
+    count = part.count();
+    part.position(positions);
+    part.velocity(velocities);
+    part.lifespan(lifespans);
+    MString idName("sprinxID");
+    part.getPerParticleAttribute(idName, sprinxIds);
+    fitTo(positions, count);
+    fitTo(velocities, count);
+    fitTo(lifespans, count);
+    fitTo(sprinxIds, count);
+    for (auto& entry : doubleArrays) fitTo(entry.second, count);
+    for (auto& entry : vectorArrays) fitTo(entry.second, count);
+}
+
+// A particle whose id the file holds takes the file's values; the others are marked for
+// deletion. The ids matched leave idMap, which keeps the particles still to emit.
+void CacheFrame::moveMatched(const FrameMotion& motion)
+{
+    for (unsigned int j = 0; j < count; ++j) {
+        int particleId = 0;
+        auto match = idFromDouble(sprinxIds[j], particleId) ? idMap.find(particleId) : idMap.end();
+        if (match == idMap.end()) {
+            deleteList.append(static_cast<int>(j));
+            continue;
+        }
+        const int i = match->second;
+        const MVector jitter =
+            sprinx4Maya::jitterPoint(i, motion.jitterFreq, static_cast<float>(motion.seed), motion.jitterPos);
+        const MVector fileVelocity = vectorOf(file, velocityAttribute, i);
+        MVector position = vectorOf(file, positionAttribute, i) + jitter;
+        if (motion.useEmitterTransform) position += motion.translation;
+        // A fixed 24 frames per second, whatever the scene's rate.
+        if (motion.isSubFrame)
+            position += MVector(fileVelocity.x / 24.0 * motion.frameDelta, fileVelocity.y / 24.0 * motion.frameDelta,
+                                fileVelocity.z / 24.0 * motion.frameDelta);
+        positions[j] = position;
+        velocities[j] = fileVelocity;
+        for (auto& entry : doubleArrays) entry.second[j] = componentOf(file, mayaToCache[entry.first], i, 0);
+        for (auto& entry : vectorArrays) entry.second[j] = mapped(mayaToCache[entry.first], i);
+        idMap.erase(match);
+    }
+}
+
+// Lowering the count cuts every array at its end, so each other per-particle array is
+// compacted as the written ones are and put back; one that the count change leaves
+// alone (an initial state of another length, say) is not written.
+std::vector<CarriedArray> CacheFrame::compactDeleted(const MFnParticleSystem& part, const MObject& particleNode)
+{
+    std::vector<CarriedArray> carried;
+    if (deleteList.length() == 0) return carried;
+    std::set<std::string> written = {"position", "velocity", "lifespanPP", "sprinxID"};
+    for (const auto& entry : doubleArrays) written.insert(entry.first);
+    for (const auto& entry : vectorArrays) written.insert(entry.first);
+    carried = otherParticleArrays(part, particleNode, written, count);
+
+    std::vector<char> keep(count, 1);
+    for (unsigned int k = 0; k < deleteList.length(); ++k) keep[static_cast<unsigned int>(deleteList[k])] = 0;
+    compact(positions, keep);
+    compact(velocities, keep);
+    compact(lifespans, keep);
+    compact(sprinxIds, keep);
+    for (auto& entry : doubleArrays) compact(entry.second, keep);
+    for (auto& entry : vectorArrays) compact(entry.second, keep);
+    for (CarriedArray& entry : carried) entry.compactTo(keep);
+    return carried;
+}
+
+void CacheFrame::addNew(const FrameMotion& motion)
+{
+    for (const auto& entry : idMap) {
+        const int i = entry.second;
+        MVector position = vectorOf(file, positionAttribute, i);
+        if (motion.useEmitterTransform) position += motion.translation;
+        position += sprinx4Maya::jitterPoint(i, motion.jitterFreq, static_cast<float>(motion.seed), motion.jitterPos);
+        newPoints.append(MPoint(position.x, position.y, position.z, 1.0));
+        newVelocities.append(vectorOf(file, velocityAttribute, i) * motion.inheritFactor);
+        sprinxIds.append(static_cast<double>(entry.first));
+        for (auto& values : doubleArrays) values.second.append(componentOf(file, mayaToCache[values.first], i, 0));
+        for (auto& values : vectorArrays) values.second.append(mapped(mayaToCache[values.first], i));
+    }
+}
+
+// The object is brought down to the survivors, whose arrays are written back; the
+// emission then appends the new particles behind them.
+void CacheFrame::writeBack(MFnParticleSystem& part, const MObject& particleNode, std::vector<CarriedArray>& carried)
+{
+    if (deleteList.length() > 0) part.setCount(positions.length());
+    part.setPerParticleAttribute("position", positions);
+    part.setPerParticleAttribute("velocity", velocities);
+    part.setPerParticleAttribute("lifespanPP", lifespans);
+    for (CarriedArray& entry : carried) putBack(part, particleNode, entry, positions.length());
+
+    MString emitting("SprinxEmitter->Emitting  ");
+    emitting += static_cast<double>(newPoints.length());
+    emitting += " new particles";
+    MGlobal::displayInfo(emitting);
+
+    part.emit(newPoints, newVelocities);
+
+    part.setPerParticleAttribute("sprinxID", sprinxIds);
+    for (auto& entry : doubleArrays) part.setPerParticleAttribute(entry.first.c_str(), entry.second);
+    for (auto& entry : vectorArrays) part.setPerParticleAttribute(entry.first.c_str(), entry.second);
+}
 } // namespace
 
 sprinxEmitter::sprinxEmitter()
@@ -227,7 +460,7 @@ sprinxEmitter::sprinxEmitter()
 
 sprinxEmitter::~sprinxEmitter()
 {
-    for (MCallbackId callback : sceneCallbackIds) MMessage::removeCallback(callback);
+    sprinx4Maya::removeCallbacks(sceneCallbackIds);
     MMessage::removeCallback(connectionCallbackId);
 }
 
@@ -240,19 +473,8 @@ MStatus sprinxEmitter::initialize()
     MFnEnumAttribute eAttr;
     MFnUnitAttribute uAttr;
 
-    aCacheDir = tAttr.create("cacheDir", "cachD", MFnData::kString);
-    tAttr.setReadable(true);
-    tAttr.setWritable(true);
-    tAttr.setKeyable(false);
-    tAttr.setConnectable(true);
-    tAttr.setStorable(true);
-
-    aCacheFile = tAttr.create("cachePrefix", "cachP", MFnData::kString);
-    tAttr.setReadable(true);
-    tAttr.setWritable(true);
-    tAttr.setKeyable(false);
-    tAttr.setConnectable(true);
-    tAttr.setStorable(true);
+    aCacheDir = sprinx4Maya::createCacheStringAttribute(tAttr, "cacheDir", "cachD", false);
+    aCacheFile = sprinx4Maya::createCacheStringAttribute(tAttr, "cachePrefix", "cachP", false);
 
     aCacheOffset = nAttr.create("cacheOffset", "coff", MFnNumericData::kInt, 0);
     nAttr.setKeyable(true);
@@ -320,10 +542,7 @@ MStatus sprinxEmitter::initialize()
 
 void sprinxEmitter::postConstructor()
 {
-    sceneCallbackIds[0] = MSceneMessage::addCallback(MSceneMessage::kAfterOpen, reInit, this);
-    sceneCallbackIds[1] = MSceneMessage::addCallback(MSceneMessage::kAfterImport, reInit, this);
-    // Registered by number: its name differs between interface versions.
-    sceneCallbackIds[2] = MSceneMessage::addCallback(static_cast<MSceneMessage::Message>(12), reInit, this);
+    sprinx4Maya::addSceneCallbacks(sceneCallbackIds, reInit, this);
     connectionCallbackId = MDGMessage::addConnectionCallback(connectionMadeCallbk, nullptr);
 }
 
@@ -331,12 +550,7 @@ void sprinxEmitter::reInit(void* data) { static_cast<sprinxEmitter*>(data)->init
 
 void sprinxEmitter::initCallback()
 {
-    const MObject self = thisMObject();
-    short format = 0;
-    MPlug(self, aCacheFormat).getValue(format);
-    seenExtension = sprinx4Maya::setExt(format);
-    MPlug(self, aCacheDir).getValue(seenCacheDir);
-    MPlug(self, aCacheFile).getValue(seenCachePrefix);
+    seenSource().readFrom(thisMObject(), {aCacheDir, aCacheFile, aCacheOffset, aCacheStatic, aCacheFormat});
     cacheChanged = false;
 }
 
@@ -431,50 +645,22 @@ MStatus sprinxEmitter::getWorldPosition(MPoint& point)
 
 long sprinxEmitter::seedValue(int plugIndex, MDataBlock& block)
 {
-    MStatus status;
-    MArrayDataHandle mhValue = block.inputArrayValue(mSeed, &status);
-    if (!status) return 0;
-    status = mhValue.jumpToElement(static_cast<unsigned int>(plugIndex));
-    if (!status) return 0;
-    MDataHandle hValue = mhValue.inputValue(&status);
-    if (!status) return 0;
-    return hValue.asInt();
+    return elementValue(block, mSeed, plugIndex, 0L, [](MDataHandle& h) { return h.asInt(); });
 }
 
 double sprinxEmitter::inheritFactorValue(int plugIndex, MDataBlock& block)
 {
-    MStatus status;
-    MArrayDataHandle mhValue = block.inputArrayValue(mInheritFactor, &status);
-    if (!status) return 0.0;
-    status = mhValue.jumpToElement(static_cast<unsigned int>(plugIndex));
-    if (!status) return 0.0;
-    MDataHandle hValue = mhValue.inputValue(&status);
-    if (!status) return 0.0;
-    return hValue.asDouble();
+    return elementValue(block, mInheritFactor, plugIndex, 0.0, [](MDataHandle& h) { return h.asDouble(); });
 }
 
 MTime sprinxEmitter::startTimeValue(int plugIndex, MDataBlock& block)
 {
-    MStatus status;
-    MArrayDataHandle mhValue = block.inputArrayValue(mStartTime, &status);
-    if (!status) return MTime(0.0, MTime::kFilm);
-    status = mhValue.jumpToElement(static_cast<unsigned int>(plugIndex));
-    if (!status) return MTime(0.0, MTime::kFilm);
-    MDataHandle hValue = mhValue.inputValue(&status);
-    if (!status) return MTime(0.0, MTime::kFilm);
-    return hValue.asTime();
+    return elementValue(block, mStartTime, plugIndex, MTime(0.0, MTime::kFilm), [](MDataHandle& h) { return h.asTime(); });
 }
 
 MTime sprinxEmitter::deltaTimeValue(int plugIndex, MDataBlock& block)
 {
-    MStatus status;
-    MArrayDataHandle mhValue = block.inputArrayValue(mDeltaTime, &status);
-    if (!status) return MTime(0.0, MTime::kFilm);
-    status = mhValue.jumpToElement(static_cast<unsigned int>(plugIndex));
-    if (!status) return MTime(0.0, MTime::kFilm);
-    MDataHandle hValue = mhValue.inputValue(&status);
-    if (!status) return MTime(0.0, MTime::kFilm);
-    return hValue.asTime();
+    return elementValue(block, mDeltaTime, plugIndex, MTime(0.0, MTime::kFilm), [](MDataHandle& h) { return h.asTime(); });
 }
 
 void sprinxEmitter::draw(M3dView& view, const MDagPath& path, M3dView::DisplayStyle style,
@@ -490,18 +676,33 @@ void sprinxEmitter::draw(M3dView& view, const MDagPath& path, M3dView::DisplaySt
     view.endGL();
 }
 
+// This evaluation's inputs.
+struct sprinxEmitter::EmitterInputs
+{
+    int cacheOffset = 0;
+    short cacheFormat = 0;
+    float jitterPos = 0.0f;
+    float jitterFreq = 1.0f;
+    bool useEmitterTransform = false;
+    bool staticCache = false;
+    MString cacheDir;
+    MString cachePrefix;
+    MString particleName;
+};
+
 MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
 {
     if (!block.inputValue(aCacheActive).asBool()) return MS::kSuccess;
 
-    const int cacheOffset = block.inputValue(aCacheOffset).asInt();
-    const short cacheFormat = block.inputValue(aCacheFormat).asShort();
-    const float jitterPos = block.inputValue(aJitterPos).asFloat();
-    const float jitterFreq = block.inputValue(aJitterFreq).asFloat();
-    const bool useEmitterTransform = block.inputValue(aUseEmitterTransform).asBool();
-    const bool staticCache = block.inputValue(aCacheStatic).asBool();
-    const MString cacheDir = block.inputValue(aCacheDir).asString();
-    const MString cachePrefix = block.inputValue(aCacheFile).asString();
+    EmitterInputs in;
+    in.cacheOffset = block.inputValue(aCacheOffset).asInt();
+    in.cacheFormat = block.inputValue(aCacheFormat).asShort();
+    in.jitterPos = block.inputValue(aJitterPos).asFloat();
+    in.jitterFreq = block.inputValue(aJitterFreq).asFloat();
+    in.useEmitterTransform = block.inputValue(aUseEmitterTransform).asBool();
+    in.staticCache = block.inputValue(aCacheStatic).asBool();
+    in.cacheDir = block.inputValue(aCacheDir).asString();
+    in.cachePrefix = block.inputValue(aCacheFile).asString();
 
     if (!(plug == mOutput)) return MS::kUnknownParameter;
 
@@ -514,37 +715,22 @@ MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
         MGlobal::displayWarning("SprinxEmitter->error:  was unable to create/find sprinxID attr");
         return MS::kFailure;
     }
-    const MString particleName = part.particleName();
+    in.particleName = part.particleName();
 
-    if (cacheDir.length() == 0 || cachePrefix.length() == 0) return MS::kFailure;
+    if (in.cacheDir.length() == 0 || in.cachePrefix.length() == 0) return MS::kFailure;
 
     MStatus status;
     const unsigned int plugIndex = plug.logicalIndex(&status);
-    if (!status) {
-        std::cerr << "ERROR in plug.logicalIndex." << '\n';
-        return MS::kFailure;
-    }
+    if (failed(status, "plug.logicalIndex")) return MS::kFailure;
     MArrayDataHandle hOutArray = block.outputArrayValue(mOutput, &status);
-    if (!status) {
-        std::cerr << "ERROR in hOutArray = block.outputArrayValue." << '\n';
-        return MS::kFailure;
-    }
+    if (failed(status, "hOutArray = block.outputArrayValue")) return MS::kFailure;
     MArrayDataBuilder bOutArray = hOutArray.builder(&status);
-    if (!status) {
-        std::cerr << "ERROR in bOutArray = hOutArray.builder." << '\n';
-        return MS::kFailure;
-    }
+    if (failed(status, "bOutArray = hOutArray.builder")) return MS::kFailure;
     MDataHandle hOut = bOutArray.addElement(plugIndex, &status);
-    if (!status) {
-        std::cerr << "ERROR in hOut = bOutArray.addElement." << '\n';
-        return MS::kFailure;
-    }
+    if (failed(status, "hOut = bOutArray.addElement")) return MS::kFailure;
     MFnArrayAttrsData fnOutput;
     MObject dOutput = fnOutput.create(&status);
-    if (!status) {
-        std::cerr << "ERROR in fnOutput.create." << '\n';
-        return MS::kFailure;
-    }
+    if (failed(status, "fnOutput.create")) return MS::kFailure;
     // Maya's own emission from this node adds nothing: the output stays empty.
     auto finish = [&]() {
         hOut.set(dOutput);
@@ -552,267 +738,95 @@ MStatus sprinxEmitter::compute(const MPlug& plug, MDataBlock& block)
         return MStatus(MS::kSuccess);
     };
 
-    {
-        MArrayDataHandle mhValue = block.inputArrayValue(mIsFull, &status);
-        if (!status) return MS::kSuccess;
-        status = mhValue.jumpToElement(plugIndex);
-        if (!status) return MS::kSuccess;
-        MDataHandle hValue = mhValue.inputValue(&status);
-        if (!status || hValue.asBool()) return MS::kSuccess;
-    }
-
+    if (isFull(block, plugIndex)) return MS::kSuccess;
     MTime currentTime(0.0, MTime::kFilm);
     {
         MDataHandle hTime = block.inputValue(mCurrentTime, &status);
         if (status) currentTime = hTime.asTime();
     }
-    const MTime startTime = startTimeValue(static_cast<int>(plugIndex), block);
-    if (currentTime <= startTime) return finish();
+    if (currentTime <= startTimeValue(static_cast<int>(plugIndex), block)) return finish();
 
+    if (!followCache(in, block, static_cast<int>(plugIndex), currentTime, part, particleNode)) return MS::kFailure;
+    return finish();
+}
+
+bool sprinxEmitter::isFull(MDataBlock& block, unsigned int plugIndex)
+{
+    // An element that can't be read counts as full: nothing is emitted into it.
+    return elementValue(block, mIsFull, static_cast<int>(plugIndex), true, [](MDataHandle& h) { return h.asBool(); });
+}
+
+bool sprinxEmitter::followCache(const EmitterInputs& in, MDataBlock& block, int plugIndex, const MTime& currentTime,
+                                MFnParticleSystem& part, const MObject& particleNode)
+{
     const int integerFrame = static_cast<int>(std::floor(currentTime.value() + 0.52));
     int cachePadding = 0;
     MString formatExt, framePath, renderPath;
-    sprinx4Maya::updateFileName(cachePrefix, cacheDir, staticCache, cacheOffset, cacheFormat, integerFrame,
-                                cachePadding, formatExt, framePath, renderPath);
+    sprinx4Maya::updateFileName(in.cachePrefix, in.cacheDir, in.staticCache, in.cacheOffset, in.cacheFormat,
+                                integerFrame, cachePadding, formatExt, framePath, renderPath);
 
-    const float frameDelta = static_cast<float>(currentTime.value() - integerFrame);
-    const bool isSubFrame = frameDelta != 0.0f;
-
-    const long seed = seedValue(static_cast<int>(plugIndex), block);
+    FrameMotion motion;
+    motion.frameDelta = static_cast<float>(currentTime.value() - integerFrame);
+    motion.isSubFrame = motion.frameDelta != 0.0f;
+    motion.seed = seedValue(plugIndex, block);
     MPoint emitterPosition(0.0, 0.0, 0.0, 1.0);
     getWorldPosition(emitterPosition);
-    const MVector translation(emitterPosition.x, emitterPosition.y, emitterPosition.z);
-    const double inheritFactor = inheritFactorValue(static_cast<int>(plugIndex), block);
+    motion.translation = MVector(emitterPosition.x, emitterPosition.y, emitterPosition.z);
+    motion.inheritFactor = inheritFactorValue(plugIndex, block);
+    motion.jitterPos = in.jitterPos;
+    motion.jitterFreq = in.jitterFreq;
+    motion.useEmitterTransform = in.useEmitterTransform;
 
-    cacheChanged = false;
-    if (formatExt != seenExtension || cacheDir != seenCacheDir || cachePrefix != seenCachePrefix) {
-        cacheChanged = true;
-        seenExtension = formatExt;
-        seenCacheDir = cacheDir;
-        seenCachePrefix = cachePrefix;
-    }
+    cacheChanged = seenSource().record(formatExt, in.cacheDir, in.cachePrefix);
 
     if (framePath.length() == 0 || !sprinx4Maya::sprinxCacheExists(framePath.asChar())) {
         MGlobal::displayError("SprinxEmitter->Error loading the Cache file, it does not exist on disk, check path/file.");
-        return finish();
+        return true;
     }
 
     MGlobal::displayInfo(MString("sprinxEmitter->Loading: ") + framePath);
-    Particles particles(Sprinx::read(framePath.asChar()));
-    if (!particles) return finish();
-    const Sprinx::ParticlesData& file = *particles;
-    const int fileCount = file.numParticles();
+    const sprinx4Maya::ParticlesGuard particles(Sprinx::read(framePath.asChar()));
+    if (!particles) return true;
 
-    std::map<int, int> idMap;
-    {
-        Sprinx::ParticleAttribute idAttribute;
-        const bool haveIds = findAttribute(file, {"id", "Id", "particleId", "ParticleId"}, 1, idAttribute);
-        for (int i = 0; i < fileCount; ++i) {
-            int particleId = i;
-            if (haveIds)
-                particleId = idOf(file, idAttribute, i);
-            else
-                MGlobal::displayWarning("Loaded Sprinx cache has a non-standard or non-existant id attribute, this may "
-                                        "render things unstable");
-            idMap[particleId] = i;
-        }
-    }
+    CacheFrame frame(*particles);
+    if (!frame.findAttributes()) return false;
+    publishAttributeLists(*particles);
+    frame.mapMayaArrays(part, in.particleName, MPlug(thisMObject(), aMayaPPAttributes));
+    frame.follow(part, particleNode, motion);
+    return true;
+}
 
-    Sprinx::ParticleAttribute positionAttribute, velocityAttribute;
-    if (!findAttribute(file, {"position", "Position"}, 3, positionAttribute)) {
-        std::cerr << "Failed to find position attribute " << std::endl;
-        return MS::kFailure;
-    }
-    if (!findAttribute(file, {"velocity", "Velocity"}, 3, velocityAttribute)) {
-        std::cerr << "Failed to find velocity attribute " << std::endl;
-        return MS::kFailure;
-    }
-
+void sprinxEmitter::publishAttributeLists(const Sprinx::ParticlesData& file)
+{
     const MObject self = thisMObject();
     MPlug cacheAttributesPlug(self, aSprinxAttributes);
     MPlug mayaAttributesPlug(self, aMayaPPAttributes);
     const int numAttributes = file.numAttributes();
-    if (cacheChanged || cacheAttributesPlug.numElements() != static_cast<unsigned int>(numAttributes)) {
-        for (int i = 0; i < numAttributes; ++i) {
-            Sprinx::ParticleAttribute attribute;
-            file.attributeInfo(i, attribute);
-            cacheAttributesPlug.elementByLogicalIndex(static_cast<unsigned int>(i))
-                .setValue(MString(attribute.name.c_str()));
-            mayaAttributesPlug.elementByLogicalIndex(static_cast<unsigned int>(i)).setValue(MString(""));
-        }
-        MString removals;
-        const unsigned int elements = cacheAttributesPlug.numElements();
-        if (elements > static_cast<unsigned int>(numAttributes)) {
-            const MString nodeName = MFnDependencyNode(self).name();
-            if (!sprinx4Maya::isMayaNodeName(nodeName)) {
-                MGlobal::displayError(MString("sprinx4Maya-> not a valid node name, nothing run: ") + nodeName);
-            } else {
-                const MString cacheName = cacheAttributesPlug.name();
-                const MString mayaName = mayaAttributesPlug.name();
-                for (unsigned int i = static_cast<unsigned int>(numAttributes); i < elements; ++i) {
-                    MString index;
-                    index += i;
-                    removals += MString("removeMultiInstance -b true ") + cacheName + "[" + index + "]" +
-                                ";removeMultiInstance -b true " + mayaName + "[" + index + "]" + "; ";
-                }
-            }
-        }
-        MGlobal::executeCommandOnIdle(removals, false);
-        MGlobal::executeCommand("refreshAE;", false, false);
-    }
+    if (!cacheChanged && cacheAttributesPlug.numElements() == static_cast<unsigned int>(numAttributes)) return;
 
-    // Maya attribute name -> the file attribute whose values it receives.
-    std::map<std::string, Sprinx::ParticleAttribute> mayaToCache;
-    std::map<std::string, MDoubleArray> doubleArrays;
-    std::map<std::string, MVectorArray> vectorArrays;
     for (int i = 0; i < numAttributes; ++i) {
         Sprinx::ParticleAttribute attribute;
         file.attributeInfo(i, attribute);
-        MString m = mayaAttributesPlug.elementByLogicalIndex(static_cast<unsigned int>(i)).asString();
-        mayaToCache[m.asChar()] = attribute;
-        if (m.length() == 0) continue;
-        const bool stored = Sprinx::componentSize(attribute.type) == 4;
-        if (stored && attribute.count == 3) {
-            if (!part.isPerParticleVectorAttribute(m)) {
-                const MString command = sprinx4Maya::addPPAttrCommand(m, sprinx4Maya::kVectorArrayPP, particleName);
-                if (command.length() == 0) continue;
-                MGlobal::displayInfo(MString("sprinxEmitter->adding ppAttr ") + m);
-                MGlobal::executeCommandOnIdle(command, false);
-            } else {
-                MVectorArray values;
-                part.getPerParticleAttribute(m, values, &status);
-                if (!status)
-                    MGlobal::displayError("SprinxEmitter->could not get vector PP array ");
-                else
-                    vectorArrays[m.asChar()] = values;
-            }
-        } else if (stored && attribute.count == 1) {
-            if (!part.isPerParticleDoubleAttribute(m)) {
-                const MString command = sprinx4Maya::addPPAttrCommand(m, sprinx4Maya::kDoubleArrayPP, particleName);
-                if (command.length() == 0) continue;
-                MGlobal::displayInfo(MString("SprinxEmiter->adding ppAttr ") + m);
-                MGlobal::executeCommandOnIdle(command, false);
-            } else {
-                MDoubleArray values;
-                part.getPerParticleAttribute(m, values, &status);
-                if (!status)
-                    MGlobal::displayError("SprinxEmitter->could not get double PP array ");
-                else
-                    doubleArrays[m.asChar()] = values;
-            }
+        cacheAttributesPlug.elementByLogicalIndex(static_cast<unsigned int>(i)).setValue(MString(attribute.name.c_str()));
+        mayaAttributesPlug.elementByLogicalIndex(static_cast<unsigned int>(i)).setValue(MString(""));
+    }
+    MString removals;
+    const unsigned int elements = cacheAttributesPlug.numElements();
+    if (elements > static_cast<unsigned int>(numAttributes)) {
+        const MString nodeName = MFnDependencyNode(self).name();
+        if (!sprinx4Maya::isMayaNodeName(nodeName)) {
+            MGlobal::displayError(MString("sprinx4Maya-> not a valid node name, nothing run: ") + nodeName);
         } else {
-            MGlobal::displayError(MString("SprinxEmitter->skipping attr: ") + attribute.name.c_str());
+            const MString cacheName = cacheAttributesPlug.name();
+            const MString mayaName = mayaAttributesPlug.name();
+            for (unsigned int i = static_cast<unsigned int>(numAttributes); i < elements; ++i) {
+                MString index;
+                index += i;
+                removals += MString("removeMultiInstance -b true ") + cacheName + "[" + index + "]" +
+                            ";removeMultiInstance -b true " + mayaName + "[" + index + "]" + "; ";
+            }
         }
     }
-    // A Maya name given to several file attributes keeps the last of them; when that one
-    // has too few values for the Maya array's kind, the array is left alone this time.
-    for (auto it = vectorArrays.begin(); it != vectorArrays.end();)
-        it = readable(mayaToCache[it->first], 3) ? std::next(it) : vectorArrays.erase(it);
-    for (auto it = doubleArrays.begin(); it != doubleArrays.end();)
-        it = readable(mayaToCache[it->first], 1) ? std::next(it) : doubleArrays.erase(it);
-
-    const unsigned int count = part.count();
-    MVectorArray positions, velocities;
-    MDoubleArray lifespans, sprinxIds;
-    part.position(positions);
-    part.velocity(velocities);
-    part.lifespan(lifespans);
-    MString idName("sprinxID");
-    part.getPerParticleAttribute(idName, sprinxIds);
-    fitTo(positions, count);
-    fitTo(velocities, count);
-    fitTo(lifespans, count);
-    fitTo(sprinxIds, count);
-    for (auto& entry : doubleArrays) fitTo(entry.second, count);
-    for (auto& entry : vectorArrays) fitTo(entry.second, count);
-
-    MPointArray newPoints;
-    MVectorArray newVelocities;
-    MIntArray deleteList;
-
-    for (unsigned int j = 0; j < count; ++j) {
-        int particleId = 0;
-        auto match = idFromDouble(sprinxIds[j], particleId) ? idMap.find(particleId) : idMap.end();
-        if (match == idMap.end()) {
-            deleteList.append(static_cast<int>(j));
-            continue;
-        }
-        const int i = match->second;
-        const MVector jitter = sprinx4Maya::jitterPoint(i, jitterFreq, static_cast<float>(seed), jitterPos);
-        const MVector fileVelocity = vectorOf(file, velocityAttribute, i);
-        MVector position = vectorOf(file, positionAttribute, i) + jitter;
-        if (useEmitterTransform) position += translation;
-        // A fixed 24 frames per second, whatever the scene's rate.
-        if (isSubFrame)
-            position += MVector(fileVelocity.x / 24.0 * frameDelta, fileVelocity.y / 24.0 * frameDelta,
-                                fileVelocity.z / 24.0 * frameDelta);
-        positions[j] = position;
-        velocities[j] = fileVelocity;
-        for (auto& entry : doubleArrays) entry.second[j] = componentOf(file, mayaToCache[entry.first], i, 0);
-        for (auto& entry : vectorArrays) {
-            const Sprinx::ParticleAttribute& source = mayaToCache[entry.first];
-            entry.second[j] =
-                MVector(componentOf(file, source, i, 0), componentOf(file, source, i, 1), componentOf(file, source, i, 2));
-        }
-        idMap.erase(match);
-    }
-
-    // Lowering the count cuts every array at its end, so each other per-particle array is
-    // compacted as the written ones are and put back; one that the count change leaves
-    // alone (an initial state of another length, say) is not written.
-    std::vector<CarriedArray> carried;
-    if (deleteList.length() > 0) {
-        std::set<std::string> written = {"position", "velocity", "lifespanPP", "sprinxID"};
-        for (const auto& entry : doubleArrays) written.insert(entry.first);
-        for (const auto& entry : vectorArrays) written.insert(entry.first);
-        carried = otherParticleArrays(part, destinations[0].node(), written, count);
-
-        std::vector<char> keep(count, 1);
-        for (unsigned int k = 0; k < deleteList.length(); ++k) keep[static_cast<unsigned int>(deleteList[k])] = 0;
-        compact(positions, keep);
-        compact(velocities, keep);
-        compact(lifespans, keep);
-        compact(sprinxIds, keep);
-        for (auto& entry : doubleArrays) compact(entry.second, keep);
-        for (auto& entry : vectorArrays) compact(entry.second, keep);
-        for (CarriedArray& entry : carried) entry.compactTo(keep);
-    }
-
-    for (const auto& entry : idMap) {
-        const int i = entry.second;
-        MVector position = vectorOf(file, positionAttribute, i);
-        if (useEmitterTransform) position += translation;
-        position += sprinx4Maya::jitterPoint(i, jitterFreq, static_cast<float>(seed), jitterPos);
-        newPoints.append(MPoint(position.x, position.y, position.z, 1.0));
-        newVelocities.append(vectorOf(file, velocityAttribute, i) * inheritFactor);
-        sprinxIds.append(static_cast<double>(entry.first));
-        for (auto& values : doubleArrays) values.second.append(componentOf(file, mayaToCache[values.first], i, 0));
-        for (auto& values : vectorArrays) {
-            const Sprinx::ParticleAttribute& source = mayaToCache[values.first];
-            values.second.append(
-                MVector(componentOf(file, source, i, 0), componentOf(file, source, i, 1), componentOf(file, source, i, 2)));
-        }
-    }
-
-    // The object is brought down to the survivors, whose arrays are written back; the
-    // emission then appends the new particles behind them.
-    if (deleteList.length() > 0) part.setCount(positions.length());
-    part.setPerParticleAttribute("position", positions);
-    part.setPerParticleAttribute("velocity", velocities);
-    part.setPerParticleAttribute("lifespanPP", lifespans);
-    for (CarriedArray& entry : carried) putBack(part, destinations[0].node(), entry, positions.length());
-
-    MString emitting("SprinxEmitter->Emitting  ");
-    emitting += static_cast<double>(newPoints.length());
-    emitting += " new particles";
-    MGlobal::displayInfo(emitting);
-
-    part.emit(newPoints, newVelocities);
-
-    part.setPerParticleAttribute("sprinxID", sprinxIds);
-    for (auto& entry : doubleArrays) part.setPerParticleAttribute(entry.first.c_str(), entry.second);
-    for (auto& entry : vectorArrays) part.setPerParticleAttribute(entry.first.c_str(), entry.second);
-
-    particles.reset();
-    return finish();
+    MGlobal::executeCommandOnIdle(removals, false);
+    MGlobal::executeCommand("refreshAE;", false, false);
 }

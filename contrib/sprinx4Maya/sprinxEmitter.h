@@ -3,6 +3,9 @@
 #ifndef SPRINX_EMITTER_H
 #define SPRINX_EMITTER_H
 
+#include "Sprinx.h"
+#include "sprinxShapeCore.h"
+
 #include <maya/M3dView.h>
 #include <maya/MDagPath.h>
 #include <maya/MDataBlock.h>
@@ -67,6 +70,19 @@ public:
     static MObject aMayaPPAttributes;
 
 private:
+    sprinx4Maya::CacheSource seenSource() { return {seenExtension, seenCacheDir, seenCachePrefix}; }
+    struct EmitterInputs;
+
+    // The steps of compute.
+    // The particle object of this output takes no more particles now.
+    bool isFull(MDataBlock& block, unsigned int plugIndex);
+    // Makes the particle object follow this frame's file; false when the file has no
+    // position or velocity.
+    bool followCache(const EmitterInputs& in, MDataBlock& block, int plugIndex, const MTime& currentTime,
+                     MFnParticleSystem& part, const MObject& particleNode);
+    // The file's attribute names in sprinxCacheAttributes, with mayaPPAttributes emptied.
+    void publishAttributeLists(const Sprinx::ParticlesData& file);
+
     MCallbackId sceneCallbackIds[3];
     MCallbackId connectionCallbackId;
     MString seenCacheDir;

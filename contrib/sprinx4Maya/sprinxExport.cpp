@@ -2,6 +2,7 @@
 
 #include "Readers.h"
 #include "Sprinx.h"
+#include "sprinx4MayaShared.h"
 
 #include <maya/MAnimControl.h>
 #include <maya/MArgDatabase.h>
@@ -170,6 +171,56 @@ void showNotWritten(const std::string& fileName, const std::string& why)
     MGlobal::displayError(MString("SprinxExport-> could not write ") + fileName.c_str() + ": " + why.c_str());
 }
 
+// The channels to write: id and position always, then those asked for.
+MStatus readChannels(const MArgDatabase& argData, std::vector<MString>& channels)
+{
+    channels.push_back("id");
+    channels.push_back("position");
+    std::vector<std::pair<MString, MString>> names;
+    const MStatus status = sprinx4Maya::readAttributeFlags(argData, kAttribute, names);
+    for (const auto& name : names) channels.push_back(name.first);
+    return status;
+}
+
+// What one export writes, frame after frame.
+struct ExportJob
+{
+    std::string dir;
+    MString prefix;
+    MString format;
+    std::vector<MString> channels;
+    bool flip = false;
+    long long first = 0;
+    long long last = 0;
+    bool ranged = false;
+};
+
+// One frame's file; false, reported, when it could not be written.
+bool exportFrame(MFnParticleSystem& part, const ExportJob& job, long long i, bool writable)
+{
+    const long long frame = job.ranged ? i : static_cast<long long>(MAnimControl::currentTime().as(MTime::kFilm));
+    const std::string fileName = outputName(job.dir, job.prefix.asChar(), frame, job.format.asChar());
+    MGlobal::displayInfo(MString("SprinxExport-> exporting: ") + fileName.c_str());
+    if (!writable) {
+        showNotWritten(fileName, std::string("no writer for the format ") + job.format.asChar());
+        return false;
+    }
+    if (job.ranged) MGlobal::viewFrame(static_cast<double>(i));
+
+    const int count = static_cast<int>(part.count());
+    sprinx4Maya::ParticlesGuard particles(Sprinx::createInterleave());
+    if (count <= 0) return true;
+    particles->addParticles(count);
+    const bool pdc = job.format == "pdc";
+    for (const MString& channel : job.channels) exportChannel(part, *particles, channel, count, pdc, job.flip);
+
+    const std::string why = writeFrame(job.dir, fileName, *particles);
+    particles.reset();
+    if (why.empty()) return true;
+    showNotWritten(fileName, why);
+    return false;
+}
+
 } // namespace
 
 SprinxExport::~SprinxExport() {}
@@ -234,19 +285,17 @@ MStatus SprinxExport::doIt(const MArgList& args)
         return MS::kFailure;
     }
 
+    ExportJob job;
     MString path;
     if (argData.isFlagSet(kPath)) argData.getFlagArgument(kPath, 0, path);
-    MString format;
-    if (argData.isFlagSet(kFormat)) argData.getFlagArgument(kFormat, 0, format);
-    MString prefix;
-    if (argData.isFlagSet(kFilePrefix)) argData.getFlagArgument(kFilePrefix, 0, prefix);
+    if (argData.isFlagSet(kFormat)) argData.getFlagArgument(kFormat, 0, job.format);
+    if (argData.isFlagSet(kFilePrefix)) argData.getFlagArgument(kFilePrefix, 0, job.prefix);
 
-    format = format.toLowerCase();
-    if (!acceptedFormat(format)) {
+    job.format = job.format.toLowerCase();
+    if (!acceptedFormat(job.format)) {
         MGlobal::displayError("SprinxExport-> format is one of: pda,pdb,pdc,prt,bin,bgeo,geo,ptc,mc,rib,ass");
         return MS::kFailure;
     }
-    const bool pdc = format == "pdc";
 
     int minFrame = kNoFrame;
     int maxFrame = kNoFrame;
@@ -254,7 +303,7 @@ MStatus SprinxExport::doIt(const MArgList& args)
     const bool hasMax = argData.isFlagSet(kMaxFrame);
     if (hasMin) argData.getFlagArgument(kMinFrame, 0, minFrame);
     if (hasMax) argData.getFlagArgument(kMaxFrame, 0, maxFrame);
-    const bool flip = argData.isFlagSet(kFlip);
+    job.flip = argData.isFlagSet(kFlip);
 
     MString objectName;
     argData.getCommandArgument(0, objectName);
@@ -266,69 +315,27 @@ MStatus SprinxExport::doIt(const MArgList& args)
         MGlobal::displayError("SprinxExport-> can't find your PARTICLESHAPE.");
         return MS::kFailure;
     }
-    if (prefix.length() == 0) prefix = objectName;
+    if (job.prefix.length() == 0) job.prefix = objectName;
 
-    std::vector<MString> channels;
-    channels.push_back("id");
-    channels.push_back("position");
-    bool haveVelocity = false;
-    const unsigned int uses = argData.numberOfFlagUses(kAttribute);
-    for (unsigned int i = 0; i < uses; ++i) {
-        MArgList use;
-        status = argData.getFlagArgumentList(kAttribute, i, use);
-        if (!status) return status;
-        MString name = use.asString(0, &status);
-        if (!status) return status;
-        if (name == "position" || name == "worldPosition" || name == "id" || name == "particleId") continue;
-        if (name == "velocity" || name == "worldVelocity") {
-            if (!haveVelocity) channels.push_back("velocity");
-            haveVelocity = true;
-            continue;
-        }
-        channels.push_back(name);
-    }
+    status = readChannels(argData, job.channels);
+    if (!status) return status;
 
     // With one bound only, the range is not a range: walking it would rewrite the current
     // frame's file up to a hundred thousand times (or not at all).
-    long long first = minFrame;
-    long long last = maxFrame;
+    job.first = minFrame;
+    job.last = maxFrame;
     if (hasMin != hasMax) {
         MGlobal::displayWarning("SprinxExport-> only one of -minFrame and -maxFrame given: exporting the current "
                                 "frame");
-        first = last = 0;
+        job.first = job.last = 0;
     }
     // Equal bounds are a range of one frame, exported like any other.
-    const bool ranged = hasMin && hasMax;
-    const bool writable = Sprinx::writers().count(format.asChar()) != 0;
+    job.ranged = hasMin && hasMax;
+    const bool writable = Sprinx::writers().count(job.format.asChar()) != 0;
 
-    const std::string dir = path.asChar();
+    job.dir = path.asChar();
     MFnParticleSystem part(node);
-    for (long long i = first; i <= last; ++i) {
-        const long long frame =
-            ranged ? i : static_cast<long long>(MAnimControl::currentTime().as(MTime::kFilm));
-        const std::string fileName = outputName(dir, prefix.asChar(), frame, format.asChar());
-        MGlobal::displayInfo(MString("SprinxExport-> exporting: ") + fileName.c_str());
-        if (!writable) {
-            showNotWritten(fileName, std::string("no writer for the format ") + format.asChar());
-            return MS::kFailure;
-        }
-        if (ranged) MGlobal::viewFrame(static_cast<double>(i));
-
-        const int count = static_cast<int>(part.count());
-        Sprinx::ParticlesDataMutable* particles = Sprinx::createInterleave();
-        if (count <= 0) {
-            particles->release();
-            continue;
-        }
-        particles->addParticles(count);
-        for (const MString& channel : channels) exportChannel(part, *particles, channel, count, pdc, flip);
-
-        const std::string why = writeFrame(dir, fileName, *particles);
-        particles->release();
-        if (!why.empty()) {
-            showNotWritten(fileName, why);
-            return MS::kFailure;
-        }
-    }
+    for (long long i = job.first; i <= job.last; ++i)
+        if (!exportFrame(part, job, i, writable)) return MS::kFailure;
     return MS::kSuccess;
 }

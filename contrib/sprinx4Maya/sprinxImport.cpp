@@ -24,6 +24,8 @@
 
 namespace {
 
+using sprinx4Maya::componentOf;
+
 const char* const kParticle = "-p";
 const char* const kHelp = "-h";
 const char* const kAttribute = "-atr";
@@ -45,15 +47,6 @@ bool findVectorAttribute(const Sprinx::ParticlesData& particles, const std::vect
     return false;
 }
 
-// Component c of particle i: floats as they are, integers (and string indices) by value.
-double componentOf(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute& attribute,
-                   Sprinx::ParticleIndex i, int c)
-{
-    if (attribute.type == Sprinx::INT || attribute.type == Sprinx::INDEXEDSTR)
-        return static_cast<double>(particles.valuesOf<int>(attribute, i)[c]);
-    return static_cast<double>(particles.valuesOf<float>(attribute, i)[c]);
-}
-
 bool findParticleShape(const MString& name, MObject& node)
 {
     MSelectionList list;
@@ -62,6 +55,119 @@ bool findParticleShape(const MString& name, MObject& node)
     if (node.apiType() == MFn::kParticle || node.apiType() == MFn::kNParticle) return true;
     MGlobal::displayError("SprinxImport-> can't find your PARTICLESHAPE.");
     return false;
+}
+
+// What the command line asks for: the object, and which file attributes go to which
+// per-particle attributes (position and id always, velocity once).
+struct ImportRequest
+{
+    bool shapeGiven = false;
+    MString shapeName;
+    std::vector<std::pair<MString, MString>> names;  // file attribute, Maya attribute
+};
+
+// The file's particles, when it can be read and holds any.
+sprinx4Maya::ParticlesGuard readParticles(const MString& path)
+{
+    MGlobal::displayInfo(MString("SprinxImport-> LOADING: ") + path);
+    sprinx4Maya::ParticlesGuard particles(Sprinx::read(path.asChar()));
+    if (!particles || particles->numParticles() <= 0) {
+        MGlobal::displayError("Particle Cache cannot be read, or does not Contain any particles");
+        return nullptr;
+    }
+    MString loaded("SprinxImport-> LOADED: ");
+    loaded += particles->numParticles();
+    loaded += " particles";
+    MGlobal::displayInfo(loaded);
+    return particles;
+}
+
+// The object "particle -n sprinxImport -p 0 0 0" makes.
+bool makeParticleObject(MString& shapeName, MObject& node)
+{
+    MStringArray made;
+    const MStatus status = MGlobal::executeCommand("particle -n sprinxImport -p 0 0 0", made, false, false);
+    if (!status || made.length() < 2) {
+        MGlobal::displayError("SprinxImport-> could not create a particle object");
+        return false;
+    }
+    shapeName = made[1];
+    return findParticleShape(shapeName, node);
+}
+
+// The file attributes asked for, each with the per-particle array it fills; a missing Maya
+// attribute is added first.
+struct ImportTables
+{
+    std::map<std::string, MVectorArray> vectorTable;
+    std::map<std::string, MDoubleArray> doubleTable;
+    std::map<std::string, MString> nameTable;
+    std::map<std::string, Sprinx::ParticleAttribute> fileAttributes;
+};
+
+void prepareAttributes(MFnParticleSystem& part, const Sprinx::ParticlesData& particles, const ImportRequest& request,
+                       ImportTables& tables)
+{
+    const MString objectName = part.particleName();
+    const int count = particles.numParticles();
+    for (const auto& name : request.names) {
+        const MString& c = name.first;
+        const MString& m = name.second;
+        Sprinx::ParticleAttribute attribute;
+        if (!particles.attributeInfo(c.asChar(), attribute)) continue;
+        // A value is read as one or three 4-byte components; a type without storage has none.
+        const bool stored = Sprinx::componentSize(attribute.type) == 4;
+        if (stored && attribute.count == 3) {
+            if (!part.isPerParticleVectorAttribute(m)) {
+                const MString command = sprinx4Maya::addPPAttrCommand(m, sprinx4Maya::kVectorArrayPP, objectName);
+                if (command.length() == 0) continue;
+                MGlobal::displayInfo(MString("sprinxImport->adding ppAttr ") + m);
+                MGlobal::executeCommand(command, false, false);
+            }
+            tables.vectorTable[c.asChar()] = MVectorArray(count);
+            tables.doubleTable.erase(c.asChar());
+        } else if (stored && attribute.count == 1) {
+            if (!part.isPerParticleDoubleAttribute(m)) {
+                const MString command = sprinx4Maya::addPPAttrCommand(m, sprinx4Maya::kDoubleArrayPP, objectName);
+                if (command.length() == 0) continue;
+                MGlobal::displayInfo(MString("SprinxEmiter->adding ppAttr ") + m);
+                MGlobal::executeCommand(command, false, false);
+            }
+            tables.doubleTable[c.asChar()] = MDoubleArray(count);
+            tables.vectorTable.erase(c.asChar());
+        } else {
+            MGlobal::displayError(MString("SprinxEmitter->skipping attr: ") + c);
+            continue;
+        }
+        tables.nameTable[c.asChar()] = m;
+        tables.fileAttributes[c.asChar()] = attribute;
+    }
+}
+
+// Positions, velocities (zero without them) and the tables' arrays, from the file.
+void readValues(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute& position,
+                const Sprinx::ParticleAttribute* velocity, ImportTables& tables, MPointArray& points,
+                MVectorArray& velocities)
+{
+    const int count = particles.numParticles();
+    for (int i = 0; i < count; ++i) {
+        const Sprinx::ParticleIndex index = static_cast<Sprinx::ParticleIndex>(i);
+        const float* p = particles.valuesOf<float>(position, index);
+        points.append(MPoint(p[0], p[1], p[2], 1.0));
+        if (velocity) {
+            const float* v = particles.valuesOf<float>(*velocity, index);
+            velocities.append(MVector(v[0], v[1], v[2]));
+        }
+        for (auto& entry : tables.vectorTable) {
+            const Sprinx::ParticleAttribute& source = tables.fileAttributes[entry.first];
+            entry.second[i] =
+                MVector(componentOf(particles, source, i, 0), componentOf(particles, source, i, 1),
+                        componentOf(particles, source, i, 2));
+        }
+        for (auto& entry : tables.doubleTable)
+            entry.second[i] = componentOf(particles, tables.fileAttributes[entry.first], i, 0);
+    }
+    if (!velocity) velocities.setLength(static_cast<unsigned int>(count));
 }
 
 } // namespace
@@ -117,45 +223,18 @@ MStatus SprinxImport::doIt(const MArgList& args)
         return MS::kFailure;
     }
 
-    const bool shapeGiven = argData.isFlagSet(kParticle);
-    MString shapeName;
-    if (shapeGiven) {
-        argData.getFlagArgument(kParticle, 0, shapeName);
-        if (shapeName.length() == 0) {
+    ImportRequest request;
+    request.shapeGiven = argData.isFlagSet(kParticle);
+    if (request.shapeGiven) {
+        argData.getFlagArgument(kParticle, 0, request.shapeName);
+        if (request.shapeName.length() == 0) {
             printUsage();
             MGlobal::displayError("Please supply particleShape argument");
             return MS::kFailure;
         }
     }
-
-    std::vector<MString> cacheNames;
-    std::vector<MString> mayaNames;
-    bool haveVelocity = false;
-    const unsigned int uses = argData.numberOfFlagUses(kAttribute);
-    for (unsigned int i = 0; i < uses; ++i) {
-        MArgList use;
-        status = argData.getFlagArgumentList(kAttribute, i, use);
-        if (!status) return status;
-        const MString cacheName = use.asString(0, &status);
-        if (!status) return status;
-        MString mayaName = cacheName;
-        if (use.length() > 1) {
-            mayaName = use.asString(1, &status);
-            if (!status) return status;
-        }
-        if (cacheName == "position" || cacheName == "worldPosition" || cacheName == "id" || cacheName == "particleId")
-            continue;
-        if (cacheName == "velocity" || cacheName == "worldVelocity") {
-            if (!haveVelocity) {
-                cacheNames.push_back("velocity");
-                mayaNames.push_back("velocity");
-            }
-            haveVelocity = true;
-            continue;
-        }
-        cacheNames.push_back(cacheName);
-        mayaNames.push_back(mayaName);
-    }
+    status = sprinx4Maya::readAttributeFlags(argData, kAttribute, request.names);
+    if (!status) return status;
 
     MString path;
     argData.getCommandArgument(0, path);
@@ -165,54 +244,24 @@ MStatus SprinxImport::doIt(const MArgList& args)
     }
 
     MObject node;
-    if (shapeGiven && !findParticleShape(shapeName, node)) return MS::kFailure;
+    if (request.shapeGiven && !findParticleShape(request.shapeName, node)) return MS::kFailure;
 
     // Nothing in the scene changes until the file has been read and holds what an import
     // needs: a given object keeps its particles, and no object is made for a bad file.
-    MGlobal::displayInfo(MString("SprinxImport-> LOADING: ") + path);
-    Sprinx::ParticlesDataMutable* particles = Sprinx::read(path.asChar());
-    if (!particles || particles->numParticles() <= 0) {
-        MGlobal::displayError("Particle Cache cannot be read, or does not Contain any particles");
-        if (particles) particles->release();
-        return MS::kFailure;
-    }
-    const int count = particles->numParticles();
-    MString loaded("SprinxImport-> LOADED: ");
-    loaded += count;
-    loaded += " particles";
-    MGlobal::displayInfo(loaded);
-
+    sprinx4Maya::ParticlesGuard particles = readParticles(path);
+    if (!particles) return MS::kFailure;
     Sprinx::ParticleAttribute position;
     if (!findVectorAttribute(*particles, {"position", "Position"}, position)) {
         MGlobal::displayError("SprinxImport->Failed to find position attribute ");
-        particles->release();
         return MS::kFailure;
     }
     Sprinx::ParticleAttribute velocity;
     const bool hasVelocity = findVectorAttribute(*particles, {"velocity", "Velocity", "vel", "Vel"}, velocity);
     if (!hasVelocity) MGlobal::displayWarning("SprinxImport->Failed to find Velocity attribute ");
 
-    if (!shapeGiven) {
-        MStringArray made;
-        status = MGlobal::executeCommand("particle -n sprinxImport -p 0 0 0", made, false, false);
-        if (!status || made.length() < 2) {
-            MGlobal::displayError("SprinxImport-> could not create a particle object");
-            particles->release();
-            return MS::kFailure;
-        }
-        shapeName = made[1];
-        if (!findParticleShape(shapeName, node)) {
-            particles->release();
-            return MS::kFailure;
-        }
-    }
-
+    if (!request.shapeGiven && !makeParticleObject(request.shapeName, node)) return MS::kFailure;
     MFnParticleSystem part(node, &status);
-    if (!status) {
-        particles->release();
-        return status;
-    }
-    const MString objectName = part.particleName();
+    if (!status) return status;
     // A made object starts with the one particle that "particle -p 0 0 0" puts at the
     // origin; emptying it too keeps that particle out of the import.
     {
@@ -222,67 +271,17 @@ MStatus SprinxImport::doIt(const MArgList& args)
         part.setPerParticleAttribute("velocity", empty);
     }
 
-    std::map<std::string, MVectorArray> vectorTable;
-    std::map<std::string, MDoubleArray> doubleTable;
-    std::map<std::string, MString> nameTable;
-    std::map<std::string, Sprinx::ParticleAttribute> fileAttributes;
-    for (size_t j = 0; j < cacheNames.size(); ++j) {
-        const MString& c = cacheNames[j];
-        const MString& m = mayaNames[j];
-        Sprinx::ParticleAttribute attribute;
-        if (!particles->attributeInfo(c.asChar(), attribute)) continue;
-        // A value is read as one or three 4-byte components; a type without storage has none.
-        const bool stored = Sprinx::componentSize(attribute.type) == 4;
-        if (stored && attribute.count == 3) {
-            if (!part.isPerParticleVectorAttribute(m)) {
-                const MString command = sprinx4Maya::addPPAttrCommand(m, sprinx4Maya::kVectorArrayPP, objectName);
-                if (command.length() == 0) continue;
-                MGlobal::displayInfo(MString("sprinxImport->adding ppAttr ") + m);
-                MGlobal::executeCommand(command, false, false);
-            }
-            vectorTable[c.asChar()] = MVectorArray(count);
-            doubleTable.erase(c.asChar());
-        } else if (stored && attribute.count == 1) {
-            if (!part.isPerParticleDoubleAttribute(m)) {
-                const MString command = sprinx4Maya::addPPAttrCommand(m, sprinx4Maya::kDoubleArrayPP, objectName);
-                if (command.length() == 0) continue;
-                MGlobal::displayInfo(MString("SprinxEmiter->adding ppAttr ") + m);
-                MGlobal::executeCommand(command, false, false);
-            }
-            doubleTable[c.asChar()] = MDoubleArray(count);
-            vectorTable.erase(c.asChar());
-        } else {
-            MGlobal::displayError(MString("SprinxEmitter->skipping attr: ") + c);
-            continue;
-        }
-        nameTable[c.asChar()] = m;
-        fileAttributes[c.asChar()] = attribute;
-    }
-
+    ImportTables tables;
+    prepareAttributes(part, *particles, request, tables);
     MPointArray points;
     MVectorArray velocities;
-    for (int i = 0; i < count; ++i) {
-        const Sprinx::ParticleIndex index = static_cast<Sprinx::ParticleIndex>(i);
-        const float* p = particles->valuesOf<float>(position, index);
-        points.append(MPoint(p[0], p[1], p[2], 1.0));
-        if (hasVelocity) {
-            const float* v = particles->valuesOf<float>(velocity, index);
-            velocities.append(MVector(v[0], v[1], v[2]));
-        }
-        for (auto& entry : vectorTable) {
-            const Sprinx::ParticleAttribute& source = fileAttributes[entry.first];
-            entry.second[i] = MVector(componentOf(*particles, source, index, 0), componentOf(*particles, source, index, 1),
-                                      componentOf(*particles, source, index, 2));
-        }
-        for (auto& entry : doubleTable) entry.second[i] = componentOf(*particles, fileAttributes[entry.first], index, 0);
-    }
-    if (!hasVelocity) velocities.setLength(static_cast<unsigned int>(count));
-    particles->release();
+    readValues(*particles, position, hasVelocity ? &velocity : nullptr, tables, points, velocities);
+    particles.reset();
 
     part.setCount(points.length());
     part.emit(points, velocities);
-    for (auto& entry : doubleTable) part.setPerParticleAttribute(nameTable[entry.first], entry.second);
-    for (auto& entry : vectorTable) part.setPerParticleAttribute(nameTable[entry.first], entry.second);
+    for (auto& entry : tables.doubleTable) part.setPerParticleAttribute(tables.nameTable[entry.first], entry.second);
+    for (auto& entry : tables.vectorTable) part.setPerParticleAttribute(tables.nameTable[entry.first], entry.second);
     part.saveInitialState();
     return MS::kSuccess;
 }

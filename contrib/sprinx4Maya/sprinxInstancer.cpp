@@ -1,10 +1,9 @@
 #include "sprinxInstancer.h"
 
 #include "sprinx4MayaShared.h"
+#include "sprinxShapeCore.h"
 #include "sprinxInstancerValues.h"
 
-#include <maya/MArrayDataBuilder.h>
-#include <maya/MArrayDataHandle.h>
 #include <maya/MDataHandle.h>
 #include <maya/MDoubleArray.h>
 #include <maya/MFnEnumAttribute.h>
@@ -12,15 +11,12 @@
 #include <maya/MFnTypedAttribute.h>
 #include <maya/MFnUnitAttribute.h>
 #include <maya/MGlobal.h>
-#include <maya/MIntArray.h>
 #include <maya/MPoint.h>
-#include <maya/MSceneMessage.h>
 #include <maya/MTime.h>
 #include <maya/MVector.h>
 #include <maya/MVectorArray.h>
 
 #include <cmath>
-#include <cstdio>
 #include <initializer_list>
 #include <iostream>
 #include <map>
@@ -55,6 +51,8 @@ MObject sprinxInstancer::time;
 
 namespace {
 
+using sprinx4Maya::findAttribute;
+
 // Where a failed call on the instance data is reported. The numbers are fixed: scripts that
 // watch the log for these reports key on them, so they do not follow edits of this file.
 enum ApiCallLine {
@@ -76,20 +74,6 @@ void reportApiError(const MStatus& status, int line)
     if (status == MS::kSuccess) return;
     std::cerr << "\nAPI error detected in " << __FILE__ << " at line " << line << std::endl;
     status.perror("");
-}
-
-// The first of the names whose attribute has at least minCount readable components.
-bool findAttribute(const Sprinx::ParticlesData& particles, std::initializer_list<const char*> names, int minCount,
-                   Sprinx::ParticleAttribute& found)
-{
-    for (const char* name : names) {
-        Sprinx::ParticleAttribute attribute;
-        if (particles.attributeInfo(name, attribute) && readable(attribute, minCount)) {
-            found = attribute;
-            return true;
-        }
-    }
-    return false;
 }
 
 // An index past the container's attributes counts as none.
@@ -142,6 +126,30 @@ void emptyArrays(MFnArrayAttrsData& data)
     }
 }
 
+// The data object's vector array of that name, created when it has none. The array is the
+// object's own (returned as a prvalue: a copy would be filled in vain).
+MVectorArray vectorArrayOf(MFnArrayAttrsData& data, const char* name, bool& found, MStatus& status)
+{
+    MFnArrayAttrsData::Type type;
+    found = data.checkArrayExist(name, type);
+    return found ? data.getVectorData(name, &status) : data.vectorArray(name, &status);
+}
+
+MDoubleArray doubleArrayOf(MFnArrayAttrsData& data, const char* name, bool& found, MStatus& status)
+{
+    MFnArrayAttrsData::Type type;
+    found = data.checkArrayExist(name, type);
+    return found ? data.getDoubleData(name, &status) : data.doubleArray(name, &status);
+}
+
+// Whole frames a second; a time unit longer than a second (minutes, hours) keeps its
+// fraction, where the whole number would be 0 and the positions infinite.
+double framesPerSecond()
+{
+    const double unitsPerSecond = MTime(1.0, MTime::kSeconds).asUnits(MTime::uiUnit());
+    return unitsPerSecond >= 1.0 ? static_cast<int>(static_cast<float>(unitsPerSecond)) : unitsPerSecond;
+}
+
 } // namespace
 
 sprinxInstReaderCache::sprinxInstReaderCache() : particles(nullptr) { bbox.clear(); }
@@ -160,10 +168,15 @@ sprinxInstancer::sprinxInstancer()
 sprinxInstancer::~sprinxInstancer()
 {
     dropParticles();
-    for (MCallbackId callback : sceneCallbackIds) MMessage::removeCallback(callback);
+    sprinx4Maya::removeCallbacks(sceneCallbackIds);
 }
 
 void* sprinxInstancer::creator() { return new sprinxInstancer; }
+
+sprinx4Maya::CacheAttributes sprinxInstancer::cacheAttributes()
+{
+    return {aCacheDir, aCacheFile, aCacheOffset, aCacheStatic, aCacheFormat};
+}
 
 MStatus sprinxInstancer::initialize()
 {
@@ -172,45 +185,9 @@ MStatus sprinxInstancer::initialize()
     MFnEnumAttribute eAttr;
     MFnUnitAttribute uAttr;
 
-    aUpdateCache = nAttr.create("updateCache", "upc", MFnNumericData::kInt, 0);
-    nAttr.setHidden(true);
-
-    aSize = uAttr.create("iconSize", "isz", MFnUnitAttribute::kDistance, 0.25);
-
-    aFlipYZ = nAttr.create("flipYZ", "fyz", MFnNumericData::kBoolean, 0);
-    nAttr.setKeyable(true);
-
-    aCacheDir = tAttr.create("cacheDir", "cachD", MFnData::kString);
-    tAttr.setReadable(true);
-    tAttr.setWritable(true);
-    tAttr.setKeyable(true);
-    tAttr.setConnectable(true);
-    tAttr.setStorable(true);
-
-    aCacheFile = tAttr.create("cachePrefix", "cachP", MFnData::kString);
-    tAttr.setReadable(true);
-    tAttr.setWritable(true);
-    tAttr.setKeyable(true);
-    tAttr.setConnectable(true);
-    tAttr.setStorable(true);
-
-    aCacheOffset = nAttr.create("cacheOffset", "coff", MFnNumericData::kInt, 0);
-    nAttr.setKeyable(true);
-
-    aCacheStatic = nAttr.create("staticCache", "statC", MFnNumericData::kBoolean, 0);
-    nAttr.setKeyable(true);
-
-    aCacheActive = nAttr.create("cacheActive", "cAct", MFnNumericData::kBoolean, 1);
-    nAttr.setKeyable(true);
-
-    aCacheFormat = sprinx4Maya::createCacheFormatAttribute(eAttr);
-
-    aSprinxAttributes = tAttr.create("sprinxCacheAttributes", "spxCAts", MFnData::kString);
-    tAttr.setArray(true);
-    tAttr.setUsesArrayDataBuilder(true);
-
-    aPointSize = nAttr.create("pointSize", "ptsz", MFnNumericData::kInt, 2);
-    nAttr.setKeyable(true);
+    sprinx4Maya::createShapeAttributes({aUpdateCache, aSize, aFlipYZ, aCacheDir, aCacheFile, aCacheOffset, aCacheStatic,
+                                        aCacheActive, aCacheFormat, aSprinxAttributes, aPointSize, aForceReload,
+                                        aRenderCachePath});
 
     aDrawStyle = eAttr.create("drawStyle", "drwStyl", 0);
     eAttr.addField("points", 0);
@@ -218,24 +195,18 @@ MStatus sprinxInstancer::initialize()
     eAttr.addField("boundingBox", 3);
     eAttr.setChannelBox(true);
 
-    aForceReload = nAttr.create("forceReload", "frel", MFnNumericData::kBoolean, 0);
-    nAttr.setKeyable(false);
-
-    aRenderCachePath = tAttr.create("renderCachePath", "rcp", MFnData::kString);
-    tAttr.setHidden(true);
-
-    aRotationFrom = nAttr.create("rotationFrom", "rfrm", MFnNumericData::kInt, -1);
-    nAttr.setKeyable(true);
-    aLastRotationFrom = nAttr.create("lastRotationFrom", "lrfrm", MFnNumericData::kInt, -1);
-    nAttr.setKeyable(true);
-    aScaleFrom = nAttr.create("scaleFrom", "sfrm", MFnNumericData::kInt, -1);
-    nAttr.setKeyable(true);
-    aLastScaleFrom = nAttr.create("lastScaleFrom", "lsfrm", MFnNumericData::kInt, -1);
-    nAttr.setKeyable(true);
-    aIndexFrom = nAttr.create("indexFrom", "ifrm", MFnNumericData::kInt, -1);
-    nAttr.setKeyable(true);
-    aShaderIndexFrom = nAttr.create("shaderIndexFrom", "sifrm", MFnNumericData::kInt, -1);
-    nAttr.setKeyable(true);
+    const struct
+    {
+        MObject* attribute;
+        const char* longName;
+        const char* shortName;
+    } indexes[] = {{&aRotationFrom, "rotationFrom", "rfrm"},       {&aLastRotationFrom, "lastRotationFrom", "lrfrm"},
+                   {&aScaleFrom, "scaleFrom", "sfrm"},             {&aLastScaleFrom, "lastScaleFrom", "lsfrm"},
+                   {&aIndexFrom, "indexFrom", "ifrm"},             {&aShaderIndexFrom, "shaderIndexFrom", "sifrm"}};
+    for (const auto& index : indexes) {
+        *index.attribute = nAttr.create(index.longName, index.shortName, MFnNumericData::kInt, -1);
+        nAttr.setKeyable(true);
+    }
 
     aInstanceData = tAttr.create("instanceData", "instd", MFnArrayAttrsData::kDynArrayAttrs);
     tAttr.setReadable(true);
@@ -248,49 +219,18 @@ MStatus sprinxInstancer::initialize()
     time = uAttr.create("time", "tm", MFnUnitAttribute::kTime, 0.0);
     uAttr.setKeyable(true);
 
-    addAttribute(aUpdateCache);
-    addAttribute(aSize);
-    addAttribute(aFlipYZ);
-    addAttribute(aCacheDir);
-    addAttribute(aCacheFile);
-    addAttribute(aCacheOffset);
-    addAttribute(aCacheStatic);
-    addAttribute(aCacheActive);
-    addAttribute(aCacheFormat);
-    addAttribute(aSprinxAttributes);
-    addAttribute(aPointSize);
-    addAttribute(aDrawStyle);
-    addAttribute(aForceReload);
-    addAttribute(aRenderCachePath);
-    addAttribute(aRotationFrom);
-    addAttribute(aLastRotationFrom);
-    addAttribute(aScaleFrom);
-    addAttribute(aLastScaleFrom);
-    addAttribute(aIndexFrom);
-    addAttribute(aShaderIndexFrom);
-    addAttribute(aInstanceData);
-    addAttribute(aComputeVeloPos);
-    addAttribute(time);
+    for (const MObject* attribute :
+         {&aUpdateCache, &aSize, &aFlipYZ, &aCacheDir, &aCacheFile, &aCacheOffset, &aCacheStatic, &aCacheActive,
+          &aCacheFormat, &aSprinxAttributes, &aPointSize, &aDrawStyle, &aForceReload, &aRenderCachePath, &aRotationFrom,
+          &aLastRotationFrom, &aScaleFrom, &aLastScaleFrom, &aIndexFrom, &aShaderIndexFrom, &aInstanceData,
+          &aComputeVeloPos, &time})
+        addAttribute(*attribute);
 
-    attributeAffects(aCacheDir, aUpdateCache);
-    attributeAffects(aSize, aUpdateCache);
-    attributeAffects(aFlipYZ, aUpdateCache);
-    attributeAffects(aCacheFile, aUpdateCache);
-    attributeAffects(aCacheOffset, aUpdateCache);
-    attributeAffects(aCacheStatic, aUpdateCache);
-    attributeAffects(aCacheFormat, aUpdateCache);
-    attributeAffects(aPointSize, aUpdateCache);
-    attributeAffects(aDrawStyle, aUpdateCache);
-    attributeAffects(aForceReload, aUpdateCache);
-    attributeAffects(aInstanceData, aUpdateCache);
-    attributeAffects(aRotationFrom, aUpdateCache);
-    attributeAffects(aLastRotationFrom, aUpdateCache);
-    attributeAffects(aScaleFrom, aUpdateCache);
-    attributeAffects(aLastScaleFrom, aUpdateCache);
-    attributeAffects(aIndexFrom, aUpdateCache);
-    attributeAffects(aShaderIndexFrom, aUpdateCache);
-    attributeAffects(aComputeVeloPos, aUpdateCache);
-    attributeAffects(time, aUpdateCache);
+    for (const MObject* input :
+         {&aCacheDir, &aSize, &aFlipYZ, &aCacheFile, &aCacheOffset, &aCacheStatic, &aCacheFormat, &aPointSize,
+          &aDrawStyle, &aForceReload, &aInstanceData, &aRotationFrom, &aLastRotationFrom, &aScaleFrom, &aLastScaleFrom,
+          &aIndexFrom, &aShaderIndexFrom, &aComputeVeloPos, &time})
+        attributeAffects(*input, aUpdateCache);
     attributeAffects(time, aInstanceData);
     // Whatever chooses the file or what is built from it changes the published data too.
     for (const MObject* input : {&aCacheDir, &aCacheFile, &aCacheOffset, &aCacheStatic, &aCacheFormat, &aFlipYZ,
@@ -303,10 +243,7 @@ MStatus sprinxInstancer::initialize()
 void sprinxInstancer::postConstructor()
 {
     setRenderable(true);
-    sceneCallbackIds[0] = MSceneMessage::addCallback(MSceneMessage::kAfterOpen, reInit, this);
-    sceneCallbackIds[1] = MSceneMessage::addCallback(MSceneMessage::kAfterImport, reInit, this);
-    // Registered by number: its name differs between interface versions.
-    sceneCallbackIds[2] = MSceneMessage::addCallback(static_cast<MSceneMessage::Message>(12), reInit, this);
+    sprinx4Maya::addSceneCallbacks(sceneCallbackIds, reInit, this);
 }
 
 void sprinxInstancer::reInit(void* data) { static_cast<sprinxInstancer*>(data)->initCallback(); }
@@ -314,11 +251,7 @@ void sprinxInstancer::reInit(void* data) { static_cast<sprinxInstancer*>(data)->
 void sprinxInstancer::initCallback()
 {
     const MObject self = thisMObject();
-    short format = 0;
-    MPlug(self, aCacheFormat).getValue(format);
-    seenExtension = sprinx4Maya::setExt(format);
-    MPlug(self, aCacheDir).getValue(seenCacheDir);
-    MPlug(self, aCacheFile).getValue(seenCachePrefix);
+    seenSource().readFrom(self, cacheAttributes());
     MPlug(self, aSize).getValue(iconSizeCm);
     cacheChanged = false;
 }
@@ -331,14 +264,7 @@ MBoundingBox sprinxInstancer::boundingBox() const
     return MBoundingBox(cache->bbox.min(), cache->bbox.max());
 }
 
-bool sprinxInstancer::GetPlugData()
-{
-    int value = 0;
-    MPlug(thisMObject(), aUpdateCache).getValue(value);
-    const bool changed = value != lastUpdateValue;
-    lastUpdateValue = value;
-    return changed;
-}
+bool sprinxInstancer::GetPlugData() { return sprinx4Maya::pullUpdateCache(thisMObject(), aUpdateCache, lastUpdateValue); }
 
 sprinxInstReaderCache* sprinxInstancer::updateParticleCache()
 {
@@ -348,8 +274,7 @@ sprinxInstReaderCache* sprinxInstancer::updateParticleCache()
 
 void sprinxInstancer::dropParticles()
 {
-    if (pvCache.particles) pvCache.particles->release();
-    pvCache.particles = nullptr;
+    sprinx4Maya::releaseHeld(pvCache.particles);
     forgetAttributes();
 }
 
@@ -365,239 +290,233 @@ void sprinxInstancer::forgetAttributes()
     pvCache.indexAttr = Sprinx::ParticleAttribute();
 }
 
+// This evaluation's inputs, besides the cache location.
+struct sprinxInstancer::Inputs
+{
+    // As given: the published names step sets those past the names back to -1.
+    int rotationFrom = -1;
+    int lastRotationFrom = -1;
+    int scaleFrom = -1;
+    int lastScaleFrom = -1;
+    int indexFrom = -1;
+    int shaderIndexFrom = -1;
+    sprinx4Maya::CacheLocation location;
+    bool forceReload = false;
+    bool flipYZ = false;
+    MString renderCachePath;
+    bool computeVeloPos = false;
+    int integerFrame = 0;
+    float frameDelta = 0.0f;
+    bool isSubFrame = false;
+};
+
 MStatus sprinxInstancer::compute(const MPlug& plug, MDataBlock& block)
 {
-    const int rotationFromIn = block.inputValue(aRotationFrom).asInt();
-    const int lastRotationFromIn = block.inputValue(aLastRotationFrom).asInt();
-    const int scaleFromIn = block.inputValue(aScaleFrom).asInt();
-    const int lastScaleFromIn = block.inputValue(aLastScaleFrom).asInt();
-    const int indexFromIn = block.inputValue(aIndexFrom).asInt();
-    const int shaderIndexFrom = block.inputValue(aShaderIndexFrom).asInt();
+    Inputs in;
+    in.rotationFrom = block.inputValue(aRotationFrom).asInt();
+    in.lastRotationFrom = block.inputValue(aLastRotationFrom).asInt();
+    in.scaleFrom = block.inputValue(aScaleFrom).asInt();
+    in.lastScaleFrom = block.inputValue(aLastScaleFrom).asInt();
+    in.indexFrom = block.inputValue(aIndexFrom).asInt();
+    in.shaderIndexFrom = block.inputValue(aShaderIndexFrom).asInt();
     if (!block.inputValue(aCacheActive).asBool()) return MS::kSuccess;
 
     if (plug != aUpdateCache && plug != aInstanceData) return MS::kUnknownParameter;
 
-    const MString cacheDir = block.inputValue(aCacheDir).asString();
-    const MString cachePrefix = block.inputValue(aCacheFile).asString();
-    if (cacheDir.length() == 0 || cachePrefix.length() == 0) return MS::kFailure;
+    if (!sprinx4Maya::readCacheLocation(block, cacheAttributes(), in.location)) return MS::kFailure;
+    readFrameInputs(block, in);
 
-    const bool staticCache = block.inputValue(aCacheStatic).asBool();
-    const int cacheOffset = block.inputValue(aCacheOffset).asInt();
-    const short cacheFormat = block.inputValue(aCacheFormat).asShort();
-    const bool forceReload = block.inputValue(aForceReload).asBool();
-    const double t = block.inputValue(time).asTime().value();
-    const bool flipYZ = block.inputValue(aFlipYZ).asBool();
-    const MString renderCachePath = block.inputValue(aRenderCachePath).asString();
-    const bool computeVeloPos = block.inputValue(aComputeVeloPos).asBool();
-
-    const int integerFrame = static_cast<int>(std::floor(t + 0.52));
-    const float frameDelta = static_cast<float>(t - integerFrame);
-    const bool isSubFrame = frameDelta != 0.0f;
-
-    int cachePadding = 0;
-    MString formatExt, framePath, renderPath;
-    sprinx4Maya::updateFileName(cachePrefix, cacheDir, staticCache, cacheOffset, cacheFormat, integerFrame,
-                                cachePadding, formatExt, framePath, renderPath);
-
+    const sprinx4Maya::CacheFrame frame = sprinx4Maya::resolveCacheFrame(in.location, in.integerFrame);
     // The instancer hands the renderer this frame's own file, not the path with its token.
-    if (renderCachePath != framePath || renderCachePath != loadedFile)
-        block.outputValue(aRenderCachePath).set(framePath);
-
-    cacheChanged = false;
-    if (formatExt != seenExtension || cacheDir != seenCacheDir || cachePrefix != seenCachePrefix ||
-        flipYZ != seenFlipYZ || forceReload) {
-        cacheChanged = true;
-        seenExtension = formatExt;
-        seenCacheDir = cacheDir;
-        seenCachePrefix = cachePrefix;
-        seenFlipYZ = flipYZ;
-        block.outputValue(aForceReload).set(false);
-    }
-
-    const bool exists = sprinx4Maya::sprinxCacheExists(framePath.asChar());
-    if (!exists) {
-        dropParticles();
-        pvCache.bbox.clear();
-        loadedFile = "";
-    }
-
-    MFnArrayAttrsData& data = pvCache.instanceDataFn;
-    if (framePath.length() != 0 && exists && (framePath != loadedFile || forceReload)) {
-        cacheChanged = true;
-        MGlobal::displayWarning(MString("SprinxInstancer->Loading: ") + framePath);
-
-        dropParticles();
-        pvCache.particles = Sprinx::read(framePath.asChar());
-        loadedFile = framePath;
-
-        const int count = pvCache.particles ? pvCache.particles->numParticles() : 0;
-        if (count == 0) {
-            // The box of the file held before would outlive its particles.
-            pvCache.bbox.clear();
-        } else {
-            char text[64];
-            std::snprintf(text, sizeof text, "%d", count);
-            MGlobal::displayInfo(MString("SprinxInstancer-> LOADED: ") + text + " particles");
-            block.outputValue(aForceReload).set(false);
-            block.setClean(aForceReload);
-            data.clear();
-        }
-    }
+    if (in.renderCachePath != frame.framePath || in.renderCachePath != loadedFile)
+        block.outputValue(aRenderCachePath).set(frame.framePath);
+    noteSourceChange(block, in, frame);
+    loadFrame(block, frame, in.forceReload);
 
     // A file without particles instances nothing: the arrays of the file before must not
     // be published with it.
     if (pvCache.particles && pvCache.particles->numParticles() == 0) {
-        emptyArrays(data);
+        emptyArrays(pvCache.instanceDataFn);
         block.outputValue(aInstanceData).set(pvCache.instanceDataObject);
         block.setClean(aInstanceData);
         block.setClean(plug);
         return MS::kSuccess;
     }
-
-    if (pvCache.particles) {
-        const Sprinx::ParticlesData& particles = *pvCache.particles;
-        const int count = particles.numParticles();
-        const int n = particles.numAttributes();
-        MFnArrayAttrsData::Type arrayType;
-        MStatus status;
-
-        hasVelocity = false;
-        if (computeVeloPos) {
-            // A velocity without three components cannot move a position.
-            hasVelocity = findAttribute(particles, {"velocity", "Velocity", "V"}, 3, pvCache.velocityAttr);
-            if (!hasVelocity)
-                MGlobal::displayWarning("SprinxInstancer->Failed to find velocity attribute motion blur will be impaired ");
-        }
-
-        pvCache.bbox.clear();
-        // Positions are read as three floats per particle; fewer components are no position.
-        if (!findAttribute(particles, {"position", "Position"}, 3, pvCache.positionAttr)) {
-            // Kept, but the draw class must not read it with a record of another container.
-            pvCache.positionAttr = Sprinx::ParticleAttribute();
-            MGlobal::displayError("SprinxInstancer->Failed to find position attribute ");
-            return MS::kFailure;
-        }
-        const bool positionFound = data.checkArrayExist("position", arrayType);
-        MVectorArray positions =
-            positionFound ? data.getVectorData("position", &status) : data.vectorArray("position", &status);
-        reportApiError(status, positionFound ? kPositionFound : kPositionCreated);
-        positions.clear();
-        const bool moving = hasVelocity && isSubFrame;
-        // Whole frames a second; a time unit longer than a second (minutes, hours) keeps its
-        // fraction, where the whole number would be 0 and the positions infinite.
-        const double unitsPerSecond = MTime(1.0, MTime::kSeconds).asUnits(MTime::uiUnit());
-        const double fps = unitsPerSecond >= 1.0 ? static_cast<int>(static_cast<float>(unitsPerSecond)) : unitsPerSecond;
-        for (int i = 0; i < count; ++i) {
-            double p[3];
-            for (int k = 0; k < 3; ++k) {
-                p[k] = component(particles, pvCache.positionAttr, i, k);
-                if (moving) p[k] += component(particles, pvCache.velocityAttr, i, k) / fps * frameDelta;
-            }
-            positions.append(MVector(p[0], p[1], p[2]));
-            pvCache.bbox.expand(MPoint(p[0], p[1], p[2], 1.0));
-        }
-
-        // An id must hold the four bytes that are read as its value.
-        if (!findAttribute(particles, {"id", "ID", "particleId", "ParticleId"}, 1, pvCache.idAttr)) {
-            MGlobal::displayError("SprinxInstancer->Failed to find id attribute ");
-            return MS::kFailure;
-        }
-        const bool idFound = data.checkArrayExist("id", arrayType);
-        MDoubleArray ids = idFound ? data.getDoubleData("id", &status) : data.doubleArray("id", &status);
-        reportApiError(status, idFound ? kIdFound : kIdCreated);
-        ids.clear();
-        for (int i = 0; i < count; ++i) ids.append(static_cast<double>(bits(particles, pvCache.idAttr, i)));
-
-        // The name step below still sees the indexes as given, to set those past the names back.
-        const int rotationFrom = usable(rotationFromIn, n);
-        const int lastRotationFrom = usable(lastRotationFromIn, n);
-        const int scaleFrom = usable(scaleFromIn, n);
-        const int lastScaleFrom = usable(lastScaleFromIn, n);
-        const int indexFrom = usable(indexFromIn, n);
-
-        // After a sub-frame the arrays hold extrapolated values, which a whole frame replaces.
-        if (isSubFrame || builtAtSubFrame || cacheChanged || rotationFrom != seenRotationFrom ||
-            scaleFrom != seenScaleFrom || indexFrom != seenIndexFrom || shaderIndexFrom != seenShaderIndexFrom) {
-            if (rotationFrom >= 0) {
-                const bool found = data.checkArrayExist("rotation", arrayType);
-                MVectorArray rotations =
-                    found ? data.getVectorData("rotation", &status) : data.vectorArray("rotation", &status);
-                reportApiError(status, found ? kRotationFound : kRotationCreated);
-                rotations.clear();
-                particles.attributeInfo(rotationFrom, pvCache.rotationAttr);
-                if (lastRotationFrom >= 0) particles.attributeInfo(lastRotationFrom, pvCache.lastRotationAttr);
-                fillTriples(rotations, particles, pvCache.rotationAttr, lastRotationFrom >= 0 && hasVelocity,
-                            pvCache.lastRotationAttr, frameDelta);
-            }
-            if (scaleFrom >= 0) {
-                const bool found = data.checkArrayExist("scale", arrayType);
-                MVectorArray scales = found ? data.getVectorData("scale", &status) : data.vectorArray("scale", &status);
-                reportApiError(status, found ? kScaleFound : kScaleCreated);
-                scales.clear();
-                particles.attributeInfo(scaleFrom, pvCache.scaleAttr);
-                if (lastScaleFrom >= 0) particles.attributeInfo(lastScaleFrom, pvCache.lastScaleAttr);
-                fillTriples(scales, particles, pvCache.scaleAttr, lastScaleFrom >= 0 && hasVelocity,
-                            pvCache.lastScaleAttr, frameDelta);
-            }
-            if (indexFrom >= 0) {
-                const bool found = data.checkArrayExist("objectIndex", arrayType);
-                MDoubleArray indexes =
-                    found ? data.getDoubleData("objectIndex", &status) : data.doubleArray("objectIndex", &status);
-                reportApiError(status, found ? kObjectIndexFound : kObjectIndexCreated);
-                indexes.clear();
-                particles.attributeInfo(indexFrom, pvCache.indexAttr);
-                const Sprinx::ParticleAttribute& source = pvCache.indexAttr;
-                if (source.count == 1 && source.type == Sprinx::FLOAT) {
-                    for (int i = 0; i < count; ++i) indexes.append(truncated(component(particles, source, i, 0)));
-                } else if (source.count == 1 && source.type == Sprinx::INT) {
-                    for (int i = 0; i < count; ++i) indexes.append(bits(particles, source, i));
-                } else if (source.count > 2 && readable(source, 3)) {
-                    for (int i = 0; i < count; ++i) indexes.append(truncated(component(particles, source, i, 0)));
-                }
-            }
-            seenRotationFrom = rotationFrom;
-            seenScaleFrom = scaleFrom;
-            seenIndexFrom = indexFrom;
-            seenShaderIndexFrom = shaderIndexFrom;
-            builtAtSubFrame = isSubFrame;
-        }
-    }
+    if (pvCache.particles && !rebuildArrays(in)) return MS::kFailure;
 
     block.outputValue(aInstanceData).set(pvCache.instanceDataObject);
     block.setClean(aInstanceData);
-
-    if (pvCache.particles) {
-        const Sprinx::ParticlesData& particles = *pvCache.particles;
-        const int n = particles.numAttributes();
-        const MObject self = thisMObject();
-        MPlug namesPlug(self, aSprinxAttributes);
-        const unsigned int m = namesPlug.numElements();
-        // Indexes past the names published so far (or below -1) are given back as -1.
-        const std::pair<int, const MObject*> indexes[] = {
-            {rotationFromIn, &aRotationFrom},   {scaleFromIn, &aScaleFrom}, {lastRotationFromIn, &aLastRotationFrom},
-            {lastScaleFromIn, &aLastScaleFrom}, {indexFromIn, &aIndexFrom}, {shaderIndexFrom, &aShaderIndexFrom}};
-        for (const auto& index : indexes)
-            if (static_cast<unsigned int>(index.first) + 1u > m) block.outputValue(*index.second).set(-1);
-
-        if (cacheChanged || m != static_cast<unsigned int>(n)) {
-            attributeNames.clear();
-            for (int i = 0; i < n; ++i) {
-                Sprinx::ParticleAttribute attribute;
-                particles.attributeInfo(i, attribute);
-                const MString name(attribute.name.c_str());
-                namesPlug.elementByLogicalIndex(static_cast<unsigned int>(i)).setValue(name);
-                attributeNames.append(name);
-            }
-            MIntArray existing;
-            namesPlug.getExistingArrayAttributeIndices(existing);
-            MArrayDataHandle hNames = block.outputArrayValue(aSprinxAttributes);
-            MArrayDataBuilder bNames = hNames.builder();
-            for (unsigned int k = 0; k < existing.length(); ++k)
-                if (existing[k] >= n) bNames.removeElement(static_cast<unsigned int>(existing[k]));
-            hNames.set(bNames);
-        }
-    }
-
+    if (pvCache.particles)
+        sprinx4Maya::publishAttributeNames(
+            block, thisMObject(), aSprinxAttributes, *pvCache.particles, cacheChanged, attributeNames,
+            {{in.rotationFrom, &aRotationFrom},
+             {in.scaleFrom, &aScaleFrom},
+             {in.lastRotationFrom, &aLastRotationFrom},
+             {in.lastScaleFrom, &aLastScaleFrom},
+             {in.indexFrom, &aIndexFrom},
+             {in.shaderIndexFrom, &aShaderIndexFrom}});
     block.setClean(plug);
     return MS::kSuccess;
+}
+
+void sprinxInstancer::readFrameInputs(MDataBlock& block, Inputs& in)
+{
+    in.forceReload = block.inputValue(aForceReload).asBool();
+    const double t = block.inputValue(time).asTime().value();
+    in.flipYZ = block.inputValue(aFlipYZ).asBool();
+    in.renderCachePath = block.inputValue(aRenderCachePath).asString();
+    in.computeVeloPos = block.inputValue(aComputeVeloPos).asBool();
+
+    in.integerFrame = static_cast<int>(std::floor(t + 0.52));
+    in.frameDelta = static_cast<float>(t - in.integerFrame);
+    in.isSubFrame = in.frameDelta != 0.0f;
+}
+
+void sprinxInstancer::noteSourceChange(MDataBlock& block, const Inputs& in, const sprinx4Maya::CacheFrame& frame)
+{
+    cacheChanged = false;
+    bool changed = seenSource().record(frame.formatExt, in.location.dir, in.location.prefix);
+    if (sprinx4Maya::recordChange(seenFlipYZ, in.flipYZ)) changed = true;
+    if (changed || in.forceReload) {
+        cacheChanged = true;
+        block.outputValue(aForceReload).set(false);
+    }
+}
+
+void sprinxInstancer::loadFrame(MDataBlock& block, const sprinx4Maya::CacheFrame& frame, bool forceReload)
+{
+    if (!sprinx4Maya::reloadHeldFile("SprinxInstancer", frame, forceReload, loadedFile, pvCache.particles,
+                                     pvCache.bbox, [this] { dropParticles(); }))
+        return;
+    cacheChanged = true;
+
+    const int count = pvCache.particles ? pvCache.particles->numParticles() : 0;
+    if (count == 0) {
+        // The box of the file held before would outlive its particles.
+        pvCache.bbox.clear();
+        return;
+    }
+    sprinx4Maya::reportLoaded("SprinxInstancer", count);
+    block.outputValue(aForceReload).set(false);
+    block.setClean(aForceReload);
+    pvCache.instanceDataFn.clear();
+}
+
+bool sprinxInstancer::rebuildArrays(const Inputs& in)
+{
+    const Sprinx::ParticlesData& particles = *pvCache.particles;
+    hasVelocity = false;
+    if (in.computeVeloPos) {
+        // A velocity without three components cannot move a position.
+        hasVelocity = findAttribute(particles, {"velocity", "Velocity", "V"}, 3, pvCache.velocityAttr);
+        if (!hasVelocity)
+            MGlobal::displayWarning("SprinxInstancer->Failed to find velocity attribute motion blur will be impaired ");
+    }
+    if (!buildPositions(in) || !buildIds()) return false;
+
+    const int n = particles.numAttributes();
+    const int rotationFrom = usable(in.rotationFrom, n);
+    const int scaleFrom = usable(in.scaleFrom, n);
+    const int indexFrom = usable(in.indexFrom, n);
+    // After a sub-frame the arrays hold extrapolated values, which a whole frame replaces.
+    if (!in.isSubFrame && !builtAtSubFrame && !cacheChanged && rotationFrom == seenRotationFrom &&
+        scaleFrom == seenScaleFrom && indexFrom == seenIndexFrom && in.shaderIndexFrom == seenShaderIndexFrom)
+        return true;
+
+    if (rotationFrom >= 0)
+        buildTriples("rotation", kRotationFound, kRotationCreated, rotationFrom, usable(in.lastRotationFrom, n),
+                     pvCache.rotationAttr, pvCache.lastRotationAttr, in.frameDelta);
+    if (scaleFrom >= 0)
+        buildTriples("scale", kScaleFound, kScaleCreated, scaleFrom, usable(in.lastScaleFrom, n), pvCache.scaleAttr,
+                     pvCache.lastScaleAttr, in.frameDelta);
+    if (indexFrom >= 0) buildObjectIndexes(indexFrom);
+    seenRotationFrom = rotationFrom;
+    seenScaleFrom = scaleFrom;
+    seenIndexFrom = indexFrom;
+    seenShaderIndexFrom = in.shaderIndexFrom;
+    builtAtSubFrame = in.isSubFrame;
+    return true;
+}
+
+bool sprinxInstancer::buildPositions(const Inputs& in)
+{
+    const Sprinx::ParticlesData& particles = *pvCache.particles;
+    pvCache.bbox.clear();
+    // Positions are read as three floats per particle; fewer components are no position.
+    if (!findAttribute(particles, {"position", "Position"}, 3, pvCache.positionAttr)) {
+        // Kept, but the draw class must not read it with a record of another container.
+        pvCache.positionAttr = Sprinx::ParticleAttribute();
+        MGlobal::displayError("SprinxInstancer->Failed to find position attribute ");
+        return false;
+    }
+    bool found = false;
+    MStatus status;
+    MVectorArray positions = vectorArrayOf(pvCache.instanceDataFn, "position", found, status);
+    reportApiError(status, found ? kPositionFound : kPositionCreated);
+    positions.clear();
+    const bool moving = hasVelocity && in.isSubFrame;
+    const double fps = framesPerSecond();
+    const int count = particles.numParticles();
+    for (int i = 0; i < count; ++i) {
+        double p[3];
+        for (int k = 0; k < 3; ++k) {
+            p[k] = component(particles, pvCache.positionAttr, i, k);
+            if (moving) p[k] += component(particles, pvCache.velocityAttr, i, k) / fps * in.frameDelta;
+        }
+        positions.append(MVector(p[0], p[1], p[2]));
+        pvCache.bbox.expand(MPoint(p[0], p[1], p[2], 1.0));
+    }
+    return true;
+}
+
+bool sprinxInstancer::buildIds()
+{
+    const Sprinx::ParticlesData& particles = *pvCache.particles;
+    // An id must hold the four bytes that are read as its value.
+    if (!findAttribute(particles, {"id", "ID", "particleId", "ParticleId"}, 1, pvCache.idAttr)) {
+        MGlobal::displayError("SprinxInstancer->Failed to find id attribute ");
+        return false;
+    }
+    bool found = false;
+    MStatus status;
+    MDoubleArray ids = doubleArrayOf(pvCache.instanceDataFn, "id", found, status);
+    reportApiError(status, found ? kIdFound : kIdCreated);
+    ids.clear();
+    const int count = particles.numParticles();
+    for (int i = 0; i < count; ++i) ids.append(static_cast<double>(bits(particles, pvCache.idAttr, i)));
+    return true;
+}
+
+void sprinxInstancer::buildTriples(const char* name, int foundLine, int createdLine, int from, int lastFrom,
+                                   Sprinx::ParticleAttribute& attr, Sprinx::ParticleAttribute& last, float frameDelta)
+{
+    const Sprinx::ParticlesData& particles = *pvCache.particles;
+    bool found = false;
+    MStatus status;
+    MVectorArray values = vectorArrayOf(pvCache.instanceDataFn, name, found, status);
+    reportApiError(status, found ? foundLine : createdLine);
+    values.clear();
+    particles.attributeInfo(from, attr);
+    if (lastFrom >= 0) particles.attributeInfo(lastFrom, last);
+    fillTriples(values, particles, attr, lastFrom >= 0 && hasVelocity, last, frameDelta);
+}
+
+void sprinxInstancer::buildObjectIndexes(int indexFrom)
+{
+    const Sprinx::ParticlesData& particles = *pvCache.particles;
+    bool found = false;
+    MStatus status;
+    MDoubleArray indexes = doubleArrayOf(pvCache.instanceDataFn, "objectIndex", found, status);
+    reportApiError(status, found ? kObjectIndexFound : kObjectIndexCreated);
+    indexes.clear();
+    particles.attributeInfo(indexFrom, pvCache.indexAttr);
+    const Sprinx::ParticleAttribute& source = pvCache.indexAttr;
+    const int count = particles.numParticles();
+    if (source.count == 1 && source.type == Sprinx::FLOAT) {
+        for (int i = 0; i < count; ++i) indexes.append(truncated(component(particles, source, i, 0)));
+    } else if (source.count == 1 && source.type == Sprinx::INT) {
+        for (int i = 0; i < count; ++i) indexes.append(bits(particles, source, i));
+    } else if (source.count > 2 && readable(source, 3)) {
+        for (int i = 0; i < count; ++i) indexes.append(truncated(component(particles, source, i, 0)));
+    }
 }

@@ -5,6 +5,7 @@
 #define SPRINX_INSTANCER_H
 
 #include "Sprinx.h"
+#include "sprinxShapeCore.h"
 
 #include <maya/M3dView.h>
 #include <maya/MBoundingBox.h>
@@ -97,9 +98,25 @@ public:
     static MObject time;
 
 private:
+    sprinx4Maya::CacheSource seenSource() { return {seenExtension, seenCacheDir, seenCachePrefix}; }
+    struct Inputs;
+
+    static sprinx4Maya::CacheAttributes cacheAttributes();
     void dropParticles();
     // The per-file records of an earlier container must not be read with a new one.
     void forgetAttributes();
+
+    // The steps of compute.
+    void readFrameInputs(MDataBlock& block, Inputs& in);
+    void noteSourceChange(MDataBlock& block, const Inputs& in, const sprinx4Maya::CacheFrame& frame);
+    void loadFrame(MDataBlock& block, const sprinx4Maya::CacheFrame& frame, bool forceReload);
+    // Rebuilds the instance data from the container held; false when it has no position or id.
+    bool rebuildArrays(const Inputs& in);
+    bool buildPositions(const Inputs& in);
+    bool buildIds();
+    void buildTriples(const char* name, int foundLine, int createdLine, int from, int lastFrom,
+                      Sprinx::ParticleAttribute& attr, Sprinx::ParticleAttribute& last, float frameDelta);
+    void buildObjectIndexes(int indexFrom);
 
     MCallbackId sceneCallbackIds[3];
     float iconSizeCm;

@@ -1,12 +1,11 @@
 #include "sprinxInstancer.h"
 
 #include "sprinx4MayaShared.h"
+#include "sprinxShapeCore.h"
 #include "sprinxInstancerValues.h"
 
-#include <maya/MDistance.h>
 #include <maya/MDrawData.h>
 #include <maya/MPoint.h>
-#include <maya/MSelectionMask.h>
 
 #include <GL/gl.h>
 
@@ -21,17 +20,7 @@ void* sprinxInstancerUI::creator() { return new sprinxInstancerUI; }
 void sprinxInstancerUI::getDrawRequests(const MDrawInfo& info, bool objectAndActiveOnly, MDrawRequestQueue& requests)
 {
     (void)objectAndActiveOnly;
-    MDrawRequest request = info.getPrototype(*this);
-    sprinxInstancer* shape = static_cast<sprinxInstancer*>(surfaceShape());
-    sprinxInstReaderCache* cache = shape->updateParticleCache();
-    MDrawData data;
-    getDrawData(cache, data);
-    request.setDrawData(data);
-
-    if (!info.objectDisplayStatus(M3dView::kDisplayLocators)) return;
-
-    sprinx4Maya::setRequestColor(request, info.displayStatus());
-    requests.add(request);
+    sprinx4Maya::addShapeDrawRequest<sprinxInstancer>(*this, info, requests);
 }
 
 void sprinxInstancerUI::draw(const MDrawRequest& request, M3dView& view) const
@@ -41,11 +30,7 @@ void sprinxInstancerUI::draw(const MDrawRequest& request, M3dView& view) const
     sprinxInstancer* shape = static_cast<sprinxInstancer*>(surfaceShape());
     const MObject node = shape->thisMObject();
 
-    MDistance size;
-    MPlug(node, sprinxInstancer::aSize).getValue(size);
-    shape->iconSizeCm = static_cast<float>(size.asCentimeters());
-    int drawStyle = 0;
-    MPlug(node, sprinxInstancer::aDrawStyle).getValue(drawStyle);
+    const int drawStyle = sprinx4Maya::readDrawSettings(node, sprinxInstancer::aSize, sprinxInstancer::aDrawStyle, shape->iconSizeCm);
 
     view.beginGL();
     // The viewport gets back the point size and smoothing and the current colour.
@@ -62,12 +47,7 @@ void sprinxInstancerUI::draw(const MDrawRequest& request, M3dView& view) const
 bool sprinxInstancerUI::select(MSelectInfo& selectInfo, MSelectionList& selectionList,
                                MPointArray& worldSpaceSelectPts) const
 {
-    MSelectionList item;
-    item.add(selectInfo.selectPath());
-    const MPoint point(0.0, 0.0, 0.0, 1.0);
-    const MSelectionMask mask(static_cast<MSelectionMask::SelectionType>(29));
-    selectInfo.addSelection(item, point, selectionList, worldSpaceSelectPts, mask, false);
-    return true;
+    return sprinx4Maya::selectShape(selectInfo, selectionList, worldSpaceSelectPts);
 }
 
 void sprinxInstancerUI::drawBoundingBox() const

@@ -3,6 +3,7 @@
 #define SPRINX_INSTANCER_VALUES_H
 
 #include "Sprinx.h"
+#include "sprinx4MayaShared.h"
 
 #include <climits>
 #include <cmath>
@@ -11,11 +12,7 @@
 
 namespace sprinxInstancerValues {
 
-// At least minCount components of four bytes each; a type that stores nothing has none.
-inline bool readable(const Sprinx::ParticleAttribute& attribute, int minCount)
-{
-    return Sprinx::componentSize(attribute.type) == 4 && attribute.count >= minCount;
-}
+using sprinx4Maya::readable;
 
 // The record still describes an attribute of this container.
 inline bool belongsTo(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute& attribute)

@@ -1,9 +1,8 @@
 #include "sprinxVisualizer.h"
 
 #include "sprinx4MayaShared.h"
+#include "sprinxShapeCore.h"
 
-#include <maya/MArrayDataBuilder.h>
-#include <maya/MArrayDataHandle.h>
 #include <maya/MDataHandle.h>
 #include <maya/MDistance.h>
 #include <maya/MFnEnumAttribute.h>
@@ -11,12 +10,10 @@
 #include <maya/MFnTypedAttribute.h>
 #include <maya/MFnUnitAttribute.h>
 #include <maya/MGlobal.h>
-#include <maya/MIntArray.h>
 #include <maya/MPoint.h>
 #include <maya/MSceneMessage.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -84,17 +81,14 @@ private:
     std::ptrdiff_t stride = 0;
 };
 
-// A position must have three readable components: every drawing reads three floats.
-bool findPosition(const Sprinx::ParticlesData& particles, Sprinx::ParticleAttribute& found)
+// The attribute an index picks, recorded in held; none for an index past the container's
+// attributes or an attribute that stores nothing.
+const Sprinx::ParticleAttribute* chosenAttribute(const Sprinx::ParticlesData& particles, int index,
+                                                 Sprinx::ParticleAttribute& held)
 {
-    for (const char* name : {"position", "Position"}) {
-        Sprinx::ParticleAttribute attribute;
-        if (particles.attributeInfo(name, attribute) && floatComponents(attribute) >= 3) {
-            found = attribute;
-            return true;
-        }
-    }
-    return false;
+    if (index < 0 || index >= particles.numAttributes()) return nullptr;
+    particles.attributeInfo(index, held);
+    return floatComponents(held) >= 1 ? &held : nullptr;
 }
 
 } // namespace
@@ -118,17 +112,21 @@ sprinxVisualizer::sprinxVisualizer()
 
 sprinxVisualizer::~sprinxVisualizer()
 {
-    if (pvCache.particles) pvCache.particles->release();
-    pvCache.particles = nullptr;
+    dropParticles();
     std::free(pvCache.rgbColors);
     std::free(pvCache.rgbaColors);
     pvCache.rgbColors = nullptr;
     pvCache.rgbaColors = nullptr;
     pvCache.radii.clear();
-    for (MCallbackId callback : sceneCallbackIds) MMessage::removeCallback(callback);
+    sprinx4Maya::removeCallbacks(sceneCallbackIds);
 }
 
 void* sprinxVisualizer::creator() { return new sprinxVisualizer; }
+
+sprinx4Maya::CacheAttributes sprinxVisualizer::cacheAttributes()
+{
+    return {aCacheDir, aCacheFile, aCacheOffset, aCacheStatic, aCacheFormat};
+}
 
 MStatus sprinxVisualizer::initialize()
 {
@@ -137,13 +135,9 @@ MStatus sprinxVisualizer::initialize()
     MFnEnumAttribute eAttr;
     MFnUnitAttribute uAttr;
 
-    aUpdateCache = nAttr.create("updateCache", "upc", MFnNumericData::kInt, 0);
-    nAttr.setHidden(true);
-
-    aSize = uAttr.create("iconSize", "isz", MFnUnitAttribute::kDistance, 0.25);
-
-    aFlipYZ = nAttr.create("flipYZ", "fyz", MFnNumericData::kBoolean, 0);
-    nAttr.setKeyable(true);
+    sprinx4Maya::createShapeAttributes({aUpdateCache, aSize, aFlipYZ, aCacheDir, aCacheFile, aCacheOffset, aCacheStatic,
+                                        aCacheActive, aCacheFormat, aSprinxAttributes, aPointSize, aForceReload,
+                                        aRenderCachePath});
 
     aDrawSkip = nAttr.create("drawSkip", "dsk", MFnNumericData::kInt, 0);
     nAttr.setKeyable(true);
@@ -154,35 +148,6 @@ MStatus sprinxVisualizer::initialize()
     nAttr.setMin(0);
     nAttr.setMax(1000);
 
-    aCacheDir = tAttr.create("cacheDir", "cachD", MFnData::kString);
-    tAttr.setReadable(true);
-    tAttr.setWritable(true);
-    tAttr.setKeyable(true);
-    tAttr.setConnectable(true);
-    tAttr.setStorable(true);
-
-    aCacheFile = tAttr.create("cachePrefix", "cachP", MFnData::kString);
-    tAttr.setReadable(true);
-    tAttr.setWritable(true);
-    tAttr.setKeyable(true);
-    tAttr.setConnectable(true);
-    tAttr.setStorable(true);
-
-    aCacheOffset = nAttr.create("cacheOffset", "coff", MFnNumericData::kInt, 0);
-    nAttr.setKeyable(true);
-
-    aCacheStatic = nAttr.create("staticCache", "statC", MFnNumericData::kBoolean, 0);
-    nAttr.setKeyable(true);
-
-    aCacheActive = nAttr.create("cacheActive", "cAct", MFnNumericData::kBoolean, 1);
-    nAttr.setKeyable(true);
-
-    aCacheFormat = sprinx4Maya::createCacheFormatAttribute(eAttr);
-
-    aSprinxAttributes = tAttr.create("sprinxCacheAttributes", "spxCAts", MFnData::kString);
-    tAttr.setArray(true);
-    tAttr.setUsesArrayDataBuilder(true);
-
     aColorFrom = nAttr.create("colorFrom", "cfrm", MFnNumericData::kInt, -1);
     nAttr.setKeyable(true);
 
@@ -190,9 +155,6 @@ MStatus sprinxVisualizer::initialize()
     nAttr.setKeyable(true);
 
     aRadiusFrom = nAttr.create("radiusFrom", "rfrm", MFnNumericData::kInt, -1);
-    nAttr.setKeyable(true);
-
-    aPointSize = nAttr.create("pointSize", "ptsz", MFnNumericData::kInt, 2);
     nAttr.setKeyable(true);
 
     aDefaultPointColor = nAttr.createColor("defaultPointColor", "dpc");
@@ -218,57 +180,21 @@ MStatus sprinxVisualizer::initialize()
     eAttr.addField("boundingBox", 3);
     eAttr.setChannelBox(true);
 
-    aForceReload = nAttr.create("forceReload", "frel", MFnNumericData::kBoolean, 0);
-    nAttr.setKeyable(false);
-
-    aRenderCachePath = tAttr.create("renderCachePath", "rcp", MFnData::kString);
-    tAttr.setHidden(true);
-
     time = nAttr.create("time", "tm", MFnNumericData::kInt, 0);
     nAttr.setKeyable(true);
 
-    addAttribute(aUpdateCache);
-    addAttribute(aSize);
-    addAttribute(aFlipYZ);
-    addAttribute(aDrawSkip);
-    addAttribute(aCacheDir);
-    addAttribute(aCacheFile);
-    addAttribute(aCacheOffset);
-    addAttribute(aCacheStatic);
-    addAttribute(aCacheActive);
-    addAttribute(aCacheFormat);
-    addAttribute(aSprinxAttributes);
-    addAttribute(aColorFrom);
-    addAttribute(aAlphaFrom);
-    addAttribute(aRadiusFrom);
-    addAttribute(aPointSize);
-    addAttribute(aDefaultPointColor);
-    addAttribute(aDefaultAlpha);
-    addAttribute(aInvertAlpha);
-    addAttribute(aDefaultRadius);
-    addAttribute(aDrawStyle);
-    addAttribute(aForceReload);
-    addAttribute(aRenderCachePath);
-    addAttribute(time);
+    for (const MObject* attribute :
+         {&aUpdateCache, &aSize, &aFlipYZ, &aDrawSkip, &aCacheDir, &aCacheFile, &aCacheOffset, &aCacheStatic,
+          &aCacheActive, &aCacheFormat, &aSprinxAttributes, &aColorFrom, &aAlphaFrom, &aRadiusFrom, &aPointSize,
+          &aDefaultPointColor, &aDefaultAlpha, &aInvertAlpha, &aDefaultRadius, &aDrawStyle, &aForceReload,
+          &aRenderCachePath, &time})
+        addAttribute(*attribute);
 
-    attributeAffects(aCacheDir, aUpdateCache);
-    attributeAffects(aSize, aUpdateCache);
-    attributeAffects(aFlipYZ, aUpdateCache);
-    attributeAffects(aCacheFile, aUpdateCache);
-    attributeAffects(aCacheOffset, aUpdateCache);
-    attributeAffects(aCacheStatic, aUpdateCache);
-    attributeAffects(aCacheFormat, aUpdateCache);
-    attributeAffects(aColorFrom, aUpdateCache);
-    attributeAffects(aAlphaFrom, aUpdateCache);
-    attributeAffects(aRadiusFrom, aUpdateCache);
-    attributeAffects(aPointSize, aUpdateCache);
-    attributeAffects(aDefaultPointColor, aUpdateCache);
-    attributeAffects(aDefaultAlpha, aUpdateCache);
-    attributeAffects(aInvertAlpha, aUpdateCache);
-    attributeAffects(aDefaultRadius, aUpdateCache);
-    attributeAffects(aDrawStyle, aUpdateCache);
-    attributeAffects(aForceReload, aUpdateCache);
-    attributeAffects(time, aUpdateCache);
+    for (const MObject* input :
+         {&aCacheDir, &aSize, &aFlipYZ, &aCacheFile, &aCacheOffset, &aCacheStatic, &aCacheFormat, &aColorFrom,
+          &aAlphaFrom, &aRadiusFrom, &aPointSize, &aDefaultPointColor, &aDefaultAlpha, &aInvertAlpha, &aDefaultRadius,
+          &aDrawStyle, &aForceReload, &time})
+        attributeAffects(*input, aUpdateCache);
     attributeAffects(time, aRenderCachePath);
     return MS::kSuccess;
 }
@@ -276,10 +202,7 @@ MStatus sprinxVisualizer::initialize()
 void sprinxVisualizer::postConstructor()
 {
     setRenderable(true);
-    sceneCallbackIds[0] = MSceneMessage::addCallback(MSceneMessage::kAfterOpen, reInit, this);
-    sceneCallbackIds[1] = MSceneMessage::addCallback(MSceneMessage::kAfterImport, reInit, this);
-    // Registered by number: its name differs between interface versions.
-    sceneCallbackIds[2] = MSceneMessage::addCallback(static_cast<MSceneMessage::Message>(12), reInit, this);
+    sprinx4Maya::addSceneCallbacks(sceneCallbackIds, reInit, this);
 }
 
 void sprinxVisualizer::reInit(void* data) { static_cast<sprinxVisualizer*>(data)->initCallback(); }
@@ -287,11 +210,7 @@ void sprinxVisualizer::reInit(void* data) { static_cast<sprinxVisualizer*>(data)
 void sprinxVisualizer::initCallback()
 {
     const MObject self = thisMObject();
-    short format = 0;
-    MPlug(self, aCacheFormat).getValue(format);
-    seenExtension = sprinx4Maya::setExt(format);
-    MPlug(self, aCacheDir).getValue(seenCacheDir);
-    MPlug(self, aCacheFile).getValue(seenCachePrefix);
+    seenSource().readFrom(self, cacheAttributes());
     MPlug(self, aDefaultAlpha).getValue(seenDefaultAlpha);
     MPlug(self, aDefaultRadius).getValue(seenDefaultRadius);
     MPlug(self, aColorFrom).getValue(seenColorFrom);
@@ -311,14 +230,7 @@ MBoundingBox sprinxVisualizer::boundingBox() const
     return MBoundingBox(cache->bbox.min(), cache->bbox.max());
 }
 
-bool sprinxVisualizer::GetPlugData()
-{
-    int value = 0;
-    MPlug(thisMObject(), aUpdateCache).getValue(value);
-    const bool changed = value != lastUpdateValue;
-    lastUpdateValue = value;
-    return changed;
-}
+bool sprinxVisualizer::GetPlugData() { return sprinx4Maya::pullUpdateCache(thisMObject(), aUpdateCache, lastUpdateValue); }
 
 sprinxVizReaderCache* sprinxVisualizer::updateParticleCache()
 {
@@ -328,8 +240,7 @@ sprinxVizReaderCache* sprinxVisualizer::updateParticleCache()
 
 void sprinxVisualizer::dropParticles()
 {
-    if (pvCache.particles) pvCache.particles->release();
-    pvCache.particles = nullptr;
+    sprinx4Maya::releaseHeld(pvCache.particles);
 }
 
 bool sprinxVisualizer::resizeArrays(int count)
@@ -346,235 +257,218 @@ bool sprinxVisualizer::resizeArrays(int count)
     return true;
 }
 
+// This evaluation's inputs, besides the cache location.
+struct sprinxVisualizer::Inputs
+{
+    int colorFrom = -1;
+    int opacityFrom = -1;
+    int radiusFrom = -1;
+    sprinx4Maya::CacheLocation location;
+    float defaultColor[3] = {0.0f, 0.0f, 0.0f};
+    float defaultAlpha = 0.0f;
+    bool invertAlpha = false;
+    float defaultRadius = 0.0f;
+    bool forceReload = false;
+    int frame = 0;
+    bool flipYZ = false;
+    MString renderCachePath;
+};
+
 MStatus sprinxVisualizer::compute(const MPlug& plug, MDataBlock& block)
 {
-    int colorFrom = block.inputValue(aColorFrom).asInt();
-    int opacityFrom = block.inputValue(aAlphaFrom).asInt();
-    int radiusFrom = block.inputValue(aRadiusFrom).asInt();
+    Inputs in;
+    in.colorFrom = block.inputValue(aColorFrom).asInt();
+    in.opacityFrom = block.inputValue(aAlphaFrom).asInt();
+    in.radiusFrom = block.inputValue(aRadiusFrom).asInt();
     if (!block.inputValue(aCacheActive).asBool()) return MS::kSuccess;
 
     if (plug != aUpdateCache) return MS::kUnknownParameter;
 
-    const MString cacheDir = block.inputValue(aCacheDir).asString();
-    const MString cachePrefix = block.inputValue(aCacheFile).asString();
-    if (cacheDir.length() == 0 || cachePrefix.length() == 0) return MS::kFailure;
+    if (!sprinx4Maya::readCacheLocation(block, cacheAttributes(), in.location)) return MS::kFailure;
+    readDrawInputs(block, in);
 
-    const bool staticCache = block.inputValue(aCacheStatic).asBool();
-    const int cacheOffset = block.inputValue(aCacheOffset).asInt();
-    const short cacheFormat = block.inputValue(aCacheFormat).asShort();
-    float defaultColor[3];
-    {
-        MDataHandle hColor = block.inputValue(aDefaultPointColor);
-        const float3& c = hColor.asFloat3();
-        defaultColor[0] = c[0];
-        defaultColor[1] = c[1];
-        defaultColor[2] = c[2];
-    }
-    const float defaultAlpha = block.inputValue(aDefaultAlpha).asFloat();
-    const bool invertAlpha = block.inputValue(aInvertAlpha).asBool();
-    const float defaultRadius = block.inputValue(aDefaultRadius).asFloat();
-    const bool forceReload = block.inputValue(aForceReload).asBool();
-    const int frame = block.inputValue(time).asInt();
-    const bool flipYZ = block.inputValue(aFlipYZ).asBool();
-    const MString renderCachePath = block.inputValue(aRenderCachePath).asString();
+    const sprinx4Maya::CacheFrame frame = sprinx4Maya::resolveCacheFrame(in.location, in.frame);
+    if (in.renderCachePath != frame.renderPath || in.forceReload)
+        block.outputValue(aRenderCachePath).set(frame.renderPath);
+    noteSourceChange(block, in, frame);
 
-    int cachePadding = 0;
-    MString formatExt, framePath, renderPath;
-    sprinx4Maya::updateFileName(cachePrefix, cacheDir, staticCache, cacheOffset, cacheFormat, frame, cachePadding,
-                                formatExt, framePath, renderPath);
-
-    if (renderCachePath != renderPath || forceReload) block.outputValue(aRenderCachePath).set(renderPath);
-
-    cacheChanged = false;
-    if (formatExt != seenExtension || cacheDir != seenCacheDir || cachePrefix != seenCachePrefix ||
-        flipYZ != seenFlipYZ || staticCache != seenStaticCache || forceReload) {
-        cacheChanged = true;
-        seenExtension = formatExt;
-        seenCacheDir = cacheDir;
-        seenCachePrefix = cachePrefix;
-        seenFlipYZ = flipYZ;
-        seenStaticCache = staticCache;
-        block.outputValue(aForceReload).set(false);
-    }
-
-    const bool exists = sprinx4Maya::sprinxCacheExists(framePath.asChar());
-    if (!exists) {
-        dropParticles();
-        pvCache.bbox.clear();
-        loadedFile = "";
-    }
-
-    if (framePath.length() != 0 && exists && (framePath != loadedFile || forceReload)) {
-        cacheChanged = true;
-        MGlobal::displayWarning(MString("SprinxVisualizer->Loading: ") + framePath);
-
-        dropParticles();
-        pvCache.particles = Sprinx::read(framePath.asChar());
-        loadedFile = framePath;
-
-        if (!pvCache.particles) {
-            pvCache.bbox.clear();
-        } else {
-            const int count = pvCache.particles->numParticles();
-            if (count == 0) {
-                // The box of the file held before would outlive its particles.
-                pvCache.bbox.clear();
-                return MS::kSuccess;
-            }
-
-            char text[64];
-            std::snprintf(text, sizeof text, "%d", count);
-            MGlobal::displayInfo(MString("SprinxVisualizer-> LOADED: ") + text + " particles");
-
-            // A container whose arrays or position can't be had is dropped rather than kept
-            // undrawn; loadedFile keeps its path, so the file is not read again each time.
-            if (!resizeArrays(count)) {
-                MGlobal::displayError("SprinxVisualizer->unable to allocate new memory for particles");
-                dropParticles();
-                pvCache.bbox.clear();
-                return MS::kFailure;
-            }
-
-            pvCache.bbox.clear();
-            if (!findPosition(*pvCache.particles, pvCache.positionAttr)) {
-                MGlobal::displayError("SprinxVisualizer->Failed to find position attribute ");
-                dropParticles();
-                return MS::kFailure;
-            }
-
-            const FloatColumn position(*pvCache.particles, &pvCache.positionAttr);
-            for (int i = 0; i < count; ++i)
-                pvCache.bbox.expand(MPoint(position(i, 0), position(i, 1), position(i, 2), 1.0));
-
-            block.outputValue(aForceReload).set(false);
-            block.setClean(aForceReload);
-        }
-    }
-
+    MStatus status;
+    if (!loadFrame(block, frame, in.forceReload, status)) return status;
     if (!pvCache.particles) {
         block.setClean(plug);
         return MS::kSuccess;
     }
 
-    const Sprinx::ParticlesData& particles = *pvCache.particles;
-    const int n = particles.numAttributes();
-    const int count = particles.numParticles();
-    float* rgb = pvCache.rgbColors;
-    float* rgba = pvCache.rgbaColors;
-
-    bool colourInputsChanged = cacheChanged || colorFrom != seenColorFrom;
-    for (int k = 0; k < 3; ++k)
-        if (!(defaultColor[k] == seenDefaultColor[k])) colourInputsChanged = true;
-    if (colourInputsChanged) {
-        if (opacityFrom >= n || colorFrom >= n || radiusFrom >= n) {
-            for (const MObject* attribute : {&aColorFrom, &aAlphaFrom, &aRadiusFrom}) {
-                block.outputValue(*attribute).set(-1);
-                block.setClean(*attribute);
-            }
-            colorFrom = opacityFrom = radiusFrom = -1;
-        }
-
-        const Sprinx::ParticleAttribute* source = nullptr;
-        if (colorFrom >= 0) {
-            particles.attributeInfo(colorFrom, pvCache.colorAttr);
-            // An attribute that stores nothing gives the default colour.
-            if (floatComponents(pvCache.colorAttr) >= 1) source = &pvCache.colorAttr;
-        }
-        const bool threeComponents = source && floatComponents(*source) >= 3 &&
-                                     (source->type == Sprinx::VECTOR || source->count > 3);
-        const FloatColumn values(particles, source);
-        for (int i = 0; i < count; ++i) {
-            float c[3] = {defaultColor[0], defaultColor[1], defaultColor[2]};
-            if (threeComponents) {
-                for (int k = 0; k < 3; ++k) c[k] = values(i, k);
-            } else if (source) {
-                c[0] = c[1] = c[2] = values(i, 0);
-            }
-            for (int k = 0; k < 3; ++k) {
-                rgb[3 * i + k] = c[k];
-                rgba[4 * i + k] = c[k];
-            }
-        }
-        seenColorFrom = colorFrom;
-        for (int k = 0; k < 3; ++k) seenDefaultColor[k] = defaultColor[k];
-    }
-
-    if (cacheChanged || opacityFrom != seenOpacityFrom || !(defaultAlpha == seenDefaultAlpha) ||
-        invertAlpha != seenInvertAlpha) {
-        const Sprinx::ParticleAttribute* source = nullptr;
-        if (opacityFrom >= 0 && opacityFrom < n) {
-            particles.attributeInfo(opacityFrom, pvCache.opacityAttr);
-            if (floatComponents(pvCache.opacityAttr) >= 1) source = &pvCache.opacityAttr;
-        }
-        const int components = source ? floatComponents(*source) : 0;
-        const float fixedAlpha = invertAlpha ? 1.0f - defaultAlpha : defaultAlpha;
-        const FloatColumn values(particles, source);
-        for (int i = 0; i < count; ++i) {
-            float alpha = fixedAlpha;
-            if (source) {
-                if (components == 4)
-                    alpha = values(i, 3);
-                else if (components >= 3)
-                    alpha = values.luminance(i);
-                else  // one component, or two, of which the luminance would need a third
-                    alpha = values(i, 0);
-                if (invertAlpha) alpha = 1.0f - alpha;
-            }
-            rgba[4 * i + 3] = alpha;
-        }
-        seenOpacityFrom = opacityFrom;
-        seenDefaultAlpha = defaultAlpha;
-        seenInvertAlpha = invertAlpha;
-    }
-
-    if (cacheChanged || radiusFrom != seenRadiusFrom || !(defaultRadius == seenDefaultRadius)) {
-        const Sprinx::ParticleAttribute* source = nullptr;
-        if (radiusFrom >= 0 && radiusFrom < n) {
-            particles.attributeInfo(radiusFrom, pvCache.radiusAttr);
-            if (floatComponents(pvCache.radiusAttr) >= 1) source = &pvCache.radiusAttr;
-        }
-        const int components = source ? floatComponents(*source) : 0;
-        const FloatColumn values(particles, source);
-        for (int i = 0; i < count; ++i) {
-            float radius = defaultRadius;
-            if (source) {
-                if (components >= 3)
-                    radius = values.luminance(i) * defaultRadius;
-                else
-                    radius = defaultRadius * values(i, 0);
-            }
-            pvCache.radii[static_cast<unsigned int>(i)] = radius;
-        }
-        seenRadiusFrom = radiusFrom;
-        seenDefaultRadius = defaultRadius;
-    }
-
-    const MObject self = thisMObject();
-    MPlug namesPlug(self, aSprinxAttributes);
-    const unsigned int m = namesPlug.numElements();
-    // Indexes past the names published so far (or below -1) are given back as -1.
-    if (static_cast<unsigned int>(colorFrom) + 1u > m) block.outputValue(aColorFrom).set(-1);
-    if (static_cast<unsigned int>(opacityFrom) + 1u > m) block.outputValue(aAlphaFrom).set(-1);
-    if (static_cast<unsigned int>(radiusFrom) + 1u > m) block.outputValue(aRadiusFrom).set(-1);
-
-    if (cacheChanged || m != static_cast<unsigned int>(n)) {
-        attributeNames.clear();
-        for (int i = 0; i < n; ++i) {
-            Sprinx::ParticleAttribute attribute;
-            particles.attributeInfo(i, attribute);
-            const MString name(attribute.name.c_str());
-            namesPlug.elementByLogicalIndex(static_cast<unsigned int>(i)).setValue(name);
-            attributeNames.append(name);
-        }
-        MIntArray existing;
-        namesPlug.getExistingArrayAttributeIndices(existing);
-        MArrayDataHandle hNames = block.outputArrayValue(aSprinxAttributes);
-        MArrayDataBuilder bNames = hNames.builder();
-        for (unsigned int k = 0; k < existing.length(); ++k)
-            if (existing[k] >= n) bNames.removeElement(static_cast<unsigned int>(existing[k]));
-        hNames.set(bNames);
-    }
-
+    rebuildColors(block, in);
+    rebuildOpacities(in);
+    rebuildRadii(in);
+    sprinx4Maya::publishAttributeNames(block, thisMObject(), aSprinxAttributes, *pvCache.particles, cacheChanged,
+                                       attributeNames,
+                                       {{in.colorFrom, &aColorFrom}, {in.opacityFrom, &aAlphaFrom},
+                                        {in.radiusFrom, &aRadiusFrom}});
     block.setClean(plug);
     return MS::kSuccess;
+}
+
+void sprinxVisualizer::readDrawInputs(MDataBlock& block, Inputs& in)
+{
+    {
+        MDataHandle hColor = block.inputValue(aDefaultPointColor);
+        const float3& c = hColor.asFloat3();
+        for (int k = 0; k < 3; ++k) in.defaultColor[k] = c[k];
+    }
+    in.defaultAlpha = block.inputValue(aDefaultAlpha).asFloat();
+    in.invertAlpha = block.inputValue(aInvertAlpha).asBool();
+    in.defaultRadius = block.inputValue(aDefaultRadius).asFloat();
+    in.forceReload = block.inputValue(aForceReload).asBool();
+    in.frame = block.inputValue(time).asInt();
+    in.flipYZ = block.inputValue(aFlipYZ).asBool();
+    in.renderCachePath = block.inputValue(aRenderCachePath).asString();
+}
+
+void sprinxVisualizer::noteSourceChange(MDataBlock& block, const Inputs& in, const sprinx4Maya::CacheFrame& frame)
+{
+    cacheChanged = false;
+    bool changed = seenSource().record(frame.formatExt, in.location.dir, in.location.prefix);
+    if (sprinx4Maya::recordChange(seenFlipYZ, in.flipYZ)) changed = true;
+    if (sprinx4Maya::recordChange(seenStaticCache, in.location.staticCache)) changed = true;
+    if (changed || in.forceReload) {
+        cacheChanged = true;
+        block.outputValue(aForceReload).set(false);
+    }
+}
+
+bool sprinxVisualizer::loadFrame(MDataBlock& block, const sprinx4Maya::CacheFrame& frame, bool forceReload,
+                                 MStatus& status)
+{
+    status = MS::kSuccess;
+    if (!sprinx4Maya::reloadHeldFile("SprinxVisualizer", frame, forceReload, loadedFile, pvCache.particles,
+                                     pvCache.bbox, [this] { dropParticles(); }))
+        return true;
+    cacheChanged = true;
+    pvCache.bbox.clear();
+    if (!pvCache.particles) return true;
+
+    const int count = pvCache.particles->numParticles();
+    // The box of the file held before would outlive its particles.
+    if (count == 0) return false;
+
+    sprinx4Maya::reportLoaded("SprinxVisualizer", count);
+    // A container whose arrays or position can't be had is dropped rather than kept
+    // undrawn; loadedFile keeps its path, so the file is not read again each time.
+    if (!resizeArrays(count)) {
+        MGlobal::displayError("SprinxVisualizer->unable to allocate new memory for particles");
+        dropParticles();
+        status = MS::kFailure;
+        return false;
+    }
+    if (!sprinx4Maya::findAttribute(*pvCache.particles, {"position", "Position"}, 3, pvCache.positionAttr)) {
+        MGlobal::displayError("SprinxVisualizer->Failed to find position attribute ");
+        dropParticles();
+        status = MS::kFailure;
+        return false;
+    }
+
+    const FloatColumn position(*pvCache.particles, &pvCache.positionAttr);
+    for (int i = 0; i < count; ++i)
+        pvCache.bbox.expand(MPoint(position(i, 0), position(i, 1), position(i, 2), 1.0));
+
+    block.outputValue(aForceReload).set(false);
+    block.setClean(aForceReload);
+    return true;
+}
+
+void sprinxVisualizer::rebuildColors(MDataBlock& block, Inputs& in)
+{
+    bool colourInputsChanged = cacheChanged || in.colorFrom != seenColorFrom;
+    for (int k = 0; k < 3; ++k)
+        if (!(in.defaultColor[k] == seenDefaultColor[k])) colourInputsChanged = true;
+    if (!colourInputsChanged) return;
+
+    const Sprinx::ParticlesData& particles = *pvCache.particles;
+    const int n = particles.numAttributes();
+    if (in.opacityFrom >= n || in.colorFrom >= n || in.radiusFrom >= n) {
+        for (const MObject* attribute : {&aColorFrom, &aAlphaFrom, &aRadiusFrom}) {
+            block.outputValue(*attribute).set(-1);
+            block.setClean(*attribute);
+        }
+        in.colorFrom = in.opacityFrom = in.radiusFrom = -1;
+    }
+
+    // An attribute that stores nothing gives the default colour.
+    const Sprinx::ParticleAttribute* source = chosenAttribute(particles, in.colorFrom, pvCache.colorAttr);
+    const bool threeComponents =
+        source && floatComponents(*source) >= 3 && (source->type == Sprinx::VECTOR || source->count > 3);
+    const FloatColumn values(particles, source);
+    float* rgb = pvCache.rgbColors;
+    float* rgba = pvCache.rgbaColors;
+    const int count = particles.numParticles();
+    for (int i = 0; i < count; ++i) {
+        float c[3] = {in.defaultColor[0], in.defaultColor[1], in.defaultColor[2]};
+        if (threeComponents) {
+            for (int k = 0; k < 3; ++k) c[k] = values(i, k);
+        } else if (source) {
+            c[0] = c[1] = c[2] = values(i, 0);
+        }
+        for (int k = 0; k < 3; ++k) {
+            rgb[3 * i + k] = c[k];
+            rgba[4 * i + k] = c[k];
+        }
+    }
+    seenColorFrom = in.colorFrom;
+    for (int k = 0; k < 3; ++k) seenDefaultColor[k] = in.defaultColor[k];
+}
+
+void sprinxVisualizer::rebuildOpacities(const Inputs& in)
+{
+    if (!cacheChanged && in.opacityFrom == seenOpacityFrom && in.defaultAlpha == seenDefaultAlpha &&
+        in.invertAlpha == seenInvertAlpha)
+        return;
+
+    const Sprinx::ParticlesData& particles = *pvCache.particles;
+    const Sprinx::ParticleAttribute* source =
+        chosenAttribute(particles, in.opacityFrom, pvCache.opacityAttr);
+    const int components = source ? floatComponents(*source) : 0;
+    const float fixedAlpha = in.invertAlpha ? 1.0f - in.defaultAlpha : in.defaultAlpha;
+    const FloatColumn values(particles, source);
+    const int count = particles.numParticles();
+    for (int i = 0; i < count; ++i) {
+        float alpha = fixedAlpha;
+        if (source) {
+            if (components == 4)
+                alpha = values(i, 3);
+            else if (components >= 3)
+                alpha = values.luminance(i);
+            else  // one component, or two, of which the luminance would need a third
+                alpha = values(i, 0);
+            if (in.invertAlpha) alpha = 1.0f - alpha;
+        }
+        pvCache.rgbaColors[4 * i + 3] = alpha;
+    }
+    seenOpacityFrom = in.opacityFrom;
+    seenDefaultAlpha = in.defaultAlpha;
+    seenInvertAlpha = in.invertAlpha;
+}
+
+void sprinxVisualizer::rebuildRadii(const Inputs& in)
+{
+    if (!cacheChanged && in.radiusFrom == seenRadiusFrom && in.defaultRadius == seenDefaultRadius) return;
+
+    const Sprinx::ParticlesData& particles = *pvCache.particles;
+    const Sprinx::ParticleAttribute* source = chosenAttribute(particles, in.radiusFrom, pvCache.radiusAttr);
+    const int components = source ? floatComponents(*source) : 0;
+    const FloatColumn values(particles, source);
+    const int count = particles.numParticles();
+    for (int i = 0; i < count; ++i) {
+        float radius = in.defaultRadius;
+        if (source) {
+            if (components >= 3)
+                radius = values.luminance(i) * in.defaultRadius;
+            else
+                radius = in.defaultRadius * values(i, 0);
+        }
+        pvCache.radii[static_cast<unsigned int>(i)] = radius;
+    }
+    seenRadiusFrom = in.radiusFrom;
+    seenDefaultRadius = in.defaultRadius;
 }

@@ -5,6 +5,7 @@
 #define SPRINX_VISUALIZER_H
 
 #include "Sprinx.h"
+#include "sprinxShapeCore.h"
 
 #include <maya/M3dView.h>
 #include <maya/MBoundingBox.h>
@@ -96,9 +97,23 @@ public:
     static MObject aRenderCachePath;
 
 private:
+    sprinx4Maya::CacheSource seenSource() { return {seenExtension, seenCacheDir, seenCachePrefix}; }
+    struct Inputs;
+
+    static sprinx4Maya::CacheAttributes cacheAttributes();
     void dropParticles();
     // Sizes the colour blocks and radii for count particles; false when memory ran out.
     bool resizeArrays(int count);
+
+    // The steps of compute.
+    void readDrawInputs(MDataBlock& block, Inputs& in);
+    void noteSourceChange(MDataBlock& block, const Inputs& in, const sprinx4Maya::CacheFrame& frame);
+    // Reads the frame's file when it is due; false when compute ends here, with status.
+    bool loadFrame(MDataBlock& block, const sprinx4Maya::CacheFrame& frame, bool forceReload, MStatus& status);
+    // Indexes past the container's attributes are given back as -1 here.
+    void rebuildColors(MDataBlock& block, Inputs& in);
+    void rebuildOpacities(const Inputs& in);
+    void rebuildRadii(const Inputs& in);
 
     MCallbackId sceneCallbackIds[3];
     float iconSizeCm;

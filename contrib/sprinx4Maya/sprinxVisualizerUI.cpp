@@ -1,11 +1,10 @@
 #include "sprinxVisualizer.h"
 
 #include "sprinx4MayaShared.h"
+#include "sprinxShapeCore.h"
 
-#include <maya/MDistance.h>
 #include <maya/MDrawData.h>
 #include <maya/MPoint.h>
-#include <maya/MSelectionMask.h>
 
 #include <GL/gl.h>
 
@@ -25,6 +24,70 @@ int particleStep(int drawSkip) { return std::min(std::max(drawSkip, 0), 1000) + 
 // GL_MAX_VERTEX_ATTRIB_STRIDE); a longer one fails and leaves the old pointer in place.
 const GLsizei kMaxStride = 2048;
 
+// Styles radius and disk: one circle per shown particle, facing the camera.
+void drawCircles(const sprinxVisualizerUI& ui, const sprinxVizReaderCache& cache, int style, int step, bool blend,
+                 float pointSize)
+{
+    const Sprinx::ParticlesData& particles = *cache.particles;
+    const int count = particles.numParticles();
+    glPointSize(pointSize);
+    for (int i = 0; i < count; i += step) {
+        const float* rgb = cache.rgbColors + 3 * static_cast<size_t>(i);
+        if (blend)
+            glColor4f(rgb[0], rgb[1], rgb[2], cache.rgbaColors[4 * static_cast<size_t>(i) + 3]);
+        else
+            glColor3f(rgb[0], rgb[1], rgb[2]);
+        const float* p = particles.valuesOf<float>(cache.positionAttr, static_cast<Sprinx::ParticleIndex>(i));
+        ui.drawBillboardCircleAtPoint(MVector(p[0], p[1], p[2]), cache.radii[static_cast<unsigned int>(i)], 10, style);
+    }
+}
+
+// Style points: the shown particles as one vertex array.
+void drawPoints(const sprinxVizReaderCache& cache, int step, bool blend, float pointSize)
+{
+    const Sprinx::ParticlesData& particles = *cache.particles;
+    const int count = particles.numParticles();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glPointSize(pointSize);
+    if (count > 0) {
+        // Positions straight from the container's column; the distance between two
+        // particles' values is its stride (12 bytes for three floats).
+        const char* first = static_cast<const char*>(particles.dataInternal(cache.positionAttr, 0));
+        GLsizei positionStride = 12;
+        if (count > 1)
+            positionStride =
+                static_cast<GLsizei>(static_cast<const char*>(particles.dataInternal(cache.positionAttr, 1)) - first);
+        const int shown = count / step;
+        const int channels = blend ? 4 : 3;
+        const float* colours = blend ? cache.rgbaColors : cache.rgbColors;
+        std::vector<float> packed;
+        if (step == 1 && positionStride <= kMaxStride) {
+            glVertexPointer(3, GL_FLOAT, positionStride, first);
+            glColorPointer(channels, GL_FLOAT, 0, colours);
+        } else {
+            // Skipping: the shown particles packed together keep every stride in bounds.
+            packed.resize(static_cast<size_t>(shown) * static_cast<size_t>(3 + channels));
+            float* p = packed.data();
+            float* c = p + 3 * static_cast<size_t>(shown);
+            for (int k = 0; k < shown; ++k) {
+                const int i = k * step;
+                std::memcpy(p + 3 * static_cast<size_t>(k),
+                            particles.valuesOf<float>(cache.positionAttr, static_cast<Sprinx::ParticleIndex>(i)),
+                            3 * sizeof(float));
+                std::memcpy(c + static_cast<size_t>(channels) * static_cast<size_t>(k),
+                            colours + static_cast<size_t>(channels) * static_cast<size_t>(i),
+                            static_cast<size_t>(channels) * sizeof(float));
+            }
+            glVertexPointer(3, GL_FLOAT, 0, p);
+            glColorPointer(channels, GL_FLOAT, 0, c);
+        }
+        glDrawArrays(GL_POINTS, 0, shown);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+}
+
 } // namespace
 
 sprinxVisualizerUI::sprinxVisualizerUI() {}
@@ -36,17 +99,7 @@ void* sprinxVisualizerUI::creator() { return new sprinxVisualizerUI; }
 void sprinxVisualizerUI::getDrawRequests(const MDrawInfo& info, bool objectAndActiveOnly, MDrawRequestQueue& requests)
 {
     (void)objectAndActiveOnly;
-    MDrawRequest request = info.getPrototype(*this);
-    sprinxVisualizer* shape = static_cast<sprinxVisualizer*>(surfaceShape());
-    sprinxVizReaderCache* cache = shape->updateParticleCache();
-    MDrawData data;
-    getDrawData(cache, data);
-    request.setDrawData(data);
-
-    if (!info.objectDisplayStatus(M3dView::kDisplayLocators)) return;
-
-    sprinx4Maya::setRequestColor(request, info.displayStatus());
-    requests.add(request);
+    sprinx4Maya::addShapeDrawRequest<sprinxVisualizer>(*this, info, requests);
 }
 
 void sprinxVisualizerUI::draw(const MDrawRequest& request, M3dView& view) const
@@ -56,11 +109,7 @@ void sprinxVisualizerUI::draw(const MDrawRequest& request, M3dView& view) const
     sprinxVisualizer* shape = static_cast<sprinxVisualizer*>(surfaceShape());
     const MObject node = shape->thisMObject();
 
-    MDistance size;
-    MPlug(node, sprinxVisualizer::aSize).getValue(size);
-    shape->iconSizeCm = static_cast<float>(size.asCentimeters());
-    int drawStyle = 0;
-    MPlug(node, sprinxVisualizer::aDrawStyle).getValue(drawStyle);
+    const int drawStyle = sprinx4Maya::readDrawSettings(node, sprinxVisualizer::aSize, sprinxVisualizer::aDrawStyle, shape->iconSizeCm);
 
     view.beginGL();
     // The viewport gets back every state the drawing changes: blending, depth test and
@@ -80,12 +129,7 @@ void sprinxVisualizerUI::draw(const MDrawRequest& request, M3dView& view) const
 bool sprinxVisualizerUI::select(MSelectInfo& selectInfo, MSelectionList& selectionList,
                                 MPointArray& worldSpaceSelectPts) const
 {
-    MSelectionList item;
-    item.add(selectInfo.selectPath());
-    const MPoint point(0.0, 0.0, 0.0, 1.0);
-    const MSelectionMask mask(static_cast<MSelectionMask::SelectionType>(29));
-    selectInfo.addSelection(item, point, selectionList, worldSpaceSelectPts, mask, false);
-    return true;
+    return sprinx4Maya::selectShape(selectInfo, selectionList, worldSpaceSelectPts);
 }
 
 void sprinxVisualizerUI::drawBoundingBox() const
@@ -152,8 +196,6 @@ void sprinxVisualizerUI::drawSprinx(sprinxVizReaderCache* cache, int style) cons
     const bool blend = opacityFrom >= 0 || defaultAlpha < 1.0f;
 
     if (!cache->particles) return;
-    const Sprinx::ParticlesData& particles = *cache->particles;
-    const int count = particles.numParticles();
     const int step = particleStep(drawSkip);
 
     // draw() has saved the state this changes, in one group: Mesa (22.3) restores an outer
@@ -166,61 +208,8 @@ void sprinxVisualizerUI::drawSprinx(sprinxVizReaderCache* cache, int style) cons
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
 
-    if (style == 1 || style == 2) {
-        glPointSize(pointSize);
-        for (int i = 0; i < count; i += step) {
-            const float* rgb = cache->rgbColors + 3 * static_cast<size_t>(i);
-            if (blend)
-                glColor4f(rgb[0], rgb[1], rgb[2], cache->rgbaColors[4 * static_cast<size_t>(i) + 3]);
-            else
-                glColor3f(rgb[0], rgb[1], rgb[2]);
-            const float* p = particles.valuesOf<float>(cache->positionAttr, static_cast<Sprinx::ParticleIndex>(i));
-            drawBillboardCircleAtPoint(MVector(p[0], p[1], p[2]), cache->radii[static_cast<unsigned int>(i)], 10,
-                                       style);
-        }
-    }
-
-    if (style == 0) {
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glPointSize(pointSize);
-        if (count > 0) {
-            // Positions straight from the container's column; the distance between two
-            // particles' values is its stride (12 bytes for three floats).
-            const char* first = static_cast<const char*>(particles.dataInternal(cache->positionAttr, 0));
-            GLsizei positionStride = 12;
-            if (count > 1)
-                positionStride = static_cast<GLsizei>(
-                    static_cast<const char*>(particles.dataInternal(cache->positionAttr, 1)) - first);
-            const int shown = count / step;
-            const int channels = blend ? 4 : 3;
-            const float* colours = blend ? cache->rgbaColors : cache->rgbColors;
-            std::vector<float> packed;
-            if (step == 1 && positionStride <= kMaxStride) {
-                glVertexPointer(3, GL_FLOAT, positionStride, first);
-                glColorPointer(channels, GL_FLOAT, 0, colours);
-            } else {
-                // Skipping: the shown particles packed together keep every stride in bounds.
-                packed.resize(static_cast<size_t>(shown) * static_cast<size_t>(3 + channels));
-                float* p = packed.data();
-                float* c = p + 3 * static_cast<size_t>(shown);
-                for (int k = 0; k < shown; ++k) {
-                    const int i = k * step;
-                    std::memcpy(p + 3 * static_cast<size_t>(k),
-                                particles.valuesOf<float>(cache->positionAttr, static_cast<Sprinx::ParticleIndex>(i)),
-                                3 * sizeof(float));
-                    std::memcpy(c + static_cast<size_t>(channels) * static_cast<size_t>(k),
-                                colours + static_cast<size_t>(channels) * static_cast<size_t>(i),
-                                static_cast<size_t>(channels) * sizeof(float));
-                }
-                glVertexPointer(3, GL_FLOAT, 0, p);
-                glColorPointer(channels, GL_FLOAT, 0, c);
-            }
-            glDrawArrays(GL_POINTS, 0, shown);
-        }
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
-    }
+    if (style == 1 || style == 2) drawCircles(*this, *cache, style, step, blend, pointSize);
+    if (style == 0) drawPoints(*cache, step, blend, pointSize);
 
     glDisable(GL_POINT_SMOOTH);
 }

@@ -5,6 +5,7 @@
 
 #include "Sprinx.h"
 #include "SprinxTestHost.h"
+#include "ShapeTestUtil.h"
 #include "TestUtil.h"
 #include "sprinxEmitter.h"
 
@@ -31,14 +32,7 @@ struct FileParticle
     MVector velocity;
 };
 
-struct Column
-{
-    std::string name;
-    Sprinx::ParticleAttributeType type;
-    int count;
-    // value of component c of particle k
-    std::function<float(int k, int c)> value;
-};
+using plugintest::Column;
 
 // Writes a cache through the library: an id column (unless idName is empty), position,
 // velocity (unless withVelocity is false) and the extra columns.
@@ -62,16 +56,7 @@ inline void writeFrame(const std::string& path, const std::vector<FileParticle>&
             for (int c = 0; c < 3; ++c)
                 p->mutableValuesOf<float>(velocity, k)[c] = static_cast<float>(particles[k].velocity[c]);
     }
-    for (const Column& column : extra) {
-        Sprinx::ParticleAttribute attribute = p->addAttribute(column.name.c_str(), column.type, column.count);
-        for (int k = 0; k < n; ++k)
-            for (int c = 0; c < column.count; ++c) {
-                if (column.type == Sprinx::INT)
-                    p->mutableValuesOf<int>(attribute, k)[c] = static_cast<int>(column.value(k, c));
-                else
-                    p->mutableValuesOf<float>(attribute, k)[c] = column.value(k, c);
-            }
-    }
+    plugintest::addColumns(*p, n, extra);
     Sprinx::write(path.c_str(), *p);
     p->release();
 }

@@ -3,6 +3,8 @@
 #ifndef SPRINX_GL_STATE_TEST_UTIL_H
 #define SPRINX_GL_STATE_TEST_UTIL_H
 
+#include "SprinxTestHost.h"
+
 #include <GL/gl.h>
 
 #include <gtest/gtest.h>
@@ -79,6 +81,29 @@ inline std::vector<std::pair<const char*, std::function<void()>>> viewports()
                  glEnableClientState(GL_VERTEX_ARRAY);
              }}};
 }
+
+// A shape fixture that draws into a size x size offscreen context, without the icon and with
+// one-pixel points; skipped where no offscreen OpenGL is to be had.
+template <class ShapeFixture, int size>
+class OffscreenDrawTest : public ShapeFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShapeFixture::SetUp();
+        if (!SprinxTestHost::makeGLContext(size, size)) GTEST_SKIP() << "no offscreen OpenGL";
+        glContext = true;
+        this->set("iconSize", 0);
+        this->set("pointSize", 1);
+    }
+    void TearDown() override
+    {
+        if (glContext) SprinxTestHost::destroyGLContext();
+        ShapeFixture::TearDown();
+    }
+
+    bool glContext = false;
+};
 
 } // namespace gltest
 

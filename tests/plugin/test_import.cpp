@@ -1,6 +1,7 @@
 // sprinxImport: files of every writer into a new and a given particle object, the MEL and
 // messages it produces, and its refusals, which leave the scene as it was.
 #include "CommandTestUtil.h"
+#include "ShapeTestUtil.h"
 
 #include "Readers.h"
 
@@ -13,33 +14,8 @@ namespace {
 
 using namespace cmdtest;
 
-struct Column
-{
-    const char* name;
-    Sprinx::ParticleAttributeType type;
-    int count;
-    // value of component c of particle k
-    std::function<float(int k, int c)> value;
-};
-
-// Writes a cache of n particles with the given columns through the library.
-void writeCache(const std::string& path, int n, const std::vector<Column>& columns)
-{
-    Sprinx::ParticlesDataMutable* p = Sprinx::create();
-    p->addParticles(n);
-    for (const Column& column : columns) {
-        Sprinx::ParticleAttribute attribute = p->addAttribute(column.name, column.type, column.count);
-        for (int k = 0; k < n; ++k)
-            for (int c = 0; c < column.count; ++c) {
-                if (column.type == Sprinx::INT)
-                    p->mutableValuesOf<int>(attribute, k)[c] = static_cast<int>(column.value(k, c));
-                else
-                    p->mutableValuesOf<float>(attribute, k)[c] = column.value(k, c);
-            }
-    }
-    Sprinx::write(path.c_str(), *p);
-    p->release();
-}
+using plugintest::Column;
+using plugintest::writeCache;
 
 const std::vector<Column>& standardColumns()
 {

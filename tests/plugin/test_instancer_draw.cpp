@@ -19,23 +19,9 @@ const int W = 64;
 // The object coordinate of a pixel column's (or row's) centre.
 float at(int pixel) { return (pixel + 0.5f) / (W / 2) - 1.0f; }
 
-class InstancerDrawTest : public InstancerTest
+class InstancerDrawTest : public gltest::OffscreenDrawTest<InstancerTest, W>
 {
 protected:
-    void SetUp() override
-    {
-        InstancerTest::SetUp();
-        if (!SprinxTestHost::makeGLContext(W, W)) GTEST_SKIP() << "no offscreen OpenGL";
-        glContext = true;
-        set("iconSize", 0);
-        set("pointSize", 1);
-    }
-    void TearDown() override
-    {
-        if (glContext) SprinxTestHost::destroyGLContext();
-        InstancerTest::TearDown();
-    }
-
     // Frame 1 with particles at these pixels, moving right at 24 units a second, and an
     // index column of the given type.
     void particlesAt(const std::vector<std::pair<int, int>>& px, Column index = column("index", Sprinx::FLOAT, 1, 2.9f))
@@ -75,8 +61,6 @@ protected:
         for (size_t i = 0; i < px.size(); i += 4) n += px[i] + px[i + 1] + px[i + 2] > 0;
         return n;
     }
-
-    bool glContext = false;
 };
 
 const std::vector<int> white = {255, 255, 255};

@@ -3,17 +3,11 @@
 #ifndef SPRINX_TEST_INSTANCER_UTIL_H
 #define SPRINX_TEST_INSTANCER_UTIL_H
 
-#include "Sprinx.h"
-#include "SprinxTestHost.h"
-#include "TestUtil.h"
+#include "ShapeTestUtil.h"
 #include "sprinxInstancer.h"
 
 #include <maya/MFnArrayAttrsData.h>
-#include <maya/MFnPlugin.h>
 
-#include <gtest/gtest.h>
-
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,71 +15,18 @@ namespace insttest {
 
 typedef SprinxTestHost::MessageKind Kind;
 
-struct Column
-{
-    std::string name;
-    Sprinx::ParticleAttributeType type;
-    int count;
-    std::function<float(int k, int c)> value;  // component c of particle k
-};
-
-inline void writeCache(const std::string& path, int n, const std::vector<Column>& columns)
-{
-    Sprinx::ParticlesDataMutable* p = Sprinx::create();
-    p->addParticles(n);
-    for (const Column& column : columns) {
-        Sprinx::ParticleAttribute attribute = p->addAttribute(column.name.c_str(), column.type, column.count);
-        for (int k = 0; k < n; ++k)
-            for (int c = 0; c < column.count; ++c) {
-                if (column.type == Sprinx::INT || column.type == Sprinx::INDEXEDSTR)
-                    p->mutableValuesOf<int>(attribute, k)[c] = static_cast<int>(column.value(k, c));
-                else
-                    p->mutableValuesOf<float>(attribute, k)[c] = column.value(k, c);
-            }
-    }
-    Sprinx::write(path.c_str(), *p);
-    p->release();
-}
+using plugintest::Column;
+using plugintest::writeCache;
 
 inline Column column(const std::string& name, Sprinx::ParticleAttributeType type, int count, float value)
 {
     return {name, type, count, [value](int, int) { return value; }};
 }
 
-class InstancerTest : public ::testing::Test
+class InstancerTest : public plugintest::ShapeTest<sprinxInstancer, sprinxInstancerUI>
 {
 protected:
-    void SetUp() override
-    {
-        SprinxTestHost::reset();
-        MObject pluginObject = SprinxTestHost::pluginObject();
-        MFnPlugin plugin(pluginObject);
-        ASSERT_TRUE(plugin.registerShape("sprinxInstancer", sprinxInstancer::id, sprinxInstancer::creator,
-                                         sprinxInstancer::initialize, sprinxInstancerUI::creator));
-        node = SprinxTestHost::createPluginNode("sprinxInstancer");
-        ASSERT_NE(node, nullptr);
-        shape = static_cast<sprinxInstancer*>(node->user);
-    }
-    void TearDown() override { SprinxTestHost::reset(); }
-
-    void useCache(const std::string& sample, int format)
-    {
-        SprinxTestHost::setAttr("sprinxInstancer1.cacheDir", dir.path() + "/");
-        SprinxTestHost::setAttr("sprinxInstancer1.cachePrefix", sample);
-        SprinxTestHost::setAttr("sprinxInstancer1.cacheFormat", format);
-    }
-    void set(const std::string& attribute, double value)
-    {
-        SprinxTestHost::setAttr("sprinxInstancer1." + attribute, value);
-    }
-    double get(const std::string& attribute) { return SprinxTestHost::getDouble("sprinxInstancer1." + attribute); }
-    bool dirty(const std::string& attribute) { return SprinxTestHost::isDirty("sprinxInstancer1." + attribute); }
-    MStatus compute(const std::string& attribute = "updateCache")
-    {
-        MDataBlock block = standin::Access::dataBlock(node);
-        return shape->compute(SprinxTestHost::plug("sprinxInstancer1." + attribute), block);
-    }
-    sprinxInstReaderCache& update() { return *shape->updateParticleCache(); }
+    InstancerTest() : ShapeTest("sprinxInstancer") {}
 
     // Pulls instanceData as the particle instancer would and gives its function set.
     // Maya's draw pulls updateCache first; only time marks instanceData itself dirty.
@@ -110,10 +51,6 @@ protected:
         if (!fn.checkArrayExist(name, type)) return {};
         return standin::Access::values(fn.getDoubleData(name));
     }
-
-    testutil::TempDir dir;
-    standin::Node* node = nullptr;
-    sprinxInstancer* shape = nullptr;
 };
 
 } // namespace insttest

@@ -25,23 +25,9 @@ struct Rgb
     int r, g, b;
 };
 
-class VisualizerDrawTest : public VisualizerTest
+class VisualizerDrawTest : public gltest::OffscreenDrawTest<VisualizerTest, W>
 {
 protected:
-    void SetUp() override
-    {
-        VisualizerTest::SetUp();
-        if (!SprinxTestHost::makeGLContext(W, W)) GTEST_SKIP() << "no offscreen OpenGL";
-        glContext = true;
-        set("iconSize", 0);
-        set("pointSize", 1);
-    }
-    void TearDown() override
-    {
-        if (glContext) SprinxTestHost::destroyGLContext();
-        VisualizerTest::TearDown();
-    }
-
     // Writes frame 1 with the particles at these pixels, a colour column and an alpha column.
     void particlesAt(const std::vector<std::pair<int, int>>& pixels, float alpha = 0.25f)
     {
@@ -86,8 +72,6 @@ protected:
             for (int x = 0; x < W; ++x) n += lit(px, x, y);
         return n;
     }
-
-    bool glContext = false;
 };
 
 TEST_F(VisualizerDrawTest, PointsAndDisksDrawEveryStepOfDrawSkip)
