@@ -9,18 +9,10 @@ using testutil::fixture;
 
 namespace {
 
-Particles readQuietly(const std::string& path, bool headersOnly = false)
-{
-    std::string err;
-    Particles particles = readCapturing(readBGEO, path, headersOnly, err);
-    EXPECT_EQ(err, "") << path;
-    return particles;
-}
-
 TEST(BgeoFormat, GoldenFilesReadToExactValues)
 {
     for (const char* name : {"bgeo/basic.bgeo", "bgeo/basic.bgeo.gz"}) {
-        Particles particles = readQuietly(fixture(name));
+        Particles particles = readQuietly(readBGEO, fixture(name));
         ASSERT_TRUE(particles) << name;
         expectHoudini(*particles, true, name);
     }
@@ -73,7 +65,7 @@ TEST(BgeoFormat, RoundTripThroughDispatchPutsPositionFirst)
 TEST(BgeoFormat, HeadersOnlyHoldsEveryAttributeAndNoValues)
 {
     for (const char* name : {"bgeo/basic.bgeo", "bgeo/basic.bgeo.gz", "bgeo/duplicate-string.bgeo"}) {
-        Particles p = readQuietly(fixture(name), true); // no message for the repeated string either
+        Particles p = readQuietly(readBGEO, fixture(name), true); // no message for the repeated string either
         ASSERT_TRUE(p) << name;
         if (std::string(name).find("duplicate") != std::string::npos) {
             expectAttribute(*p, 1, "tag", INDEXEDSTR, 1);
@@ -93,7 +85,7 @@ TEST(BgeoFormat, HeadersOnlyHoldsEveryAttributeAndNoValues)
 TEST(BgeoFormat, EdgeFiles)
 {
     {
-        Particles p = readQuietly(fixture("bgeo/zero-points.bgeo"));
+        Particles p = readQuietly(readBGEO, fixture("bgeo/zero-points.bgeo"));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 0);
         ASSERT_EQ(p->numAttributes(), 3);
@@ -123,7 +115,7 @@ TEST(BgeoFormat, EdgeFiles)
         EXPECT_EQ(componentBits(*p, "tag", 0, 0), 1u);
     }
     {
-        Particles p = readQuietly(fixture("bgeo/odd-attributes.bgeo"));
+        Particles p = readQuietly(readBGEO, fixture("bgeo/odd-attributes.bgeo"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 4);
         expectAttribute(*p, 1, "mass", FLOAT, 1); // the name ends at its zero byte
@@ -157,7 +149,7 @@ TEST(BgeoFormat, IndicesWidenPast65536Points)
             EXPECT_EQ(bytes.substr(indices + width * (n - 1), width), last) << n;
         }
         EXPECT_EQ(bytes.substr(bytes.size() - 6), std::string("\0\0\0\0\0\xff", 6));
-        Particles back = readQuietly(path);
+        Particles back = readQuietly(readBGEO, path);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->numParticles(), n);
         if (n > 0) {
@@ -201,7 +193,7 @@ TEST(BgeoFormat, WriterFillsWhatAttributesLackAndSkipsWhatItCannotHold)
     std::string err;
     ASSERT_TRUE(writeCapturing(writeBGEO, path, *particles, false, err));
     EXPECT_EQ(err, "Sprinx: bgeo cannot hold attribute 'wide' (FLOAT 70000); not written to " + path + "\n");
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readBGEO, path);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->numAttributes(), 4);
     expectAttribute(*back, 1, "nothing", FLOAT, 2);

@@ -12,21 +12,13 @@ namespace {
 
 std::string binFixture(const std::string& name) { return fixture("bin/" + name); }
 
-Particles readQuietly(const std::string& path, bool headersOnly = false)
-{
-    std::string err;
-    Particles particles = readCapturing(readBIN, path, headersOnly, err);
-    EXPECT_EQ(err, "") << path;
-    return particles;
-}
-
 // The writer reports its progress on the standard output; keep it out of the test log.
 bool writeQuietly(const std::string& path, const ParticlesData& particles, bool compressed, std::string* out = nullptr)
 {
-    testing::internal::CaptureStdout();
+    testutil::captureOutput();
     std::string err;
     const bool written = writeCapturing(writeBIN, path, particles, compressed, err);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = testutil::capturedOutput();
     if (out) *out = printed;
     EXPECT_EQ(err, "") << path;
     return written;
@@ -70,7 +62,7 @@ void expectDefaults(const ParticlesData& particles, int p, bool positionGiven)
 TEST(BinFormat, GoldenFileReadsEveryFieldFromItsOffset)
 {
     for (const char* file : {"basic.bin", "other-header.bin"}) {
-        Particles p = readQuietly(binFixture(file));
+        Particles p = readQuietly(readBIN, binFixture(file));
         ASSERT_TRUE(p) << file;
         expectFifteen(*p);
         const int particles = std::string(file) == "basic.bin" ? 3 : 1;
@@ -124,7 +116,7 @@ TEST(BinFormat, PositionAloneReadsBackWithEveryDefault)
     const std::string path = dir.file("position.bin");
     ASSERT_TRUE(writeQuietly(path, *particles, false));
     EXPECT_TRUE(testutil::readFile(path) == testutil::readFile(binFixture("written-position.bin")));
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readBIN, path);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->numParticles(), 2);
     expectFifteen(*back);
@@ -146,7 +138,7 @@ TEST(BinFormat, NeighborsAreTruncatedTowardZeroWithinTheIntegerRange)
     testutil::TempDir dir;
     const std::string path = dir.file("neighbors.bin");
     ASSERT_TRUE(writeQuietly(path, *particles, false));
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readBIN, path);
     ASSERT_TRUE(back);
     for (int p = 0; p < n; ++p) EXPECT_EQ(componentFloat(*back, "neighbors", p, 0), read[p]) << written[p];
 
@@ -156,7 +148,7 @@ TEST(BinFormat, NeighborsAreTruncatedTowardZeroWithinTheIntegerRange)
     counted->addParticles(1);
     *counted->mutableValuesOf<int32_t>(intNeighbors, 0) = 12;
     ASSERT_TRUE(writeQuietly(path, *counted, false));
-    back = readQuietly(path);
+    back = readQuietly(readBIN, path);
     ASSERT_TRUE(back);
     EXPECT_EQ(componentFloat(*back, "neighbors", 0, 0), 12.0f);
 }
@@ -180,7 +172,7 @@ TEST(BinFormat, WriterTakesNoMoreThanAnAttributeHolds)
     const std::string path = dir.file("short.bin");
     ASSERT_TRUE(writeQuietly(path, *particles, false));
     EXPECT_EQ(testutil::readFile(path).size(), 356u + 2 * 110);
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readBIN, path);
     ASSERT_TRUE(back);
     for (int p = 0; p < 2; ++p) {
         EXPECT_EQ(componentFloat(*back, "velocity", p, 0), 5.0f + p);
@@ -200,9 +192,9 @@ TEST(BinFormat, RoundTripThroughDispatchNeverCompresses)
     fillBasic(*particles);
     for (const char* name : {"frame.0001.bin", "frame.0001.bin.gz"}) {
         const std::string path = dir.file(name);
-        testing::internal::CaptureStdout();
+        testutil::captureOutput();
         write(path.c_str(), *particles);
-        testing::internal::GetCapturedStdout();
+        testutil::capturedOutput();
         EXPECT_TRUE(testutil::readFile(path) == testutil::readFile(binFixture("written-basic.bin"))) << name;
         Particles back(read(path.c_str()));
         ASSERT_TRUE(back) << name;
@@ -225,7 +217,7 @@ TEST(BinFormat, RoundTripThroughDispatchNeverCompresses)
 TEST(BinFormat, HeadersOnlyHoldsCountAndAttributesButNoValues)
 {
     for (const char* file : {"basic.bin", "zero-particles.bin"}) {
-        Particles p = readQuietly(binFixture(file), true);
+        Particles p = readQuietly(readBIN, binFixture(file), true);
         ASSERT_TRUE(p) << file;
         EXPECT_EQ(p->numParticles(), std::string(file) == "basic.bin" ? 3 : 0);
         expectFifteen(*p);
@@ -233,7 +225,7 @@ TEST(BinFormat, HeadersOnlyHoldsCountAndAttributesButNoValues)
         ASSERT_TRUE(p->attributeInfo("position", position));
         EXPECT_EQ(p->dataInternal(position, 0), nullptr);
     }
-    Particles empty = readQuietly(binFixture("zero-particles.bin"));
+    Particles empty = readQuietly(readBIN, binFixture("zero-particles.bin"));
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->numParticles(), 0);
     expectFifteen(*empty);
@@ -295,11 +287,11 @@ TEST(BinFormat, WriterReportsFailedStreams)
     fillBasic(*particles);
     for (bool compressed : {false, true}) {
         std::string err;
-        testing::internal::CaptureStdout();
+        testutil::captureOutput();
         EXPECT_FALSE(writeCapturing(writeBIN, "/nonexistent-dir/x.bin", *particles, compressed, err));
         EXPECT_EQ(err, "Sprinx Unable to open file /nonexistent-dir/x.bin\n");
         EXPECT_FALSE(writeCapturing(writeBIN, "/dev/full", *particles, compressed, err)) << compressed;
-        testing::internal::GetCapturedStdout();
+        testutil::capturedOutput();
         EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
         expectFailureLines(err, "/dev/full");
     }

@@ -102,9 +102,9 @@ std::string writtenAndPatched(const std::string& ext, int attributes, size_t at,
     testutil::TempDir dir;
     const std::string path = dir.file("written." + ext);
     std::string err;
-    testing::internal::CaptureStdout(); // the bin writer counts its particles there
+    testutil::captureOutput(); // the bin writer counts its particles there
     EXPECT_TRUE(writeCapturing(writers().at(ext), path, *particles, false, err)) << ext << ": " << err;
-    testing::internal::GetCapturedStdout();
+    testutil::capturedOutput();
     std::string bytes = testutil::readFile(path);
     bytes.replace(at, patch.size(), patch);
     return bytes;
@@ -244,9 +244,9 @@ TEST(HostileFiles, EveryReaderRefusesEachWithOneMessage)
         }
         for (bool headersOnly : {false, true}) {
             const std::string context = bomb.name + "." + bomb.ext + (headersOnly ? " headers only" : "");
-            testing::internal::CaptureStderr();
+            testutil::captureMessages();
             ParticlesDataMutable* particles = headersOnly ? readHeaders(path.c_str()) : read(path.c_str());
-            const std::string err = testing::internal::GetCapturedStderr();
+            const std::string err = testutil::capturedMessages();
             EXPECT_EQ(particles, nullptr) << context;
             if (particles) particles->release();
             EXPECT_NE(err.find("Sprinx: "), std::string::npos) << context << ": " << err;

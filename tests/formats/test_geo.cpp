@@ -11,18 +11,10 @@ namespace {
 
 const char stateNote[] = "Sprinx: attr 'state' of type index (string) found, treating as integer\n";
 
-Particles readExpecting(const std::string& path, const std::string& expectedErr, bool headersOnly = false)
-{
-    std::string err;
-    Particles particles = readCapturing(readGEO, path, headersOnly, err);
-    EXPECT_EQ(err, expectedErr) << path;
-    return particles;
-}
-
 TEST(GeoFormat, GoldenFilesReadToTheirValues)
 {
     for (const char* name : {"geo/basic.geo", "geo/basic.geo.gz"}) {
-        Particles particles = readExpecting(fixture(name), stateNote);
+        Particles particles = readQuietly(readGEO, fixture(name), false, stateNote);
         ASSERT_TRUE(particles) << name;
         expectHoudini(*particles, false, name);
     }
@@ -45,7 +37,7 @@ TEST(GeoFormat, WriterOutputIsTheGoldenFileWhateverTheLocale)
         EXPECT_EQ(testutil::readFile(plain), golden) << "interleaved " << interleaved;
         EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
         EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("geo/basic.geo") + "'"), 0);
-        Particles back = readExpecting(plain, stateNote);
+        Particles back = readQuietly(readGEO, plain, false, stateNote);
         ASSERT_TRUE(back);
         expectHoudini(*back, false, "read under commas");
     }
@@ -59,10 +51,10 @@ TEST(GeoFormat, RoundTripThroughDispatchPutsPositionFirst)
     for (const char* name : {"frame.0001.geo", "frame.0001.geo.gz"}) {
         const std::string path = dir.file(name);
         write(path.c_str(), *particles);
-        testing::internal::CaptureStderr();
+        testutil::captureMessages();
         Particles back(read(path.c_str()));
         Particles headers(readHeaders(path.c_str()));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(stateNote) + stateNote);
+        EXPECT_EQ(testutil::capturedMessages(), std::string(stateNote) + stateNote);
         ASSERT_TRUE(back) << name;
         expectAttribute(*back, 0, "position", VECTOR, 3);
         expectAttribute(*back, 1, "velocity", VECTOR, 3);
@@ -86,7 +78,7 @@ TEST(GeoFormat, RoundTripThroughDispatchPutsPositionFirst)
 TEST(GeoFormat, HeadersOnlyHoldsEveryAttributeAndNoValues)
 {
     for (const char* name : {"geo/basic.geo", "geo/basic.geo.gz"}) {
-        Particles p = readExpecting(fixture(name), stateNote, true);
+        Particles p = readQuietly(readGEO, fixture(name), true, stateNote);
         ASSERT_TRUE(p) << name;
         EXPECT_EQ(p->numParticles(), 4);
         ASSERT_EQ(p->numAttributes(), 5);
@@ -97,8 +89,8 @@ TEST(GeoFormat, HeadersOnlyHoldsEveryAttributeAndNoValues)
         EXPECT_EQ(p->dataInternal(radius, 0), nullptr);
     }
     // No message for the repeated string without values.
-    Particles p = readExpecting(fixture("geo/duplicate-string.geo"),
-                                "Sprinx: attr 'tag' of type index (string) found, treating as integer\n", true);
+    Particles p = readQuietly(readGEO, fixture("geo/duplicate-string.geo"), true,
+                                "Sprinx: attr 'tag' of type index (string) found, treating as integer\n");
     ASSERT_TRUE(p);
 }
 
@@ -106,7 +98,7 @@ TEST(GeoFormat, EdgeFiles)
 {
     {
         // No point attributes: no "PointAttrib" line and no parentheses, and the points still read.
-        Particles p = readExpecting(fixture("geo/position-only.geo"), "");
+        Particles p = readQuietly(readGEO, fixture("geo/position-only.geo"), false, "");
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 4);
         ASSERT_EQ(p->numAttributes(), 1);
@@ -114,7 +106,7 @@ TEST(GeoFormat, EdgeFiles)
         EXPECT_EQ(componentFloat(*p, "position", 3, 0), -7.0f);
     }
     {
-        Particles p = readExpecting(fixture("geo/free-layout.geo"),
+        Particles p = readQuietly(readGEO, fixture("geo/free-layout.geo"), false,
                                     "Sprinx: attr 'label' of type index (string) found, treating as integer\n");
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
@@ -133,8 +125,8 @@ TEST(GeoFormat, EdgeFiles)
         EXPECT_EQ(componentBits(*p, "n", 1, 0), 7u);
     }
     {
-        Particles p = readExpecting(
-            fixture("geo/duplicate-string.geo"),
+        Particles p = readQuietly(
+            readGEO, fixture("geo/duplicate-string.geo"), false,
             "Sprinx: attr 'tag' of type index (string) found, treating as integer\n"
             "Sprinx: error on read, expected registeerIndexStr to return index 2 but got 0 for string a\n");
         ASSERT_TRUE(p);
@@ -143,7 +135,7 @@ TEST(GeoFormat, EdgeFiles)
         EXPECT_EQ(p->indexedStrs(tag), (std::vector<std::string>{"a", "b"}));
     }
     {
-        Particles p = readExpecting(fixture("geo/own-position.geo"),
+        Particles p = readQuietly(readGEO, fixture("geo/own-position.geo"), false,
                                     "Sprinx: addAttribute failed because attr 'position' already exists\n");
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 2);
@@ -151,7 +143,7 @@ TEST(GeoFormat, EdgeFiles)
         EXPECT_EQ(componentFloat(*p, "mass", 0, 0), 5.0f);
     }
     {
-        Particles p = readExpecting(fixture("geo/no-keywords.geo"), "");
+        Particles p = readQuietly(readGEO, fixture("geo/no-keywords.geo"), false, "");
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 0);
         ASSERT_EQ(p->numAttributes(), 1);
@@ -159,7 +151,7 @@ TEST(GeoFormat, EdgeFiles)
     }
     {
         // An unterminated quoted string ends with the input.
-        Particles p = readExpecting(fixture("geo/unterminated-string.geo"),
+        Particles p = readQuietly(readGEO, fixture("geo/unterminated-string.geo"), false,
                                     "Sprinx: attr 'tag' of type index (string) found, treating as integer\n");
         ASSERT_TRUE(p);
         ParticleAttribute tag;
@@ -236,7 +228,7 @@ TEST(GeoFormat, WriterFillsWhatAttributesLackAndSkipsWhatItCannotHold)
     EXPECT_NE(text.find("NPointAttrib 2 "), std::string::npos);
     const std::string lines = "\nnothing 2 int 0 0\nmass 1 float 0\n1 2 0 1 (0 0\t4)\n2 2 0 1 (0 0\t5)\n";
     EXPECT_NE(text.find(lines), std::string::npos) << text;
-    Particles back = readExpecting(path, "");
+    Particles back = readQuietly(readGEO, path, false, "");
     ASSERT_TRUE(back);
     ASSERT_EQ(back->numAttributes(), 3);
     expectAttribute(*back, 1, "nothing", INT, 2);

@@ -8,14 +8,6 @@ using testutil::fixture;
 
 namespace {
 
-Particles readQuietly(const std::string& path, bool headersOnly = false)
-{
-    std::string err;
-    Particles particles = readCapturing(readMC, path, headersOnly, err);
-    EXPECT_EQ(err, "") << path;
-    return particles;
-}
-
 int32_t intAt(const ParticlesData& particles, const char* name, ParticleIndex index)
 {
     const uint32_t bits = componentBits(particles, name, index, 0);
@@ -29,7 +21,7 @@ TEST(McFormat, ChannelsBecomeAttributesPlainAndCompressed)
     const float positions[3][3] = {{1, 2, 3}, {-0.5f, 0.25f, 1e+10f}, {7, 8, 9.5f}};
     for (const char* name : {"mc/basic.mc", "mc/basic.mc.gz"}) {
         SCOPED_TRACE(name);
-        Particles p = readQuietly(fixture(name));
+        Particles p = readQuietly(readMC, fixture(name));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 3);
         ASSERT_EQ(p->numAttributes(), 3); // the one-value "count" channel makes none
@@ -44,7 +36,7 @@ TEST(McFormat, ChannelsBecomeAttributesPlainAndCompressed)
         EXPECT_EQ(componentFloat(*p, "lifespanPP", 1, 0), 0.1f);
         EXPECT_EQ(componentFloat(*p, "lifespanPP", 2, 0), 48.0f);
 
-        Particles headers = readQuietly(fixture(name), true);
+        Particles headers = readQuietly(readMC, fixture(name), true);
         ASSERT_TRUE(headers);
         EXPECT_EQ(headers->numParticles(), 3);
         ASSERT_EQ(headers->numAttributes(), 3);
@@ -61,13 +53,13 @@ TEST(McFormat, ChannelsBecomeAttributesPlainAndCompressed)
 TEST(McFormat, EdgeFiles)
 {
     {
-        Particles p = readQuietly(fixture("mc/one-particle.mc"));
+        Particles p = readQuietly(readMC, fixture("mc/one-particle.mc"));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 1);
         EXPECT_EQ(p->numAttributes(), 0);
     }
     {
-        Particles p = readQuietly(fixture("mc/no-id.mc"));
+        Particles p = readQuietly(readMC, fixture("mc/no-id.mc"));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 0);
         ASSERT_EQ(p->numAttributes(), 2);
@@ -84,20 +76,20 @@ TEST(McFormat, EdgeFiles)
     }
     {
         // Only the first channel group counts.
-        Particles p = readQuietly(fixture("mc/two-groups.mc"));
+        Particles p = readQuietly(readMC, fixture("mc/two-groups.mc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         EXPECT_EQ(intAt(*p, "id", 1), 2);
     }
     {
-        Particles p = readQuietly(fixture("mc/no-underscore.mc"));
+        Particles p = readQuietly(readMC, fixture("mc/no-underscore.mc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 2);
         expectAttribute(*p, 0, "id", INT, 1);
         expectAttribute(*p, 1, "b_c", FLOAT, 1);
     }
     {
-        Particles p = readQuietly(fixture("mc/extreme-ids.mc"));
+        Particles p = readQuietly(readMC, fixture("mc/extreme-ids.mc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 4);
         EXPECT_EQ(intAt(*p, "id", 0), 0); // NaN

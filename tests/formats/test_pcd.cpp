@@ -11,26 +11,6 @@ using testutil::fixture;
 
 namespace {
 
-// Runs the reader with both standard streams captured: two of its messages go to the output.
-Particles readPcd(const std::string& path, bool headersOnly, std::string& err, std::string& out)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    Particles particles(readPCD(path.c_str(), headersOnly));
-    err = testing::internal::GetCapturedStderr();
-    out = testing::internal::GetCapturedStdout();
-    return particles;
-}
-
-Particles readQuietly(const std::string& path, bool headersOnly = false)
-{
-    std::string err, out;
-    Particles particles = readPcd(path, headersOnly, err, out);
-    EXPECT_EQ(err, "") << path;
-    EXPECT_EQ(out, "") << path;
-    return particles;
-}
-
 // What a value becomes after "%g" and back.
 float throughText(double value)
 {
@@ -58,25 +38,10 @@ void expectBasic(const ParticlesData& particles, const std::string& context)
     }
 }
 
-struct CommaDecimal : std::numpunct<char>
-{
-    char do_decimal_point() const override { return ','; }
-};
-
-class CommaLocale
-{
-public:
-    CommaLocale() : saved(std::locale::global(std::locale(std::locale::classic(), new CommaDecimal))) {}
-    ~CommaLocale() { std::locale::global(saved); }
-
-private:
-    std::locale saved;
-};
-
 TEST(PcdFormat, GoldenFilesReadToTheirValues)
 {
     for (const char* name : {"pcd/basic.pcd", "pcd/basic.pcd.gz"}) {
-        Particles particles = readQuietly(fixture(name));
+        Particles particles = readQuietly(readPCD, fixture(name));
         ASSERT_TRUE(particles) << name;
         expectBasic(*particles, name);
     }
@@ -148,7 +113,7 @@ TEST(PcdFormat, NormalsComeBackAsThreeFloats)
                         "COUNT  1 1 1 1 1 1 1\n"),
               std::string::npos)
         << text;
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readPCD, path);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->numAttributes(), 5);
     expectAttribute(*back, 0, "position", VECTOR, 3);
@@ -168,7 +133,7 @@ TEST(PcdFormat, NormalsComeBackAsThreeFloats)
 TEST(PcdFormat, HeaderVariants)
 {
     {
-        Particles p = readQuietly(fixture("pcd/rgb.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/rgb.pcd"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         ASSERT_EQ(p->numAttributes(), 2);
@@ -179,7 +144,7 @@ TEST(PcdFormat, HeaderVariants)
     }
     {
         // Height and viewpoint are passed over; "U" is a float like every letter but "I".
-        Particles p = readQuietly(fixture("pcd/library-style.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/library-style.pcd"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         expectAttribute(*p, 1, "rgb", FLOAT, 1);
@@ -189,7 +154,7 @@ TEST(PcdFormat, HeaderVariants)
         EXPECT_EQ(componentFloat(*p, "position", 1, 2), 1e10f);
     }
     {
-        Particles p = readQuietly(fixture("pcd/intensity-first.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/intensity-first.pcd"));
         ASSERT_TRUE(p);
         expectAttribute(*p, 0, "intensity", FLOAT, 1);
         expectAttribute(*p, 1, "position", VECTOR, 3);
@@ -197,32 +162,32 @@ TEST(PcdFormat, HeaderVariants)
         EXPECT_EQ(componentFloat(*p, "position", 1, 0), 4.0f);
     }
     {
-        Particles p = readQuietly(fixture("pcd/int-field.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/int-field.pcd"));
         ASSERT_TRUE(p);
         expectAttribute(*p, 1, "label", INT, 1);
         EXPECT_EQ(componentBits(*p, "label", 0, 0), bitsOf(int32_t(-7)));
         EXPECT_EQ(componentBits(*p, "label", 1, 0), bitsOf(int32_t(2147483647)));
     }
     {
-        Particles p = readQuietly(fixture("pcd/vector-field.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/vector-field.pcd"));
         ASSERT_TRUE(p);
         expectAttribute(*p, 1, "normal", VECTOR, 3);
         EXPECT_EQ(componentFloat(*p, "normal", 0, 2), 0.3f);
     }
     {
-        Particles p = readQuietly(fixture("pcd/version-0.1.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/version-0.1.pcd"));
         ASSERT_TRUE(p);
         EXPECT_EQ(componentFloat(*p, "position", 0, 2), 3.0f);
     }
     {
-        Particles p = readQuietly(fixture("pcd/negative-zero.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/negative-zero.pcd"));
         ASSERT_TRUE(p);
         for (int c = 0; c < 3; ++c) EXPECT_EQ(componentBits(*p, "position", 0, c), 0u) << c;
         EXPECT_EQ(componentBits(*p, "r", 0, 0), 0u);
     }
     {
         // Type and count lists shorter than the fields: a is an integer vector, the rest floats.
-        Particles p = readQuietly(fixture("pcd/short-lists.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/short-lists.pcd"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 4);
         expectAttribute(*p, 0, "a", VECTOR, 3);
@@ -232,19 +197,19 @@ TEST(PcdFormat, HeaderVariants)
         EXPECT_EQ(componentFloat(*p, "d", 0, 0), 6.0f);
     }
     {
-        Particles p = readQuietly(fixture("pcd/no-data-word.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/no-data-word.pcd"));
         ASSERT_TRUE(p);
         EXPECT_EQ(componentFloat(*p, "position", 0, 0), 1.0f);
     }
     {
-        Particles p = readQuietly(fixture("pcd/empty.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/empty.pcd"));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 0);
         expectAttribute(*p, 0, "position", VECTOR, 3);
     }
     {
         std::string err, out;
-        Particles p = readPcd(fixture("pcd/duplicate-field.pcd"), false, err, out);
+        Particles p = readCapturing(readPCD, fixture("pcd/duplicate-field.pcd"), false, err, out);
         ASSERT_TRUE(p);
         EXPECT_EQ(err, "Sprinx: addAttribute failed because attr 'a' already exists\n");
         ASSERT_EQ(p->numAttributes(), 3);
@@ -288,7 +253,7 @@ TEST(PcdFormat, ValuesGoToTheFieldAtTheirPlace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::string err, out;
-        Particles p = readPcd(fixture(std::string("pcd/") + c.file), false, err, out);
+        Particles p = readCapturing(readPCD, fixture(std::string("pcd/") + c.file), false, err, out);
         ASSERT_TRUE(p);
         EXPECT_EQ(err, c.err);
         EXPECT_EQ(out, "");
@@ -306,7 +271,7 @@ TEST(PcdFormat, ValuesGoToTheFieldAtTheirPlace)
         }
     }
     // The second point of coordinates-apart.pcd: no value moves from one line to the next.
-    Particles apart = readQuietly(fixture("pcd/coordinates-apart.pcd"));
+    Particles apart = readQuietly(readPCD, fixture("pcd/coordinates-apart.pcd"));
     ASSERT_TRUE(apart);
     EXPECT_EQ(componentFloat(*apart, "intensity", 1, 0), 0.75f);
     EXPECT_EQ(componentFloat(*apart, "position", 1, 0), 4.0f);
@@ -327,12 +292,12 @@ TEST(PcdFormat, OtherDataKindsAreRefusedAtOnce)
     };
     for (const auto& c : cases) {
         std::string err, out;
-        EXPECT_FALSE(readPcd(c.first, false, err, out)) << c.first;
+        EXPECT_FALSE(readCapturing(readPCD, c.first, false, err, out)) << c.first;
         EXPECT_EQ(err,
                   "Sprinx: Unsupported DATA kind '" + c.second + "' in file " + c.first + " (only ascii is read)\n");
         EXPECT_EQ(out, "");
         // The header itself is sound: its count is given.
-        Particles headers = readQuietly(c.first, true);
+        Particles headers = readQuietly(readPCD, c.first, true);
         ASSERT_TRUE(headers) << c.first;
         EXPECT_EQ(headers->numParticles(), 2);
     }
@@ -343,7 +308,7 @@ TEST(PcdFormat, HeadersOnlyGiveTheCountAlone)
     const std::pair<const char*, int> cases[] = {
         {"basic.pcd", 4}, {"basic.pcd.gz", 4}, {"cut-after-points.pcd", 5}, {"cut-before-points.pcd", 0}};
     for (const auto& c : cases) {
-        Particles p = readQuietly(fixture(std::string("pcd/") + c.first), true);
+        Particles p = readQuietly(readPCD, fixture(std::string("pcd/") + c.first), true);
         ASSERT_TRUE(p) << c.first;
         EXPECT_EQ(p->numParticles(), c.second) << c.first;
         EXPECT_EQ(p->numAttributes(), 0) << c.first;
@@ -357,7 +322,7 @@ TEST(PcdFormat, NoValueFieldsGiveTheCountAtOnce)
     const std::string path = dir.path() + "/empty-fields.pcd";
     const std::string header = "VERSION .7\nFIELDS\nSIZE\nTYPE\nCOUNT\nWIDTH 1\nPOINTS ";
     testutil::writeFile(path, header + "50\nDATA ascii\n");
-    Particles p = readQuietly(path);
+    Particles p = readQuietly(readPCD, path);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->numParticles(), 50);
     EXPECT_EQ(p->numAttributes(), 0);
@@ -403,7 +368,7 @@ TEST(PcdFormat, BadFiles)
             if (headersOnly && !c.headersOnlyToo) continue;
             const std::string context = std::string(c.file) + (headersOnly ? " (headers)" : "");
             std::string err, out;
-            Particles p = readPcd(fixture(std::string("pcd/") + c.file), headersOnly, err, out);
+            Particles p = readCapturing(readPCD, fixture(std::string("pcd/") + c.file), headersOnly, err, out);
             EXPECT_FALSE(p) << context;
             EXPECT_EQ(out, c.out) << context;
             if (!c.err) {
@@ -426,7 +391,7 @@ TEST(PcdFormat, EveryTruncationBeforeTheLastValueFails)
     for (size_t length = 0; length < lastValue; ++length) {
         testutil::writeFile(path, bytes.substr(0, length));
         std::string err, out;
-        Particles p = readPcd(path, false, err, out);
+        Particles p = readCapturing(readPCD, path, false, err, out);
         const std::string context = "cut at " + std::to_string(length);
         EXPECT_FALSE(p) << context;
         if (length > dataStart) {
@@ -438,7 +403,7 @@ TEST(PcdFormat, EveryTruncationBeforeTheLastValueFails)
     const std::string packed = testutil::readFile(fixture("pcd/basic.pcd.gz"));
     testutil::writeFile(path, packed.substr(0, packed.size() / 2));
     std::string err, out;
-    EXPECT_FALSE(readPcd(path, false, err, out));
+    EXPECT_FALSE(readCapturing(readPCD, path, false, err, out));
     expectFailureLines(err, "compressed, cut");
 }
 
@@ -557,8 +522,8 @@ TEST(PcdFormat, LayoutsAsThePointCloudLibraryWritesThem)
         const std::string ours = fixture(std::string("pcd/") + name);
         const std::string theirs = dir.file("theirs.pcd");
         ASSERT_EQ(testutil::run(tool + " '" + ours + "' '" + theirs + "' 0 >/dev/null 2>&1"), 0);
-        Particles expected = readQuietly(ours);
-        Particles got = readQuietly(theirs);
+        Particles expected = readQuietly(readPCD, ours);
+        Particles got = readQuietly(readPCD, theirs);
         ASSERT_TRUE(expected);
         ASSERT_TRUE(got);
         ASSERT_EQ(got->numParticles(), expected->numParticles());
@@ -577,7 +542,7 @@ TEST(PcdFormat, LayoutsAsThePointCloudLibraryWritesThem)
         for (const auto& binary : binaries) {
             ASSERT_EQ(testutil::run(tool + " '" + ours + "' '" + theirs + "' " + binary.first + " >/dev/null 2>&1"), 0);
             std::string err, out;
-            EXPECT_FALSE(readPcd(theirs, false, err, out));
+            EXPECT_FALSE(readCapturing(readPCD, theirs, false, err, out));
             EXPECT_EQ(err, std::string("Sprinx: Unsupported DATA kind '") + binary.second + "' in file " + theirs +
                                " (only ascii is read)\n");
         }

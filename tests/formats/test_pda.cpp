@@ -15,14 +15,6 @@ using testutil::fixture;
 
 namespace {
 
-Particles readQuietly(const std::string& path, bool headersOnly = false)
-{
-    std::string err;
-    Particles particles = readCapturing(readPDA, path, headersOnly, err);
-    EXPECT_EQ(err, "") << path;
-    return particles;
-}
-
 // What a value becomes after "%g" and back.
 float throughText(double value)
 {
@@ -50,28 +42,10 @@ void expectBasic(const ParticlesData& particles, const std::string& context)
     }
 }
 
-// A numeric facet that writes decimal commas, as some hosts' locales do.
-struct CommaDecimal : std::numpunct<char>
-{
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
-class CommaLocale
-{
-public:
-    CommaLocale() : saved(std::locale::global(std::locale(std::locale::classic(), new CommaDecimal))) {}
-    ~CommaLocale() { std::locale::global(saved); }
-
-private:
-    std::locale saved;
-};
-
 TEST(PdaFormat, GoldenFilesReadToTheirValues)
 {
     for (const char* name : {"pda/basic.pda", "pda/basic.pda.gz"}) {
-        Particles particles = readQuietly(fixture(name));
+        Particles particles = readQuietly(readPDA, fixture(name));
         ASSERT_TRUE(particles) << name;
         expectBasic(*particles, name);
     }
@@ -99,7 +73,7 @@ TEST(PdaFormat, WriterOutputIsTheGoldenFileWhateverTheGlobalLocale)
             EXPECT_EQ(testutil::readFile(plain), golden);
             EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
             EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("pda/basic.pda") + "'"), 0);
-            Particles back = readQuietly(packed);
+            Particles back = readQuietly(readPDA, packed);
             ASSERT_TRUE(back);
             expectBasic(*back, "read back");
         }
@@ -124,7 +98,7 @@ TEST(PdaFormat, RoundTripThroughDispatchPlainAndCompressed)
 TEST(PdaFormat, HeaderVariants)
 {
     {
-        Particles p = readQuietly(fixture("pda/one-line.pda"));
+        Particles p = readQuietly(readPDA, fixture("pda/one-line.pda"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         expectAttribute(*p, 0, "position", VECTOR, 3);
@@ -133,13 +107,13 @@ TEST(PdaFormat, HeaderVariants)
         EXPECT_EQ(componentFloat(*p, "id", 1, 0), 8.0f);
     }
     {
-        Particles p = readQuietly(fixture("pda/no-attributes.pda"));
+        Particles p = readQuietly(readPDA, fixture("pda/no-attributes.pda"));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 3);
         EXPECT_EQ(p->numAttributes(), 0);
     }
     {
-        Particles p = readQuietly(fixture("pda/surplus-types.pda"));
+        Particles p = readQuietly(readPDA, fixture("pda/surplus-types.pda"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 1);
         expectAttribute(*p, 0, "a", FLOAT, 1);
@@ -147,21 +121,21 @@ TEST(PdaFormat, HeaderVariants)
     }
     {
         // "NUMBER_OF_PARTICLES:" ends the typing: b and c get no attribute.
-        Particles p = readQuietly(fixture("pda/missing-types.pda"));
+        Particles p = readQuietly(readPDA, fixture("pda/missing-types.pda"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 1);
         expectAttribute(*p, 0, "a", VECTOR, 3);
         EXPECT_EQ(componentFloat(*p, "a", 0, 2), 3.0f);
     }
     {
-        Particles p = readQuietly(fixture("pda/type-words.pda"));
+        Particles p = readQuietly(readPDA, fixture("pda/type-words.pda"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 3);
         for (int i = 0; i < 3; ++i) expectAttribute(*p, i, std::string(1, "rix"[i]), FLOAT, 1);
         EXPECT_EQ(componentFloat(*p, "x", 0, 0), -3.0f);
     }
     {
-        Particles p = readQuietly(fixture("pda/zero-count.pda"));
+        Particles p = readQuietly(readPDA, fixture("pda/zero-count.pda"));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 0);
         EXPECT_EQ(p->numAttributes(), 1);
@@ -182,13 +156,13 @@ TEST(PdaFormat, HeaderVariants)
 TEST(PdaFormat, HeadersOnly)
 {
     for (const char* name : {"pda/basic.pda", "pda/basic.pda.gz", "pda/no-begin.pda"}) {
-        Particles p = readQuietly(fixture(name), true);
+        Particles p = readQuietly(readPDA, fixture(name), true);
         ASSERT_TRUE(p) << name;
         ParticleAttribute first;
         ASSERT_TRUE(p->attributeInfo(0, first));
         EXPECT_EQ(p->dataInternal(first, 0), nullptr);
     }
-    Particles p = readQuietly(fixture("pda/basic.pda"), true);
+    Particles p = readQuietly(readPDA, fixture("pda/basic.pda"), true);
     EXPECT_EQ(p->numParticles(), 4);
     EXPECT_EQ(p->numAttributes(), 4);
     expectAttribute(*p, 0, "position", VECTOR, 3);
@@ -434,10 +408,10 @@ TEST(TextReaderTest, OverlongWordFailsOnce)
     TextReader reader(in, "long.txt", 1000);
     std::string_view word;
     ASSERT_TRUE(reader.word(word));
-    testing::internal::CaptureStderr();
+    testutil::captureMessages();
     EXPECT_FALSE(reader.word(word));
     EXPECT_FALSE(reader.word(word));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sprinx: Word or line longer than 1000 bytes in file long.txt\n");
+    EXPECT_EQ(testutil::capturedMessages(), "Sprinx: Word or line longer than 1000 bytes in file long.txt\n");
     EXPECT_FALSE(reader.ok());
 }
 

@@ -1,10 +1,7 @@
+#include "ByteIO.h"
 #include "MayaFormatsTestUtil.h"
 
 #include <sstream>
-
-namespace Sprinx {
-std::string GetString(std::istream& stream, bool& error);
-} // namespace Sprinx
 
 using namespace Sprinx;
 using namespace mayatest;
@@ -13,14 +10,6 @@ using testutil::fixture;
 namespace {
 
 std::string pdbFixture(const std::string& name) { return fixture("pdb/" + name); }
-
-Particles readQuietly(ReaderFunction reader, const std::string& path, bool headersOnly = false)
-{
-    std::string err;
-    Particles particles = readCapturing(reader, path, headersOnly, err);
-    EXPECT_EQ(err, "") << path;
-    return particles;
-}
 
 // Failures that give up quietly (a cut-off name) are allowed; more than one library line is not.
 void expectAtMostOneLine(const std::string& err, const std::string& context)

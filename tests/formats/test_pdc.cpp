@@ -12,14 +12,6 @@ using testutil::fixture;
 
 namespace {
 
-Particles readQuietly(const std::string& path, bool headersOnly = false)
-{
-    std::string err;
-    Particles particles = readCapturing(readPDC, path, headersOnly, err);
-    EXPECT_EQ(err, "") << path;
-    return particles;
-}
-
 // Sets flush-to-zero and denormals-are-zero for the scope, then restores the mode.
 class FlushToZero
 {
@@ -53,7 +45,7 @@ void expectBasic(const ParticlesData& particles, const std::string& context)
 TEST(PdcFormat, GoldenFilesReadToExactValues)
 {
     for (const char* name : {"pdc/basic.pdc", "pdc/basic.pdc.gz"}) {
-        Particles particles = readQuietly(fixture(name));
+        Particles particles = readQuietly(readPDC, fixture(name));
         ASSERT_TRUE(particles) << name;
         expectBasic(*particles, name);
     }
@@ -73,7 +65,7 @@ TEST(PdcFormat, WriterOutputIsTheGoldenFile)
         EXPECT_TRUE(testutil::readFile(plain) == golden) << "interleaved " << interleaved;
         EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
         EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("pdc/basic.pdc") + "'"), 0);
-        Particles back = readQuietly(packed);
+        Particles back = readQuietly(readPDC, packed);
         ASSERT_TRUE(back);
         expectBasic(*back, "compressed");
     }
@@ -115,11 +107,11 @@ TEST(PdcFormat, IdsSurviveFlushToZeroAndDenormalsAreZero)
             for (int p = 0; p < n; ++p) *particles->mutableValuesOf<int32_t>(id, p) = ids[p];
             const std::string path = dir.file(compressed ? "ids.pdc.gz" : "ids.pdc");
             ASSERT_TRUE(writePDC(path.c_str(), *particles, compressed));
-            Particles back = readQuietly(path);
+            Particles back = readQuietly(readPDC, path);
             ASSERT_TRUE(back);
             for (int p = 0; p < n; ++p) EXPECT_EQ(componentBits(*back, "id", p, 0), bitsOf(ids[p])) << ids[p];
         }
-        Particles golden = readQuietly(fixture("pdc/basic.pdc"));
+        Particles golden = readQuietly(readPDC, fixture("pdc/basic.pdc"));
         ASSERT_TRUE(golden);
         expectBasic(*golden, "golden under flush-to-zero");
     }
@@ -172,13 +164,13 @@ TEST(PdcFormat, BitConversionsAgreeWithTheHardwareInDefaultMode)
 TEST(PdcFormat, EdgeFiles)
 {
     {
-        Particles p = readQuietly(fixture("pdc/zero-attributes.pdc"));
+        Particles p = readQuietly(readPDC, fixture("pdc/zero-attributes.pdc"));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 5);
         EXPECT_EQ(p->numAttributes(), 0);
     }
     {
-        Particles p = readQuietly(fixture("pdc/zero-particles.pdc"));
+        Particles p = readQuietly(readPDC, fixture("pdc/zero-particles.pdc"));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 0);
         ASSERT_EQ(p->numAttributes(), 2);
@@ -186,7 +178,7 @@ TEST(PdcFormat, EdgeFiles)
         expectAttribute(*p, 1, "radius", FLOAT, 1);
     }
     {
-        Particles p = readQuietly(fixture("pdc/empty-name.pdc"));
+        Particles p = readQuietly(readPDC, fixture("pdc/empty-name.pdc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 1);
         expectAttribute(*p, 0, "", FLOAT, 1);
@@ -194,7 +186,7 @@ TEST(PdcFormat, EdgeFiles)
     }
     {
         // Version, byte order and the spare words mean nothing: the data is big-endian.
-        Particles p = readQuietly(fixture("pdc/byte-order-2.pdc"));
+        Particles p = readQuietly(readPDC, fixture("pdc/byte-order-2.pdc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         EXPECT_EQ(componentFloat(*p, "radius", 0, 0), 1.0f);
@@ -203,7 +195,7 @@ TEST(PdcFormat, EdgeFiles)
     {
         const double written[] = {0.1, 1e-40, 1e-50, 1e39, -0.0, 3.4028235677973366e38, 1.0 + std::ldexp(1.0, -24),
                                   -1.5 * std::ldexp(1.0, -149)};
-        Particles p = readQuietly(fixture("pdc/maya-doubles.pdc"));
+        Particles p = readQuietly(readPDC, fixture("pdc/maya-doubles.pdc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 8);
         for (int i = 0; i < 8; ++i)
@@ -249,7 +241,7 @@ TEST(PdcFormat, ManyRepeatsOfOneNameGiveOneMessage)
 TEST(PdcFormat, HeadersOnlySkipsValuesPlainAndCompressed)
 {
     for (const char* name : {"pdc/basic.pdc", "pdc/basic.pdc.gz"}) {
-        Particles p = readQuietly(fixture(name), true);
+        Particles p = readQuietly(readPDC, fixture(name), true);
         ASSERT_TRUE(p) << name;
         EXPECT_EQ(p->numParticles(), 4);
         ASSERT_EQ(p->numAttributes(), 4);
@@ -351,7 +343,7 @@ TEST(PdcFormat, WriterFillsWhatAnAttributeLacks)
     const std::string path = dir.file("odd.pdc");
     ASSERT_TRUE(writePDC(path.c_str(), *particles, false));
     EXPECT_EQ(testutil::readFile(path).size(), 28u + (8 + 4 + 2 * 24) + (8 + 7 + 2 * 8) + (8 + 6 + 2 * 8));
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readPDC, path);
     ASSERT_TRUE(back);
     expectAttribute(*back, 0, "pair", VECTOR, 3);
     expectAttribute(*back, 1, "nothing", FLOAT, 1);

@@ -1,12 +1,9 @@
 #include "MayaFormatsTestUtil.h"
+#include "TextIO.h"
 
 #include <cfloat>
 #include <cmath>
 #include <random>
-
-namespace Sprinx {
-bool ParseSpec(const std::string& spec, std::string& type, std::string& name);
-}
 
 using namespace Sprinx;
 using namespace mayatest;
@@ -41,14 +38,6 @@ void fillPtcBasic(ParticlesDataMutable& particles)
         for (int i = 0; i < 16; ++i) particles.mutableValuesOf<float>(xform, p)[i] = static_cast<float>(p * 16 + i);
         *particles.mutableValuesOf<int32_t>(label, p) = ptcLabel[p];
     }
-}
-
-Particles readQuietly(const std::string& path, bool headersOnly = false)
-{
-    std::string err;
-    Particles particles = readCapturing(readPTC, path, headersOnly, err);
-    EXPECT_EQ(err, "") << path;
-    return particles;
 }
 
 void expectBasicAttributes(const ParticlesInfo& particles)
@@ -103,7 +92,7 @@ float floatAt(const std::string& bytes, size_t offset)
 TEST(PtcFormat, GoldenFilesOfEveryVersionReadToExactValues)
 {
     for (const char* name : {"ptc/basic.ptc", "ptc/basic.ptc.gz", "ptc/version1.ptc", "ptc/version2.ptc"}) {
-        Particles particles = readQuietly(fixture(name));
+        Particles particles = readQuietly(readPTC, fixture(name));
         ASSERT_TRUE(particles) << name;
         expectBasic(*particles, name);
     }
@@ -125,7 +114,7 @@ TEST(PtcFormat, WriterOutputIsTheGoldenFile)
         EXPECT_TRUE(testutil::readFile(plain) == golden) << "interleaved " << interleaved;
         EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
         EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("ptc/basic.ptc") + "'"), 0);
-        Particles back = readQuietly(packed);
+        Particles back = readQuietly(readPTC, packed);
         ASSERT_TRUE(back);
         expectBasic(*back, "compressed");
     }
@@ -155,7 +144,7 @@ TEST(PtcFormat, RoundTripThroughDispatchPlainAndCompressed)
 TEST(PtcFormat, EdgeFiles)
 {
     {
-        Particles p = readQuietly(fixture("ptc/no-declarations.ptc"));
+        Particles p = readQuietly(readPTC, fixture("ptc/no-declarations.ptc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         ASSERT_EQ(p->numAttributes(), 3);
@@ -168,7 +157,7 @@ TEST(PtcFormat, EdgeFiles)
     }
     {
         // Clashing names get the first free number; blanks and '\r' before the newline stay.
-        Particles p = readQuietly(fixture("ptc/names.ptc"));
+        Particles p = readQuietly(readPTC, fixture("ptc/names.ptc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 1);
         const struct
@@ -189,7 +178,7 @@ TEST(PtcFormat, EdgeFiles)
         EXPECT_EQ(componentFloat(*p, "radius", 0, 0), 1.0f);
     }
     {
-        Particles p = readQuietly(fixture("ptc/zero-in-name.ptc"));
+        Particles p = readQuietly(readPTC, fixture("ptc/zero-in-name.ptc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 5);
         expectAttribute(*p, 3, "a", FLOAT, 1);
@@ -197,13 +186,13 @@ TEST(PtcFormat, EdgeFiles)
         EXPECT_EQ(componentFloat(*p, "a1", 0, 0), 2.0f);
     }
     {
-        Particles p = readQuietly(fixture("ptc/fractional-count.ptc"));
+        Particles p = readQuietly(readPTC, fixture("ptc/fractional-count.ptc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         EXPECT_EQ(componentFloat(*p, "m", 1, 0), 8.0f);
     }
     for (const char* name : {"ptc/negative-count-and-version.ptc", "ptc/nan-count.ptc"}) {
-        Particles p = readQuietly(fixture(name));
+        Particles p = readQuietly(readPTC, fixture(name));
         ASSERT_TRUE(p) << name;
         EXPECT_EQ(p->numParticles(), 0) << name;
         EXPECT_GE(p->numAttributes(), 3) << name;
@@ -213,7 +202,7 @@ TEST(PtcFormat, EdgeFiles)
 TEST(PtcFormat, HeadersOnlyReadsNoRecord)
 {
     for (const char* name : {"ptc/basic.ptc", "ptc/basic.ptc.gz", "ptc/version2.ptc"}) {
-        Particles p = readQuietly(fixture(name), true);
+        Particles p = readQuietly(readPTC, fixture(name), true);
         ASSERT_TRUE(p) << name;
         expectBasicAttributes(*p);
         ParticleAttribute position;
@@ -356,7 +345,7 @@ TEST(PtcFormat, NormalCodes)
         EXPECT_EQ(code(bytes, 188 + 20 * p + 12), cases[p].a) << p;
         EXPECT_EQ(code(bytes, 188 + 20 * p + 14), cases[p].b) << p;
     }
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readPTC, path);
     ASSERT_TRUE(back);
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(componentBits(*back, "normal", 0, c), bitsOf(cases[0].normal[c])); // (32768, 65535) is exact
@@ -383,7 +372,7 @@ TEST(PtcFormat, UnitNormalsComeBackWithinTheCodePrecision)
     const std::string path = dir.file("unit.ptc");
     std::string err;
     ASSERT_TRUE(writeCapturing(writePTC, path, *particles, false, err));
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readPTC, path);
     ASSERT_TRUE(back);
     // The height code is linear in z, so near the poles the error grows as the square root of its step.
     for (int p = 0; p < n; ++p)
@@ -425,7 +414,7 @@ TEST(PtcFormat, WriterDefaultsAndAttributesItCannotDeclare)
         EXPECT_EQ(code(bytes, record + 14), 65535);
         EXPECT_EQ(floatAt(bytes, record + 16), 1.0f);
     }
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readPTC, path);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->numAttributes(), 4);
     expectAttribute(*back, 3, "mass", FLOAT, 1);
@@ -453,7 +442,7 @@ TEST(PtcFormat, ZeroParticlesAndMissingPosition)
             EXPECT_EQ(floatAt(bytes, 16 + 4 * i), FLT_MAX);
             EXPECT_EQ(floatAt(bytes, 28 + 4 * i), -FLT_MAX);
         }
-        Particles back = readQuietly(path);
+        Particles back = readQuietly(readPTC, path);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->numParticles(), 0);
     }
@@ -493,7 +482,7 @@ TEST(PtcFormat, WriterFillsWhatShortFixedAttributesLack)
     testutil::TempDir dir;
     const std::string path = dir.file("short.ptc");
     ASSERT_TRUE(writePTC(path.c_str(), *particles, false));
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readPTC, path);
     ASSERT_TRUE(back);
     EXPECT_EQ(componentFloat(*back, "position", 1, 0), 6.0f);
     EXPECT_EQ(componentFloat(*back, "position", 1, 2), 0.0f);

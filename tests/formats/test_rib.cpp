@@ -121,9 +121,9 @@ TEST(RibFormat, WrittenThroughDispatchButNeverRead)
         const std::string path = dir.file(name);
         write(path.c_str(), *particles);
         EXPECT_EQ(testutil::run("gzip -cdf '" + path + "' | cmp -s - '" + golden + "'"), 0) << name;
-        testing::internal::CaptureStderr();
+        testutil::captureMessages();
         EXPECT_FALSE(Particles(read(path.c_str())));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sprinx: No reader defined for extension rib\n");
+        EXPECT_EQ(testutil::capturedMessages(), "Sprinx: No reader defined for extension rib\n");
     }
     EXPECT_EQ(testutil::run("gzip -t '" + dir.file("frame.0001.rib.gz") + "'"), 0);
     EXPECT_EQ(testutil::readFile(dir.file("frame.0001.rib")), testutil::readFile(golden));

@@ -5,7 +5,6 @@
 #include "MayaFormatsTestUtil.h"
 
 #include <cmath>
-#include <locale>
 
 namespace houdinitest {
 
@@ -76,24 +75,6 @@ inline void fillPositionSecond(Sprinx::ParticlesDataMutable& particles)
         *particles.mutableValuesOf<int32_t>(state, p) = basicState[p];
     }
 }
-
-// A numeric facet that writes decimal commas, as some hosts' locales do.
-struct CommaDecimal : std::numpunct<char>
-{
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
-class CommaLocale
-{
-public:
-    CommaLocale() : saved(std::locale::global(std::locale(std::locale::classic(), new CommaDecimal))) {}
-    ~CommaLocale() { std::locale::global(saved); }
-
-private:
-    std::locale saved;
-};
 
 // The geo reader notes every index attribute, whatever follows.
 inline std::string withoutIndexNotes(const std::string& err)

@@ -1,7 +1,9 @@
-// Shared pieces of the pdc, pda and mc tests.
+// Shared pieces of the format tests: the "basic" particle set, reading and writing with the
+// library's messages captured, and what a failure may say.
 #ifndef SPRINX_MAYAFORMATSTESTUTIL_H
 #define SPRINX_MAYAFORMATSTESTUTIL_H
 
+#include "Capture.h"
 #include "Readers.h"
 #include "Sprinx.h"
 #include "TestUtil.h"
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <locale>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -114,24 +117,64 @@ inline void expectFailureLines(const std::string& err, const std::string& contex
     EXPECT_LE(sprinxLines, 1) << context << ": " << err;
 }
 
-// Runs a reader with standard error captured.
+// Runs a reader with the library's messages captured.
 inline Particles readCapturing(Sprinx::ReaderFunction reader, const std::string& path, bool headersOnly,
                                std::string& err)
 {
-    testing::internal::CaptureStderr();
+    testutil::captureMessages();
     Particles particles(reader(path.c_str(), headersOnly));
-    err = testing::internal::GetCapturedStderr();
+    err = testutil::capturedMessages();
+    return particles;
+}
+
+// The same with the standard output captured too: a few readers report there.
+inline Particles readCapturing(Sprinx::ReaderFunction reader, const std::string& path, bool headersOnly,
+                               std::string& err, std::string& out)
+{
+    testutil::captureOutput();
+    Particles particles = readCapturing(reader, path, headersOnly, err);
+    out = testutil::capturedOutput();
+    return particles;
+}
+
+// A read that must say nothing but `expected` (some formats note what they read).
+inline Particles readQuietly(Sprinx::ReaderFunction reader, const std::string& path, bool headersOnly = false,
+                             const std::string& expected = "")
+{
+    std::string err, out;
+    Particles particles = readCapturing(reader, path, headersOnly, err, out);
+    EXPECT_EQ(err, expected) << path;
+    EXPECT_EQ(out, "") << path;
     return particles;
 }
 
 inline bool writeCapturing(Sprinx::WriterFunction writer, const std::string& path,
                            const Sprinx::ParticlesData& particles, bool compressed, std::string& err)
 {
-    testing::internal::CaptureStderr();
+    testutil::captureMessages();
     const bool written = writer(path.c_str(), particles, compressed);
-    err = testing::internal::GetCapturedStderr();
+    err = testutil::capturedMessages();
     return written;
 }
+
+// A numeric facet that writes decimal commas, as some hosts' locales do.
+struct CommaDecimal : std::numpunct<char>
+{
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+// Sets a global locale of decimal commas for the scope.
+class CommaLocale
+{
+public:
+    CommaLocale() : saved(std::locale::global(std::locale(std::locale::classic(), new CommaDecimal))) {}
+    ~CommaLocale() { std::locale::global(saved); }
+
+private:
+    std::locale saved;
+};
 
 } // namespace mayatest
 
