@@ -1,3 +1,4 @@
+#include "GoldenSets.h"
 #include "MayaFormatsTestUtil.h"
 #include "TextIO.h"
 
@@ -15,31 +16,9 @@ using testutil::fixture;
 
 namespace {
 
-// What a value becomes after "%g" and back.
-float throughText(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    return std::strtof(text, nullptr);
-}
-
 void expectBasic(const ParticlesData& particles, const std::string& context)
 {
-    SCOPED_TRACE(context);
-    ASSERT_EQ(particles.numParticles(), 4);
-    ASSERT_EQ(particles.numAttributes(), 4);
-    expectAttribute(particles, 0, "position", VECTOR, 3);
-    expectAttribute(particles, 1, "velocity", VECTOR, 3);
-    expectAttribute(particles, 2, "id", FLOAT, 1);
-    expectAttribute(particles, 3, "radius", FLOAT, 1);
-    for (int p = 0; p < 4; ++p) {
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(componentFloat(particles, "position", p, c), throughText(basicPosition[p][c])) << p << " " << c;
-            EXPECT_EQ(componentFloat(particles, "velocity", p, c), throughText(basicVelocity[p][c])) << p << " " << c;
-        }
-        EXPECT_EQ(componentFloat(particles, "id", p, 0), static_cast<float>(basicId[p])) << p;
-        EXPECT_EQ(componentFloat(particles, "radius", p, 0), throughText(basicRadius[p])) << p;
-    }
+    expectBasicSet(particles, Values::Text, Ids::FloatValues, context);
 }
 
 TEST(PdaFormat, GoldenFilesReadToTheirValues)

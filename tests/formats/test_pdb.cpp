@@ -1,4 +1,5 @@
 #include "ByteIO.h"
+#include "GoldenSets.h"
 #include "MayaFormatsTestUtil.h"
 
 #include <sstream>
@@ -28,21 +29,7 @@ void expectAtMostOneLine(const std::string& err, const std::string& context)
 
 void expectBasic(const ParticlesData& particles, const std::string& context)
 {
-    SCOPED_TRACE(context);
-    ASSERT_EQ(particles.numParticles(), 4);
-    ASSERT_EQ(particles.numAttributes(), 4);
-    expectAttribute(particles, 0, "position", VECTOR, 3);
-    expectAttribute(particles, 1, "velocity", VECTOR, 3);
-    expectAttribute(particles, 2, "id", INT, 1);
-    expectAttribute(particles, 3, "radius", FLOAT, 1);
-    for (int p = 0; p < 4; ++p) {
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(componentBits(particles, "position", p, c), bitsOf(basicPosition[p][c])) << p << " " << c;
-            EXPECT_EQ(componentBits(particles, "velocity", p, c), bitsOf(basicVelocity[p][c])) << p << " " << c;
-        }
-        EXPECT_EQ(componentBits(particles, "id", p, 0), bitsOf(basicId[p])) << p;
-        EXPECT_EQ(componentBits(particles, "radius", p, 0), bitsOf(basicRadius[p])) << p;
-    }
+    expectBasicSet(particles, Values::Exact, Ids::Integers, context);
 }
 
 TEST(PdbFormat, GoldenFilesReadToExactValuesInEitherLayout)

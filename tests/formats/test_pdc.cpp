@@ -1,4 +1,5 @@
 #include "FloatBits.h"
+#include "GoldenSets.h"
 #include "MayaFormatsTestUtil.h"
 
 #include <cmath>
@@ -25,21 +26,7 @@ private:
 
 void expectBasic(const ParticlesData& particles, const std::string& context)
 {
-    SCOPED_TRACE(context);
-    ASSERT_EQ(particles.numParticles(), 4);
-    ASSERT_EQ(particles.numAttributes(), 4);
-    expectAttribute(particles, 0, "position", VECTOR, 3);
-    expectAttribute(particles, 1, "velocity", VECTOR, 3);
-    expectAttribute(particles, 2, "id", FLOAT, 1); // pdc has no integers: the id's bits come back as a float
-    expectAttribute(particles, 3, "radius", FLOAT, 1);
-    for (int p = 0; p < 4; ++p) {
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(componentBits(particles, "position", p, c), bitsOf(basicPosition[p][c])) << p << " " << c;
-            EXPECT_EQ(componentBits(particles, "velocity", p, c), bitsOf(basicVelocity[p][c])) << p << " " << c;
-        }
-        EXPECT_EQ(componentBits(particles, "id", p, 0), bitsOf(basicId[p])) << p;
-        EXPECT_EQ(componentBits(particles, "radius", p, 0), bitsOf(basicRadius[p])) << p;
-    }
+    expectBasicSet(particles, Values::Exact, Ids::FloatBits, context);
 }
 
 TEST(PdcFormat, GoldenFilesReadToExactValues)

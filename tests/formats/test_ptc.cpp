@@ -1,3 +1,4 @@
+#include "GoldenSets.h"
 #include "MayaFormatsTestUtil.h"
 #include "TextIO.h"
 
@@ -10,71 +11,6 @@ using namespace mayatest;
 using testutil::fixture;
 
 namespace {
-
-// The particles of make_ptc_fixtures.py.
-const float ptcNormal[4][3] = {{0, 0, 1}, {1, 0, 0}, {0, 0, 0}, {0, -1, 0}};
-const float ptcMass[4] = {1, 2, 3, 4};
-const int32_t ptcLabel[4] = {0, 1, 0, 2};
-
-void fillPtcBasic(ParticlesDataMutable& particles)
-{
-    const ParticleAttribute position = particles.addAttribute("position", VECTOR, 3);
-    const ParticleAttribute normal = particles.addAttribute("normal", VECTOR, 3);
-    const ParticleAttribute velocity = particles.addAttribute("velocity", VECTOR, 3);
-    const ParticleAttribute radius = particles.addAttribute("radius", FLOAT, 1);
-    const ParticleAttribute mass = particles.addAttribute("mass", FLOAT, 1);
-    const ParticleAttribute xform = particles.addAttribute("xform", FLOAT, 16);
-    const ParticleAttribute label = particles.addAttribute("label", INDEXEDSTR, 1);
-    particles.registerIndexedStr(label, "a");
-    particles.registerIndexedStr(label, "b");
-    particles.registerIndexedStr(label, "c");
-    particles.addParticles(4);
-    for (int p = 0; p < 4; ++p) {
-        std::memcpy(particles.mutableValuesOf<float>(position, p), basicPosition[p], 12);
-        std::memcpy(particles.mutableValuesOf<float>(normal, p), ptcNormal[p], 12);
-        std::memcpy(particles.mutableValuesOf<float>(velocity, p), basicVelocity[p], 12);
-        *particles.mutableValuesOf<float>(radius, p) = basicRadius[p];
-        *particles.mutableValuesOf<float>(mass, p) = ptcMass[p];
-        for (int i = 0; i < 16; ++i) particles.mutableValuesOf<float>(xform, p)[i] = static_cast<float>(p * 16 + i);
-        *particles.mutableValuesOf<int32_t>(label, p) = ptcLabel[p];
-    }
-}
-
-void expectBasicAttributes(const ParticlesInfo& particles)
-{
-    ASSERT_EQ(particles.numParticles(), 4);
-    ASSERT_EQ(particles.numAttributes(), 7);
-    expectAttribute(particles, 0, "position", VECTOR, 3);
-    expectAttribute(particles, 1, "normal", VECTOR, 3);
-    expectAttribute(particles, 2, "radius", FLOAT, 1);
-    expectAttribute(particles, 3, "velocity", FLOAT, 3); // declared as a colour
-    expectAttribute(particles, 4, "mass", FLOAT, 1);
-    expectAttribute(particles, 5, "xform", FLOAT, 16);
-    expectAttribute(particles, 6, "label", FLOAT, 1); // string indices come back as their bits
-}
-
-void expectBasic(const ParticlesData& particles, const std::string& context)
-{
-    SCOPED_TRACE(context);
-    expectBasicAttributes(particles);
-    for (int p = 0; p < 4; ++p) {
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(componentBits(particles, "position", p, c), bitsOf(basicPosition[p][c])) << p << " " << c;
-            EXPECT_EQ(componentBits(particles, "velocity", p, c), bitsOf(basicVelocity[p][c])) << p << " " << c;
-            // Sixteen-bit codes: the poles and "no normal" come back exactly, the rest closely.
-            const float normal = componentFloat(particles, "normal", p, c);
-            if (p == 0 || p == 2)
-                EXPECT_EQ(bitsOf(normal), bitsOf(ptcNormal[p][c])) << p << " " << c;
-            else
-                EXPECT_NEAR(normal, ptcNormal[p][c], 1e-4) << p << " " << c;
-        }
-        EXPECT_EQ(componentBits(particles, "radius", p, 0), bitsOf(basicRadius[p])) << p;
-        EXPECT_EQ(componentBits(particles, "mass", p, 0), bitsOf(ptcMass[p])) << p;
-        for (int i = 0; i < 16; ++i)
-            EXPECT_EQ(componentFloat(particles, "xform", p, i), static_cast<float>(p * 16 + i)) << p << " " << i;
-        EXPECT_EQ(componentBits(particles, "label", p, 0), bitsOf(ptcLabel[p])) << p;
-    }
-}
 
 uint16_t code(const std::string& bytes, size_t offset)
 {
@@ -94,7 +30,7 @@ TEST(PtcFormat, GoldenFilesOfEveryVersionReadToExactValues)
     for (const char* name : {"ptc/basic.ptc", "ptc/basic.ptc.gz", "ptc/version1.ptc", "ptc/version2.ptc"}) {
         Particles particles = readQuietly(readPTC, fixture(name));
         ASSERT_TRUE(particles) << name;
-        expectBasic(*particles, name);
+        expectPtcBasic(*particles, name);
     }
 }
 
@@ -116,7 +52,7 @@ TEST(PtcFormat, WriterOutputIsTheGoldenFile)
         EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("ptc/basic.ptc") + "'"), 0);
         Particles back = readQuietly(readPTC, packed);
         ASSERT_TRUE(back);
-        expectBasic(*back, "compressed");
+        expectPtcBasic(*back, "compressed");
     }
 }
 
@@ -130,10 +66,10 @@ TEST(PtcFormat, RoundTripThroughDispatchPlainAndCompressed)
         write(path.c_str(), *particles);
         Particles back(read(path.c_str()));
         ASSERT_TRUE(back) << name;
-        expectBasic(*back, name);
+        expectPtcBasic(*back, name);
         Particles headers(readHeaders(path.c_str()));
         ASSERT_TRUE(headers) << name;
-        expectBasicAttributes(*headers);
+        expectPtcAttributes(*headers);
         ParticleAttribute mass;
         ASSERT_TRUE(headers->attributeInfo("mass", mass));
         EXPECT_EQ(headers->dataInternal(mass, 0), nullptr);
@@ -204,7 +140,7 @@ TEST(PtcFormat, HeadersOnlyReadsNoRecord)
     for (const char* name : {"ptc/basic.ptc", "ptc/basic.ptc.gz", "ptc/version2.ptc"}) {
         Particles p = readQuietly(readPTC, fixture(name), true);
         ASSERT_TRUE(p) << name;
-        expectBasicAttributes(*p);
+        expectPtcAttributes(*p);
         ParticleAttribute position;
         ASSERT_TRUE(p->attributeInfo("position", position));
         EXPECT_EQ(p->dataInternal(position, 0), nullptr);
