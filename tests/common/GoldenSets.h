@@ -1,5 +1,5 @@
 // What the golden fixtures hold, format by format: the "basic" set as each format keeps its
-// values and ids, and the ptc set with its normals and matrix.
+// values and ids, the ptc set with its normals and matrix, the bin and mc fixtures.
 #ifndef SPRINX_GOLDENSETS_H
 #define SPRINX_GOLDENSETS_H
 
@@ -118,6 +118,85 @@ inline void expectPtcBasic(const Sprinx::ParticlesData& particles, const std::st
             EXPECT_EQ(componentFloat(particles, "xform", p, i), static_cast<float>(p * 16 + i)) << p << " " << i;
         EXPECT_EQ(componentBits(particles, "label", p, 0), bitsOf(ptcLabel[p])) << p;
     }
+}
+
+// The bin format's fifteen fields, in their order.
+struct BinField
+{
+    const char* name;
+    Sprinx::ParticleAttributeType type;
+    int count;
+};
+const BinField binAttributes[] = {
+    {"position", Sprinx::VECTOR, 3},     {"velocity", Sprinx::VECTOR, 3},  {"force", Sprinx::VECTOR, 3},
+    {"vorticity", Sprinx::VECTOR, 3},    {"normal", Sprinx::VECTOR, 3},    {"neighbors", Sprinx::FLOAT, 1},
+    {"uvw", Sprinx::VECTOR, 3},          {"age", Sprinx::FLOAT, 1},        {"isolationTime", Sprinx::FLOAT, 1},
+    {"viscosity", Sprinx::FLOAT, 1},     {"density", Sprinx::FLOAT, 1},    {"pressure", Sprinx::FLOAT, 1},
+    {"mass", Sprinx::FLOAT, 1},          {"temperature", Sprinx::FLOAT, 1}, {"id", Sprinx::INT, 1},
+};
+
+inline void expectFifteen(const Sprinx::ParticlesInfo& particles)
+{
+    ASSERT_EQ(particles.numAttributes(), 15);
+    for (int a = 0; a < 15; ++a)
+        expectAttribute(particles, a, binAttributes[a].name, binAttributes[a].type, binAttributes[a].count);
+}
+
+// The bin fixtures of make_bin_fixtures.py: particle i holds 100 i plus the field's place.
+inline void expectBinFields(const Sprinx::ParticlesData& particles, int count, const std::string& context)
+{
+    SCOPED_TRACE(context);
+    expectFifteen(particles);
+    ASSERT_EQ(particles.numParticles(), count);
+    const int32_t ids[] = {7, -1, 2139095041};
+    for (int i = 0; i < count; ++i) {
+        const float b = 100.0f * i;
+        const char* vectors[] = {"position", "velocity", "force", "vorticity", "normal"};
+        for (int v = 0; v < 5; ++v)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(componentFloat(particles, vectors[v], i, c), b + 1 + 3 * v + c) << vectors[v] << " " << i;
+        EXPECT_EQ(componentFloat(particles, "neighbors", i, 0), -3.0f + i);
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(componentFloat(particles, "uvw", i, c), b + 16 + c);
+        const char* scalars[] = {"age", "isolationTime", "viscosity", "density", "pressure", "mass", "temperature"};
+        for (int s = 0; s < 7; ++s) EXPECT_EQ(componentFloat(particles, scalars[s], i, 0), b + 19 + s) << scalars[s];
+        EXPECT_EQ(componentBits(particles, "id", i, 0), bitsOf(ids[i]));
+    }
+}
+
+// The basic set after the bin writer: its fifteen fields, of which position, velocity and id
+// come from the set.
+inline void expectBinOfBasic(const Sprinx::ParticlesData& particles, const std::string& context)
+{
+    SCOPED_TRACE(context);
+    ASSERT_EQ(particles.numParticles(), 4);
+    expectFifteen(particles);
+    for (int p = 0; p < 4; ++p) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(componentBits(particles, "position", p, c), bitsOf(basicPosition[p][c]));
+            EXPECT_EQ(componentBits(particles, "velocity", p, c), bitsOf(basicVelocity[p][c]));
+        }
+        EXPECT_EQ(componentBits(particles, "id", p, 0), bitsOf(basicId[p]));
+    }
+}
+
+// mc/basic.mc (make_maya_fixtures.py): three particles' position, id and lifespanPP channels.
+inline void expectMcBasic(const Sprinx::ParticlesData& particles, const std::string& context)
+{
+    using namespace Sprinx;
+    SCOPED_TRACE(context);
+    const float positions[3][3] = {{1, 2, 3}, {-0.5f, 0.25f, 1e+10f}, {7, 8, 9.5f}};
+    ASSERT_EQ(particles.numParticles(), 3);
+    ASSERT_EQ(particles.numAttributes(), 3); // the one-value "count" channel makes none
+    expectAttribute(particles, 0, "position", VECTOR, 3);
+    expectAttribute(particles, 1, "id", INT, 1);
+    expectAttribute(particles, 2, "lifespanPP", FLOAT, 1);
+    for (int i = 0; i < 3; ++i)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(componentFloat(particles, "position", i, c), positions[i][c]);
+    EXPECT_EQ(componentBits(particles, "id", 0, 0), bitsOf(int32_t(12))); // truncated toward zero
+    EXPECT_EQ(componentBits(particles, "id", 1, 0), bitsOf(int32_t(-3)));
+    EXPECT_EQ(componentBits(particles, "id", 2, 0), bitsOf(int32_t(5)));
+    EXPECT_EQ(componentFloat(particles, "lifespanPP", 1, 0), 0.1f);
+    EXPECT_EQ(componentFloat(particles, "lifespanPP", 2, 0), 48.0f);
 }
 
 } // namespace mayatest

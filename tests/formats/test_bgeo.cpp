@@ -9,15 +9,6 @@ using testutil::fixture;
 
 namespace {
 
-TEST(BgeoFormat, GoldenFilesReadToExactValues)
-{
-    for (const char* name : {"bgeo/basic.bgeo", "bgeo/basic.bgeo.gz"}) {
-        Particles particles = readQuietly(readBGEO, fixture(name));
-        ASSERT_TRUE(particles) << name;
-        expectHoudini(*particles, true, name);
-    }
-}
-
 TEST(BgeoFormat, WriterOutputIsTheGoldenFile)
 {
     testutil::TempDir dir;
@@ -37,49 +28,11 @@ TEST(BgeoFormat, WriterOutputIsTheGoldenFile)
     }
 }
 
-TEST(BgeoFormat, RoundTripThroughDispatchPutsPositionFirst)
+TEST(BgeoFormat, HeadersOnlyOfARepeatedStringSaysNothing)
 {
-    testutil::TempDir dir;
-    Particles particles(create());
-    fillPositionSecond(*particles);
-    for (const char* name : {"frame.0001.bgeo", "frame.0001.bgeo.gz"}) {
-        const std::string path = dir.file(name);
-        write(path.c_str(), *particles);
-        Particles back(read(path.c_str()));
-        ASSERT_TRUE(back) << name;
-        expectAttribute(*back, 0, "position", VECTOR, 3);
-        expectAttribute(*back, 1, "velocity", VECTOR, 3);
-        for (int p = 0; p < 4; ++p)
-            for (int c = 0; c < 3; ++c) {
-                EXPECT_EQ(componentBits(*back, "position", p, c), bitsOf(basicPosition[p][c]));
-                EXPECT_EQ(componentBits(*back, "velocity", p, c), bitsOf(basicVelocity[p][c]));
-            }
-        Particles headers(readHeaders(path.c_str()));
-        ASSERT_TRUE(headers) << name;
-        EXPECT_EQ(headers->numParticles(), 4);
-        EXPECT_EQ(headers->numAttributes(), 5);
-    }
-    EXPECT_EQ(testutil::run("gzip -t '" + dir.file("frame.0001.bgeo.gz") + "'"), 0);
-}
-
-TEST(BgeoFormat, HeadersOnlyHoldsEveryAttributeAndNoValues)
-{
-    for (const char* name : {"bgeo/basic.bgeo", "bgeo/basic.bgeo.gz", "bgeo/duplicate-string.bgeo"}) {
-        Particles p = readQuietly(readBGEO, fixture(name), true); // no message for the repeated string either
-        ASSERT_TRUE(p) << name;
-        if (std::string(name).find("duplicate") != std::string::npos) {
-            expectAttribute(*p, 1, "tag", INDEXEDSTR, 1);
-            continue;
-        }
-        EXPECT_EQ(p->numParticles(), 4);
-        ASSERT_EQ(p->numAttributes(), 5);
-        expectAttribute(*p, 0, "position", VECTOR, 3);
-        expectAttribute(*p, 2, "id", INT, 1);
-        expectAttribute(*p, 4, "state", INDEXEDSTR, 1);
-        ParticleAttribute radius;
-        ASSERT_TRUE(p->attributeInfo("radius", radius));
-        EXPECT_EQ(p->dataInternal(radius, 0), nullptr);
-    }
+    Particles p = readQuietly(readBGEO, fixture("bgeo/duplicate-string.bgeo"), true);
+    ASSERT_TRUE(p);
+    expectAttribute(*p, 1, "tag", INDEXEDSTR, 1);
 }
 
 TEST(BgeoFormat, EdgeFiles)
@@ -243,35 +196,6 @@ TEST(BgeoFormat, HostileFilesFailWithOneMessage)
                        "' doesn't match bgeo magic '1114072431\n");
 }
 
-TEST(BgeoFormat, EveryTruncationFailsPlainAndCompressed)
-{
-    testutil::TempDir dir;
-    const std::string path = dir.file("cut.bgeo");
-    // The primitive after the point records is never read: cuts inside it still read whole.
-    const size_t recordsEnd = testutil::readFile(fixture("bgeo/basic.bgeo")).size() - (11 + 2 + 4 + 4 + 6 + 8 + 8 + 6);
-    for (const char* name : {"bgeo/basic.bgeo", "bgeo/basic.bgeo.gz"}) {
-        const std::string bytes = testutil::readFile(fixture(name));
-        const bool compressed = std::string(name).find(".gz") != std::string::npos;
-        for (size_t length = 0; length < bytes.size(); ++length) {
-            testutil::writeFile(path, bytes.substr(0, length));
-            for (bool headersOnly : {false, true}) {
-                std::string err;
-                Particles p = readCapturing(readBGEO, path, headersOnly, err);
-                const std::string context = std::string(name) + " cut at " + std::to_string(length);
-                if (p) {
-                    // Headers only may stop before a cut in compressed data; a full read checks
-                    // compressed data to its end.
-                    EXPECT_TRUE(compressed ? headersOnly : length >= recordsEnd) << context;
-                    if (!headersOnly) expectHoudini(*p, true, context);
-                    continue;
-                }
-                EXPECT_TRUE(compressed || length < recordsEnd) << context;
-                expectFailureLines(err, context);
-            }
-        }
-    }
-}
-
 TEST(BgeoFormat, CorruptCompressedDataFails)
 {
     testutil::TempDir dir;
@@ -282,20 +206,6 @@ TEST(BgeoFormat, CorruptCompressedDataFails)
     std::string err;
     EXPECT_FALSE(readCapturing(readBGEO, path, false, err));
     expectFailureLines(err, "corrupt");
-}
-
-TEST(BgeoFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fillHoudini(*particles);
-    for (bool compressed : {false, true}) {
-        std::string err;
-        EXPECT_FALSE(writeCapturing(writeBGEO, "/nonexistent-dir/x.bgeo", *particles, compressed, err));
-        EXPECT_EQ(err, "Sprinx Unable to open file /nonexistent-dir/x.bgeo\n");
-        EXPECT_FALSE(writeCapturing(writeBGEO, "/dev/full", *particles, compressed, err)) << compressed;
-        EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
-        expectFailureLines(err, "/dev/full");
-    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "GoldenSets.h"
 #include "MayaFormatsTestUtil.h"
 
 #include <cmath>
@@ -24,26 +25,6 @@ bool writeQuietly(const std::string& path, const ParticlesData& particles, bool 
     return written;
 }
 
-struct Expected
-{
-    const char* name;
-    ParticleAttributeType type;
-    int count;
-};
-const Expected binAttributes[] = {
-    {"position", VECTOR, 3}, {"velocity", VECTOR, 3}, {"force", VECTOR, 3},   {"vorticity", VECTOR, 3},
-    {"normal", VECTOR, 3},   {"neighbors", FLOAT, 1}, {"uvw", VECTOR, 3},     {"age", FLOAT, 1},
-    {"isolationTime", FLOAT, 1}, {"viscosity", FLOAT, 1}, {"density", FLOAT, 1}, {"pressure", FLOAT, 1},
-    {"mass", FLOAT, 1},      {"temperature", FLOAT, 1}, {"id", INT, 1},
-};
-
-void expectFifteen(const ParticlesInfo& particles)
-{
-    ASSERT_EQ(particles.numAttributes(), 15);
-    for (int a = 0; a < 15; ++a)
-        expectAttribute(particles, a, binAttributes[a].name, binAttributes[a].type, binAttributes[a].count);
-}
-
 // A particle as the writer leaves it when the set gives nothing but these.
 void expectDefaults(const ParticlesData& particles, int p, bool positionGiven)
 {
@@ -59,28 +40,12 @@ void expectDefaults(const ParticlesData& particles, int p, bool positionGiven)
     EXPECT_EQ(componentBits(particles, "id", p, 0), bitsOf(int32_t(p)));
 }
 
-TEST(BinFormat, GoldenFileReadsEveryFieldFromItsOffset)
+// basic.bin: test_conformance.cpp. Another header text changes nothing.
+TEST(BinFormat, OtherHeaderTextReadsEveryFieldFromItsOffset)
 {
-    for (const char* file : {"basic.bin", "other-header.bin"}) {
-        Particles p = readQuietly(readBIN, binFixture(file));
-        ASSERT_TRUE(p) << file;
-        expectFifteen(*p);
-        const int particles = std::string(file) == "basic.bin" ? 3 : 1;
-        ASSERT_EQ(p->numParticles(), particles);
-        const int32_t ids[] = {7, -1, 2139095041};
-        for (int i = 0; i < particles; ++i) {
-            const float b = 100.0f * i;
-            const char* vectors[] = {"position", "velocity", "force", "vorticity", "normal"};
-            for (int v = 0; v < 5; ++v)
-                for (int c = 0; c < 3; ++c)
-                    EXPECT_EQ(componentFloat(*p, vectors[v], i, c), b + 1 + 3 * v + c) << vectors[v] << " " << i;
-            EXPECT_EQ(componentFloat(*p, "neighbors", i, 0), -3.0f + i);
-            for (int c = 0; c < 3; ++c) EXPECT_EQ(componentFloat(*p, "uvw", i, c), b + 16 + c);
-            const char* scalars[] = {"age", "isolationTime", "viscosity", "density", "pressure", "mass", "temperature"};
-            for (int s = 0; s < 7; ++s) EXPECT_EQ(componentFloat(*p, scalars[s], i, 0), b + 19 + s) << scalars[s];
-            EXPECT_EQ(componentBits(*p, "id", i, 0), bitsOf(ids[i]));
-        }
-    }
+    Particles p = readQuietly(readBIN, binFixture("other-header.bin"));
+    ASSERT_TRUE(p);
+    expectBinFields(*p, 1, "other-header.bin");
 }
 
 TEST(BinFormat, WriterOutputIsTheGoldenFileAndReportsOnStandardOutput)
@@ -185,50 +150,14 @@ TEST(BinFormat, WriterTakesNoMoreThanAnAttributeHolds)
     }
 }
 
-TEST(BinFormat, RoundTripThroughDispatchNeverCompresses)
+TEST(BinFormat, ZeroParticlesHoldTheFifteenFields)
 {
-    testutil::TempDir dir;
-    Particles particles(create());
-    fillBasic(*particles);
-    for (const char* name : {"frame.0001.bin", "frame.0001.bin.gz"}) {
-        const std::string path = dir.file(name);
-        testutil::captureOutput();
-        write(path.c_str(), *particles);
-        testutil::capturedOutput();
-        EXPECT_TRUE(testutil::readFile(path) == testutil::readFile(binFixture("written-basic.bin"))) << name;
-        Particles back(read(path.c_str()));
-        ASSERT_TRUE(back) << name;
-        ASSERT_EQ(back->numParticles(), 4);
-        expectFifteen(*back);
-        for (int p = 0; p < 4; ++p) {
-            for (int c = 0; c < 3; ++c) {
-                EXPECT_EQ(componentBits(*back, "position", p, c), bitsOf(basicPosition[p][c]));
-                EXPECT_EQ(componentBits(*back, "velocity", p, c), bitsOf(basicVelocity[p][c]));
-            }
-            EXPECT_EQ(componentBits(*back, "id", p, 0), bitsOf(basicId[p]));
-        }
-        Particles headers(readHeaders(path.c_str()));
-        ASSERT_TRUE(headers) << name;
-        EXPECT_EQ(headers->numParticles(), 4);
-        expectFifteen(*headers);
-    }
-}
-
-TEST(BinFormat, HeadersOnlyHoldsCountAndAttributesButNoValues)
-{
-    for (const char* file : {"basic.bin", "zero-particles.bin"}) {
-        Particles p = readQuietly(readBIN, binFixture(file), true);
-        ASSERT_TRUE(p) << file;
-        EXPECT_EQ(p->numParticles(), std::string(file) == "basic.bin" ? 3 : 0);
+    for (bool headersOnly : {false, true}) {
+        Particles p = readQuietly(readBIN, binFixture("zero-particles.bin"), headersOnly);
+        ASSERT_TRUE(p) << headersOnly;
+        EXPECT_EQ(p->numParticles(), 0);
         expectFifteen(*p);
-        ParticleAttribute position;
-        ASSERT_TRUE(p->attributeInfo("position", position));
-        EXPECT_EQ(p->dataInternal(position, 0), nullptr);
     }
-    Particles empty = readQuietly(readBIN, binFixture("zero-particles.bin"));
-    ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->numParticles(), 0);
-    expectFifteen(*empty);
 }
 
 TEST(BinFormat, HostileFilesFailWithOneMessage)
@@ -262,39 +191,6 @@ TEST(BinFormat, HostileFilesFailWithOneMessage)
     }
     // The hexadecimal magic leaves the error stream's number format as it was.
     EXPECT_EQ(std::cerr.flags() & std::ios::basefield, std::ios::dec);
-}
-
-TEST(BinFormat, EveryTruncationFails)
-{
-    testutil::TempDir dir;
-    const std::string path = dir.file("cut.bin");
-    const std::string bytes = testutil::readFile(binFixture("basic.bin"));
-    for (size_t length = 0; length < bytes.size(); ++length) {
-        testutil::writeFile(path, bytes.substr(0, length));
-        for (bool headersOnly : {false, true}) {
-            std::string err;
-            Particles p = readCapturing(readBIN, path, headersOnly, err);
-            const std::string context = "cut at " + std::to_string(length);
-            EXPECT_FALSE(p) << context;
-            expectFailureLines(err, context);
-        }
-    }
-}
-
-TEST(BinFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fillBasic(*particles);
-    for (bool compressed : {false, true}) {
-        std::string err;
-        testutil::captureOutput();
-        EXPECT_FALSE(writeCapturing(writeBIN, "/nonexistent-dir/x.bin", *particles, compressed, err));
-        EXPECT_EQ(err, "Sprinx Unable to open file /nonexistent-dir/x.bin\n");
-        EXPECT_FALSE(writeCapturing(writeBIN, "/dev/full", *particles, compressed, err)) << compressed;
-        testutil::capturedOutput();
-        EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
-        expectFailureLines(err, "/dev/full");
-    }
 }
 
 } // namespace

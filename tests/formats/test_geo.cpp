@@ -11,15 +11,6 @@ namespace {
 
 const char stateNote[] = "Sprinx: attr 'state' of type index (string) found, treating as integer\n";
 
-TEST(GeoFormat, GoldenFilesReadToTheirValues)
-{
-    for (const char* name : {"geo/basic.geo", "geo/basic.geo.gz"}) {
-        Particles particles = readQuietly(readGEO, fixture(name), false, stateNote);
-        ASSERT_TRUE(particles) << name;
-        expectHoudini(*particles, false, name);
-    }
-}
-
 TEST(GeoFormat, WriterOutputIsTheGoldenFileWhateverTheLocale)
 {
     testutil::TempDir dir;
@@ -43,54 +34,10 @@ TEST(GeoFormat, WriterOutputIsTheGoldenFileWhateverTheLocale)
     }
 }
 
-TEST(GeoFormat, RoundTripThroughDispatchPutsPositionFirst)
+TEST(GeoFormat, HeadersOnlyOfARepeatedStringSaysNoMoreThanItsNote)
 {
-    testutil::TempDir dir;
-    Particles particles(create());
-    fillPositionSecond(*particles);
-    for (const char* name : {"frame.0001.geo", "frame.0001.geo.gz"}) {
-        const std::string path = dir.file(name);
-        write(path.c_str(), *particles);
-        testutil::captureMessages();
-        Particles back(read(path.c_str()));
-        Particles headers(readHeaders(path.c_str()));
-        EXPECT_EQ(testutil::capturedMessages(), std::string(stateNote) + stateNote);
-        ASSERT_TRUE(back) << name;
-        expectAttribute(*back, 0, "position", VECTOR, 3);
-        expectAttribute(*back, 1, "velocity", VECTOR, 3);
-        expectAttribute(*back, 4, "state", INDEXEDSTR, 1);
-        ParticleAttribute state;
-        back->attributeInfo("state", state);
-        EXPECT_EQ(back->indexedStrs(state), basicStates);
-        for (int p = 0; p < 4; ++p) {
-            for (int c = 0; c < 3; ++c)
-                expectFloat(componentFloat(*back, "position", p, c), basicPosition[p][c], false, name);
-            EXPECT_EQ(componentBits(*back, "id", p, 0), bitsOf(basicId[p]));
-            EXPECT_EQ(componentBits(*back, "state", p, 0), bitsOf(basicState[p]));
-        }
-        ASSERT_TRUE(headers) << name;
-        EXPECT_EQ(headers->numParticles(), 4);
-        EXPECT_EQ(headers->numAttributes(), 5);
-    }
-    EXPECT_EQ(testutil::run("gzip -t '" + dir.file("frame.0001.geo.gz") + "'"), 0);
-}
-
-TEST(GeoFormat, HeadersOnlyHoldsEveryAttributeAndNoValues)
-{
-    for (const char* name : {"geo/basic.geo", "geo/basic.geo.gz"}) {
-        Particles p = readQuietly(readGEO, fixture(name), true, stateNote);
-        ASSERT_TRUE(p) << name;
-        EXPECT_EQ(p->numParticles(), 4);
-        ASSERT_EQ(p->numAttributes(), 5);
-        expectAttribute(*p, 2, "id", INT, 1);
-        expectAttribute(*p, 4, "state", INDEXEDSTR, 1);
-        ParticleAttribute radius;
-        ASSERT_TRUE(p->attributeInfo("radius", radius));
-        EXPECT_EQ(p->dataInternal(radius, 0), nullptr);
-    }
-    // No message for the repeated string without values.
     Particles p = readQuietly(readGEO, fixture("geo/duplicate-string.geo"), true,
-                                "Sprinx: attr 'tag' of type index (string) found, treating as integer\n");
+                              "Sprinx: attr 'tag' of type index (string) found, treating as integer\n");
     ASSERT_TRUE(p);
 }
 
@@ -281,20 +228,6 @@ TEST(GeoFormat, EveryTruncationFailsOrReadsNoPoints)
                 expectHoudini(*p, false, context);
             }
         }
-    }
-}
-
-TEST(GeoFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fillHoudini(*particles);
-    for (bool compressed : {false, true}) {
-        std::string err;
-        EXPECT_FALSE(writeCapturing(writeGEO, "/nonexistent-dir/x.geo", *particles, compressed, err));
-        EXPECT_EQ(err, "Sprinx: Error writing file /nonexistent-dir/x.geo\n");
-        EXPECT_FALSE(writeCapturing(writeGEO, "/dev/full", *particles, compressed, err)) << compressed;
-        EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
-        expectFailureLines(err, "/dev/full");
     }
 }
 

@@ -1,3 +1,4 @@
+#include "GoldenSets.h"
 #include "MayaFormatsTestUtil.h"
 
 #include <climits>
@@ -16,38 +17,12 @@ int32_t intAt(const ParticlesData& particles, const char* name, ParticleIndex in
     return value;
 }
 
-TEST(McFormat, ChannelsBecomeAttributesPlainAndCompressed)
+// basic.mc plain and compressed, with and without values: test_conformance.cpp.
+TEST(McFormat, ReadsThroughDispatch)
 {
-    const float positions[3][3] = {{1, 2, 3}, {-0.5f, 0.25f, 1e+10f}, {7, 8, 9.5f}};
-    for (const char* name : {"mc/basic.mc", "mc/basic.mc.gz"}) {
-        SCOPED_TRACE(name);
-        Particles p = readQuietly(readMC, fixture(name));
-        ASSERT_TRUE(p);
-        ASSERT_EQ(p->numParticles(), 3);
-        ASSERT_EQ(p->numAttributes(), 3); // the one-value "count" channel makes none
-        expectAttribute(*p, 0, "position", VECTOR, 3);
-        expectAttribute(*p, 1, "id", INT, 1);
-        expectAttribute(*p, 2, "lifespanPP", FLOAT, 1);
-        for (int i = 0; i < 3; ++i)
-            for (int c = 0; c < 3; ++c) EXPECT_EQ(componentFloat(*p, "position", i, c), positions[i][c]);
-        EXPECT_EQ(intAt(*p, "id", 0), 12); // truncated toward zero
-        EXPECT_EQ(intAt(*p, "id", 1), -3);
-        EXPECT_EQ(intAt(*p, "id", 2), 5);
-        EXPECT_EQ(componentFloat(*p, "lifespanPP", 1, 0), 0.1f);
-        EXPECT_EQ(componentFloat(*p, "lifespanPP", 2, 0), 48.0f);
-
-        Particles headers = readQuietly(readMC, fixture(name), true);
-        ASSERT_TRUE(headers);
-        EXPECT_EQ(headers->numParticles(), 3);
-        ASSERT_EQ(headers->numAttributes(), 3);
-        expectAttribute(*headers, 1, "id", INT, 1);
-        ParticleAttribute id;
-        ASSERT_TRUE(headers->attributeInfo("id", id));
-        EXPECT_EQ(headers->dataInternal(id, 0), nullptr);
-    }
     Particles through(read(fixture("mc/basic.mc").c_str()));
     ASSERT_TRUE(through);
-    EXPECT_EQ(through->numParticles(), 3);
+    expectMcBasic(*through, "mc/basic.mc through dispatch");
 }
 
 TEST(McFormat, EdgeFiles)
@@ -125,32 +100,6 @@ TEST(McFormat, HostileFilesFailWithOneMessage)
             EXPECT_FALSE(p) << c.file;
             EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.file << ": " << err;
             expectFailureLines(err, c.file);
-        }
-    }
-}
-
-TEST(McFormat, EveryTruncationFailsPlainAndCompressed)
-{
-    testutil::TempDir dir;
-    const std::string path = dir.file("cut.mc");
-    for (const char* name : {"mc/basic.mc", "mc/basic.mc.gz"}) {
-        const std::string bytes = testutil::readFile(fixture(name));
-        const bool compressed = std::string(name).find(".gz") != std::string::npos;
-        for (size_t length = 0; length < bytes.size(); ++length) {
-            testutil::writeFile(path, bytes.substr(0, length));
-            for (bool headersOnly : {false, true}) {
-                std::string err;
-                Particles p = readCapturing(readMC, path, headersOnly, err);
-                const std::string context = std::string(name) + " cut at " + std::to_string(length);
-                if (compressed && p && headersOnly) {
-                    // Headers only may stop before the cut; a full read checks the data to its end.
-                    EXPECT_GE(length, bytes.size() - 10) << context;
-                    EXPECT_EQ(p->numParticles(), 3) << context;
-                    continue;
-                }
-                EXPECT_FALSE(p) << context;
-                expectFailureLines(err, context);
-            }
         }
     }
 }

@@ -12,20 +12,6 @@ using testutil::fixture;
 
 namespace {
 
-void expectBasic(const ParticlesData& particles, const std::string& context)
-{
-    expectBasicSet(particles, Values::Text, Ids::Integers, context);
-}
-
-TEST(PcdFormat, GoldenFilesReadToTheirValues)
-{
-    for (const char* name : {"pcd/basic.pcd", "pcd/basic.pcd.gz"}) {
-        Particles particles = readQuietly(readPCD, fixture(name));
-        ASSERT_TRUE(particles) << name;
-        expectBasic(*particles, name);
-    }
-}
-
 TEST(PcdFormat, WriterOutputIsTheGoldenFileAndNeverCompressed)
 {
     testutil::TempDir dir;
@@ -49,25 +35,6 @@ TEST(PcdFormat, WriterOutputIsTheGoldenFileAndNeverCompressed)
     const std::string path = dir.file("empty.pcd");
     ASSERT_TRUE(writePCD(path.c_str(), *empty, false));
     EXPECT_EQ(testutil::readFile(path), testutil::readFile(fixture("pcd/empty.pcd")));
-}
-
-TEST(PcdFormat, RoundTripThroughDispatchStaysPlain)
-{
-    testutil::TempDir dir;
-    Particles particles(create());
-    fillBasic(*particles);
-    for (const char* name : {"frame.1.pcd", "frame.1.pcd.gz"}) {
-        const std::string path = dir.file(name);
-        write(path.c_str(), *particles, true);
-        EXPECT_EQ(testutil::readFile(path), testutil::readFile(fixture("pcd/basic.pcd"))) << name;
-        Particles back(read(path.c_str()));
-        ASSERT_TRUE(back) << name;
-        expectBasic(*back, name);
-        Particles headers(readHeaders(path.c_str()));
-        ASSERT_TRUE(headers) << name;
-        EXPECT_EQ(headers->numParticles(), 4);
-        EXPECT_EQ(headers->numAttributes(), 0);
-    }
 }
 
 TEST(PcdFormat, NormalsComeBackAsThreeFloats)
@@ -285,7 +252,7 @@ TEST(PcdFormat, OtherDataKindsAreRefusedAtOnce)
 TEST(PcdFormat, HeadersOnlyGiveTheCountAlone)
 {
     const std::pair<const char*, int> cases[] = {
-        {"basic.pcd", 4}, {"basic.pcd.gz", 4}, {"cut-after-points.pcd", 5}, {"cut-before-points.pcd", 0}};
+        {"cut-after-points.pcd", 5}, {"cut-before-points.pcd", 0}};
     for (const auto& c : cases) {
         Particles p = readQuietly(readPCD, fixture(std::string("pcd/") + c.first), true);
         ASSERT_TRUE(p) << c.first;
@@ -416,19 +383,6 @@ TEST(PcdFormat, WriterSkipsWhatItsHeaderCannotDescribe)
     EXPECT_EQ(testutil::readFile(path), "# .PCD v.7 - Point Cloud Data file format\nVERSION .7\nFIELDS  x y z label\n"
                                         "SIZE  4 4 4 4\nTYPE  F F F I\nCOUNT  1 1 1 1\nWIDTH 2\nPOINTS 2\n"
                                         "DATA ascii\n1 2 3 0 \n2 2 3 1 \n");
-}
-
-TEST(PcdFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fillBasic(*particles);
-    for (bool compressed : {false, true}) {
-        std::string err;
-        EXPECT_FALSE(writeCapturing(writePCD, "/nonexistent-dir/x.pcd", *particles, compressed, err));
-        EXPECT_EQ(err, "Sprinx Unable to open file /nonexistent-dir/x.pcd\n");
-        EXPECT_FALSE(writeCapturing(writePCD, "/dev/full", *particles, compressed, err));
-        EXPECT_EQ(err, "Sprinx: Error writing file /dev/full\n");
-    }
 }
 
 // The point cloud library's converter reads what the writer makes: same fields, same numbers.

@@ -21,15 +21,6 @@ void expectBasic(const ParticlesData& particles, const std::string& context)
     expectBasicSet(particles, Values::Text, Ids::FloatValues, context);
 }
 
-TEST(PdaFormat, GoldenFilesReadToTheirValues)
-{
-    for (const char* name : {"pda/basic.pda", "pda/basic.pda.gz"}) {
-        Particles particles = readQuietly(readPDA, fixture(name));
-        ASSERT_TRUE(particles) << name;
-        expectBasic(*particles, name);
-    }
-}
-
 TEST(PdaFormat, WriterOutputIsTheGoldenFileWhateverTheGlobalLocale)
 {
     testutil::TempDir dir;
@@ -57,21 +48,6 @@ TEST(PdaFormat, WriterOutputIsTheGoldenFileWhateverTheGlobalLocale)
             expectBasic(*back, "read back");
         }
     }
-}
-
-TEST(PdaFormat, RoundTripThroughDispatchPlainAndCompressed)
-{
-    testutil::TempDir dir;
-    Particles particles(create());
-    fillBasic(*particles);
-    for (const char* name : {"frame.1.pda", "frame.1.pda.gz"}) {
-        const std::string path = dir.file(name);
-        write(path.c_str(), *particles);
-        Particles back(read(path.c_str()));
-        ASSERT_TRUE(back) << name;
-        expectBasic(*back, name);
-    }
-    EXPECT_EQ(testutil::run("gzip -t '" + dir.file("frame.1.pda.gz") + "'"), 0);
 }
 
 TEST(PdaFormat, HeaderVariants)
@@ -132,19 +108,14 @@ TEST(PdaFormat, HeaderVariants)
     }
 }
 
-TEST(PdaFormat, HeadersOnly)
+// Without "BEGIN DATA" a headers-only read still holds the header; a full read fails (BadFiles).
+TEST(PdaFormat, HeadersOnlyWithoutBeginData)
 {
-    for (const char* name : {"pda/basic.pda", "pda/basic.pda.gz", "pda/no-begin.pda"}) {
-        Particles p = readQuietly(readPDA, fixture(name), true);
-        ASSERT_TRUE(p) << name;
-        ParticleAttribute first;
-        ASSERT_TRUE(p->attributeInfo(0, first));
-        EXPECT_EQ(p->dataInternal(first, 0), nullptr);
-    }
-    Particles p = readQuietly(readPDA, fixture("pda/basic.pda"), true);
-    EXPECT_EQ(p->numParticles(), 4);
-    EXPECT_EQ(p->numAttributes(), 4);
-    expectAttribute(*p, 0, "position", VECTOR, 3);
+    Particles p = readQuietly(readPDA, fixture("pda/no-begin.pda"), true);
+    ASSERT_TRUE(p);
+    ParticleAttribute first;
+    ASSERT_TRUE(p->attributeInfo(0, first));
+    EXPECT_EQ(p->dataInternal(first, 0), nullptr);
 }
 
 TEST(PdaFormat, BadFiles)
@@ -228,19 +199,6 @@ TEST(PdaFormat, WriterSkipsWhatThePdaFormatCannotHold)
                   "Sprinx: pda cannot hold attribute 'two words' (FLOAT 1); not written to " + path + "\n");
     EXPECT_EQ(testutil::readFile(path), "ATTRIBUTES\n position label\nTYPES\n V I\nNUMBER_OF_PARTICLES: 2\n"
                                         "BEGIN DATA\n1 2 3 0 \n2 2 3 1 \n");
-}
-
-TEST(PdaFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fillBasic(*particles);
-    for (bool compressed : {false, true}) {
-        for (const char* path : {"/nonexistent-dir/x.pda", "/dev/full"}) {
-            std::string err;
-            EXPECT_FALSE(writeCapturing(writePDA, path, *particles, compressed, err)) << path;
-            EXPECT_EQ(err, std::string("Sprinx: Error writing file ") + path + "\n");
-        }
-    }
 }
 
 TEST(TextNumbers, FormatLikeTheStreamDefault)

@@ -12,46 +12,23 @@ namespace {
 
 std::string pdbFixture(const std::string& name) { return fixture("pdb/" + name); }
 
-// Failures that give up quietly (a cut-off name) are allowed; more than one library line is not.
-void expectAtMostOneLine(const std::string& err, const std::string& context)
-{
-    std::istringstream lines(err);
-    std::string line;
-    int count = 0;
-    while (std::getline(lines, line)) {
-        const bool library = line.rfind("Sprinx: ", 0) == 0;
-        count += library;
-        EXPECT_TRUE(library || line.rfind("gzip", 0) == 0 || line.rfind("libz", 0) == 0)
-            << context << ": unexpected line '" << line << "'";
-    }
-    EXPECT_LE(count, 1) << context << ": " << err;
-}
-
 void expectBasic(const ParticlesData& particles, const std::string& context)
 {
     expectBasicSet(particles, Values::Exact, Ids::Integers, context);
 }
 
-TEST(PdbFormat, GoldenFilesReadToExactValuesInEitherLayout)
+TEST(PdbFormat, PointersChooseTheLayout)
 {
     struct Case
     {
         ReaderFunction reader;
         const char* file;
     };
+    // The golden files of either layout: test_conformance.cpp. These have pointers of their own.
     const Case cases[] = {
-        {readPDB64, "basic64.pdb"},
-        {readPDB, "basic64.pdb"}, // bytes 64 to 69 are 00 00 01 00 00 00: the 64-bit layout
-        {readPDB, "basic64-gz.pdb"},
-        {readPDB32, "basic32.pdb"},
-        {readPDB32, "basic32.pdb.gz"},
         {readPDB32, "pointers32.pdb"},
         {readPDB, "pointers32.pdb"},  // the pointer's low half B0 A0 is above 1
         {readPDB, "high-byte32.pdb"}, // low half 1, but the pointer's last byte is above 5
-        // Null pointers, as this library writes them: bytes 64 to 69 are all zero, which no
-        // 64-bit file has, so "pdb" reads what "pdb" writes.
-        {readPDB, "basic32.pdb"},
-        {readPDB, "basic32.pdb.gz"},
     };
     for (const Case& c : cases) {
         Particles particles = readQuietly(c.reader, pdbFixture(c.file));
@@ -85,26 +62,12 @@ TEST(PdbFormat, WriterOutputIsTheGoldenFile)
     }
 }
 
-TEST(PdbFormat, RoundTripThroughDispatchPlainAndCompressed)
+// What "pdb64" writes, "pdb" reads.
+TEST(PdbFormat, SixtyFourBitFilesReadThroughPdb)
 {
     testutil::TempDir dir;
     Particles particles(create());
     fillBasic(*particles);
-    for (const char* name : {"f.pdb", "f.pdb32", "f.pdb64", "f.pdb.gz", "f.pdb32.gz", "f.pdb64.gz"}) {
-        const std::string path = dir.file(name);
-        write(path.c_str(), *particles);
-        const bool compressed = std::string(name).find(".gz") != std::string::npos;
-        EXPECT_EQ(testutil::run("gzip -t '" + path + "' 2>/dev/null"), compressed ? 0 : 1) << name;
-        Particles back(read(path.c_str()));
-        ASSERT_TRUE(back) << name;
-        expectBasic(*back, name);
-        Particles headers(readHeaders(path.c_str()));
-        ASSERT_TRUE(headers) << name;
-        EXPECT_EQ(headers->numParticles(), 4);
-        ASSERT_EQ(headers->numAttributes(), 4);
-        expectAttribute(*headers, 2, "id", INT, 1);
-    }
-    // Both widths read through "pdb", whichever wrote them.
     const std::string wide = dir.file("wide.pdb");
     ASSERT_TRUE(writePDB64(wide.c_str(), *particles, false));
     Particles back(read(wide.c_str()));
@@ -215,21 +178,6 @@ TEST(PdbFormat, IndexedStringsTravelAsIntegersAndNoneAsZeros)
     }
 }
 
-TEST(PdbFormat, HeadersOnlySkipsValuesPlainAndCompressed)
-{
-    for (const char* file : {"basic32.pdb", "basic64.pdb", "basic64-gz.pdb", "basic32.pdb.gz"}) {
-        Particles p = readQuietly(readPDB, pdbFixture(file), true);
-        ASSERT_TRUE(p) << file;
-        EXPECT_EQ(p->numParticles(), 4);
-        ASSERT_EQ(p->numAttributes(), 4);
-        expectAttribute(*p, 0, "position", VECTOR, 3);
-        expectAttribute(*p, 3, "radius", FLOAT, 1);
-        ParticleAttribute radius;
-        ASSERT_TRUE(p->attributeInfo("radius", radius));
-        EXPECT_EQ(p->dataInternal(radius, 0), nullptr);
-    }
-}
-
 TEST(PdbFormat, HostileFilesFailWithOneMessage)
 {
     struct Case
@@ -275,38 +223,6 @@ TEST(PdbFormat, HostileFilesFailWithOneMessage)
     }
 }
 
-TEST(PdbFormat, EveryTruncationFailsPlainAndCompressed)
-{
-    testutil::TempDir dir;
-    const std::string path = dir.file("cut.pdb");
-    struct Case
-    {
-        ReaderFunction reader;
-        const char* file;
-    };
-    const Case cases[] = {{readPDB, "basic32.pdb"}, {readPDB32, "basic32.pdb"}, {readPDB, "basic64.pdb"},
-                          {readPDB64, "basic64.pdb"}, {readPDB, "basic64-gz.pdb"}};
-    for (const Case& c : cases) {
-        const std::string bytes = testutil::readFile(pdbFixture(c.file));
-        const bool compressed = std::string(c.file).find("gz") != std::string::npos;
-        for (size_t length = 0; length < bytes.size(); ++length) {
-            testutil::writeFile(path, bytes.substr(0, length));
-            for (bool headersOnly : {false, true}) {
-                std::string err;
-                Particles p = readCapturing(c.reader, path, headersOnly, err);
-                const std::string context = std::string(c.file) + " cut at " + std::to_string(length);
-                if (compressed && p && headersOnly) {
-                    // Headers only may stop before the cut; a full read checks the data to its end.
-                    EXPECT_GE(length, bytes.size() - 10) << context;
-                    continue;
-                }
-                EXPECT_FALSE(p) << context;
-                expectAtMostOneLine(err, context);
-            }
-        }
-    }
-}
-
 TEST(PdbFormat, GetStringEndsAtTheZeroByteOrFailsAtTheEnd)
 {
     bool error = false;
@@ -318,22 +234,6 @@ TEST(PdbFormat, GetStringEndsAtTheZeroByteOrFailsAtTheEnd)
     std::istringstream empty(std::string("\0", 1));
     EXPECT_EQ(GetString(empty, error), "");
     EXPECT_FALSE(error);
-}
-
-TEST(PdbFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fillBasic(*particles);
-    for (WriterFunction writer : {writePDB, writePDB64}) {
-        for (bool compressed : {false, true}) {
-            std::string err;
-            EXPECT_FALSE(writeCapturing(writer, "/nonexistent-dir/x.pdb", *particles, compressed, err));
-            EXPECT_EQ(err, "Sprinx Unable to open file /nonexistent-dir/x.pdb\n");
-            EXPECT_FALSE(writeCapturing(writer, "/dev/full", *particles, compressed, err)) << compressed;
-            EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
-            expectFailureLines(err, "/dev/full");
-        }
-    }
 }
 
 } // namespace

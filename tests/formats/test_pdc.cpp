@@ -29,15 +29,6 @@ void expectBasic(const ParticlesData& particles, const std::string& context)
     expectBasicSet(particles, Values::Exact, Ids::FloatBits, context);
 }
 
-TEST(PdcFormat, GoldenFilesReadToExactValues)
-{
-    for (const char* name : {"pdc/basic.pdc", "pdc/basic.pdc.gz"}) {
-        Particles particles = readQuietly(readPDC, fixture(name));
-        ASSERT_TRUE(particles) << name;
-        expectBasic(*particles, name);
-    }
-}
-
 TEST(PdcFormat, WriterOutputIsTheGoldenFile)
 {
     testutil::TempDir dir;
@@ -56,25 +47,6 @@ TEST(PdcFormat, WriterOutputIsTheGoldenFile)
         ASSERT_TRUE(back);
         expectBasic(*back, "compressed");
     }
-}
-
-TEST(PdcFormat, RoundTripThroughDispatchPlainAndCompressed)
-{
-    testutil::TempDir dir;
-    Particles particles(create());
-    fillBasic(*particles);
-    for (const char* name : {"frame.0001.pdc", "frame.0001.pdc.gz"}) {
-        const std::string path = dir.file(name);
-        write(path.c_str(), *particles);
-        Particles back(read(path.c_str()));
-        ASSERT_TRUE(back) << name;
-        expectBasic(*back, name);
-        Particles headers(readHeaders(path.c_str()));
-        ASSERT_TRUE(headers) << name;
-        EXPECT_EQ(headers->numParticles(), 4);
-        EXPECT_EQ(headers->numAttributes(), 4);
-    }
-    EXPECT_EQ(testutil::run("gzip -t '" + dir.file("frame.0001.pdc.gz") + "'"), 0);
 }
 
 // Integer ids ride in the bits of floats: denormal, NaN and infinity patterns included.
@@ -225,23 +197,6 @@ TEST(PdcFormat, ManyRepeatsOfOneNameGiveOneMessage)
     EXPECT_EQ(headers->numAttributes(), 1000);
 }
 
-TEST(PdcFormat, HeadersOnlySkipsValuesPlainAndCompressed)
-{
-    for (const char* name : {"pdc/basic.pdc", "pdc/basic.pdc.gz"}) {
-        Particles p = readQuietly(readPDC, fixture(name), true);
-        ASSERT_TRUE(p) << name;
-        EXPECT_EQ(p->numParticles(), 4);
-        ASSERT_EQ(p->numAttributes(), 4);
-        expectAttribute(*p, 0, "position", VECTOR, 3);
-        expectAttribute(*p, 1, "velocity", VECTOR, 3);
-        expectAttribute(*p, 2, "id", FLOAT, 1);
-        expectAttribute(*p, 3, "radius", FLOAT, 1);
-        ParticleAttribute radius;
-        ASSERT_TRUE(p->attributeInfo("radius", radius));
-        EXPECT_EQ(p->dataInternal(radius, 0), nullptr);
-    }
-}
-
 TEST(PdcFormat, HostileFilesFailWithOneMessage)
 {
     struct Case
@@ -269,31 +224,6 @@ TEST(PdcFormat, HostileFilesFailWithOneMessage)
             EXPECT_FALSE(p) << c.file;
             EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.file << ": " << err;
             expectFailureLines(err, c.file);
-        }
-    }
-}
-
-TEST(PdcFormat, EveryTruncationFailsPlainAndCompressed)
-{
-    testutil::TempDir dir;
-    const std::string path = dir.file("cut.pdc");
-    for (const char* name : {"pdc/basic.pdc", "pdc/basic.pdc.gz"}) {
-        const std::string bytes = testutil::readFile(fixture(name));
-        const bool compressed = std::string(name).find(".gz") != std::string::npos;
-        for (size_t length = 0; length < bytes.size(); ++length) {
-            testutil::writeFile(path, bytes.substr(0, length));
-            for (bool headersOnly : {false, true}) {
-                std::string err;
-                Particles p = readCapturing(readPDC, path, headersOnly, err);
-                const std::string context = std::string(name) + " cut at " + std::to_string(length);
-                if (compressed && p && headersOnly) {
-                    // Headers only may stop before the cut; a full read checks the data to its end.
-                    EXPECT_GE(length, bytes.size() - 10) << context;
-                    continue;
-                }
-                EXPECT_FALSE(p) << context;
-                expectFailureLines(err, context);
-            }
         }
     }
 }
@@ -340,20 +270,6 @@ TEST(PdcFormat, WriterFillsWhatAnAttributeLacks)
     EXPECT_EQ(componentFloat(*back, "pair", 1, 2), 0.0f);
     EXPECT_EQ(componentFloat(*back, "nothing", 1, 0), 0.0f);
     EXPECT_EQ(componentFloat(*back, "triple", 1, 0), 8.0f);
-}
-
-TEST(PdcFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fillBasic(*particles);
-    for (bool compressed : {false, true}) {
-        std::string err;
-        EXPECT_FALSE(writeCapturing(writePDC, "/nonexistent-dir/x.pdc", *particles, compressed, err));
-        EXPECT_EQ(err, "Sprinx Unable to open file /nonexistent-dir/x.pdc\n");
-        EXPECT_FALSE(writeCapturing(writePDC, "/dev/full", *particles, compressed, err)) << compressed;
-        EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
-        expectFailureLines(err, "/dev/full");
-    }
 }
 
 } // namespace

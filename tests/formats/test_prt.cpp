@@ -1,4 +1,3 @@
-#include "GoldenSets.h"
 #include "MayaFormatsTestUtil.h"
 
 #include <random>
@@ -50,11 +49,6 @@ int32_t getLE32(const std::string& bytes, size_t at)
 
 size_t bodyOffset(const std::string& bytes) { return 68 + 44 * static_cast<size_t>(getLE32(bytes, 60)); }
 
-void expectBasic(const ParticlesData& particles, const std::string& context)
-{
-    expectBasicSet(particles, Values::Exact, Ids::Integers, context);
-}
-
 // The set of three.prt (make_prt_fixtures.py, THREE).
 void fillThree(ParticlesDataMutable& particles)
 {
@@ -73,13 +67,6 @@ void fillThree(ParticlesDataMutable& particles)
         *particles.mutableValuesOf<int32_t>(id, p) = ids[p];
         *particles.mutableValuesOf<int32_t>(label, p) = particles.registerIndexedStr(label, p ? "b" : "a");
     }
-}
-
-TEST(PrtFormat, GoldenFilesReadToExactValues)
-{
-    Particles basic = readQuietly(readPRT, fixture("prt/basic.prt"));
-    ASSERT_TRUE(basic);
-    expectBasic(*basic, "basic.prt");
 }
 
 // The records of out-of-order-offsets.prt list position, radius and id; the values lie id,

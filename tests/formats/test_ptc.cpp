@@ -25,15 +25,6 @@ float floatAt(const std::string& bytes, size_t offset)
     return value;
 }
 
-TEST(PtcFormat, GoldenFilesOfEveryVersionReadToExactValues)
-{
-    for (const char* name : {"ptc/basic.ptc", "ptc/basic.ptc.gz", "ptc/version1.ptc", "ptc/version2.ptc"}) {
-        Particles particles = readQuietly(readPTC, fixture(name));
-        ASSERT_TRUE(particles) << name;
-        expectPtcBasic(*particles, name);
-    }
-}
-
 TEST(PtcFormat, WriterOutputIsTheGoldenFile)
 {
     testutil::TempDir dir;
@@ -54,27 +45,6 @@ TEST(PtcFormat, WriterOutputIsTheGoldenFile)
         ASSERT_TRUE(back);
         expectPtcBasic(*back, "compressed");
     }
-}
-
-TEST(PtcFormat, RoundTripThroughDispatchPlainAndCompressed)
-{
-    testutil::TempDir dir;
-    Particles particles(create());
-    fillPtcBasic(*particles);
-    for (const char* name : {"frame.0001.ptc", "frame.0001.ptc.gz"}) {
-        const std::string path = dir.file(name);
-        write(path.c_str(), *particles);
-        Particles back(read(path.c_str()));
-        ASSERT_TRUE(back) << name;
-        expectPtcBasic(*back, name);
-        Particles headers(readHeaders(path.c_str()));
-        ASSERT_TRUE(headers) << name;
-        expectPtcAttributes(*headers);
-        ParticleAttribute mass;
-        ASSERT_TRUE(headers->attributeInfo("mass", mass));
-        EXPECT_EQ(headers->dataInternal(mass, 0), nullptr);
-    }
-    EXPECT_EQ(testutil::run("gzip -t '" + dir.file("frame.0001.ptc.gz") + "'"), 0);
 }
 
 TEST(PtcFormat, EdgeFiles)
@@ -132,18 +102,6 @@ TEST(PtcFormat, EdgeFiles)
         ASSERT_TRUE(p) << name;
         EXPECT_EQ(p->numParticles(), 0) << name;
         EXPECT_GE(p->numAttributes(), 3) << name;
-    }
-}
-
-TEST(PtcFormat, HeadersOnlyReadsNoRecord)
-{
-    for (const char* name : {"ptc/basic.ptc", "ptc/basic.ptc.gz", "ptc/version2.ptc"}) {
-        Particles p = readQuietly(readPTC, fixture(name), true);
-        ASSERT_TRUE(p) << name;
-        expectPtcAttributes(*p);
-        ParticleAttribute position;
-        ASSERT_TRUE(p->attributeInfo("position", position));
-        EXPECT_EQ(p->dataInternal(position, 0), nullptr);
     }
 }
 
@@ -219,31 +177,6 @@ TEST(PtcFormat, DeclarationsAreCheckedAgainstTheRecordsAsTheyCome)
         EXPECT_FALSE(readCapturing(readPTC, path, headersOnly, err));
         EXPECT_EQ(err.rfind("Sprinx: point count 1000 is more than file ", 0), 0u) << err;
         expectFailureLines(err, "wide.ptc");
-    }
-}
-
-TEST(PtcFormat, EveryTruncationFailsPlainAndCompressed)
-{
-    testutil::TempDir dir;
-    const std::string path = dir.file("cut.ptc");
-    for (const char* name : {"ptc/basic.ptc", "ptc/version2.ptc", "ptc/basic.ptc.gz"}) {
-        const std::string bytes = testutil::readFile(fixture(name));
-        const bool compressed = std::string(name).find(".gz") != std::string::npos;
-        for (size_t length = 0; length < bytes.size(); ++length) {
-            testutil::writeFile(path, bytes.substr(0, length));
-            for (bool headersOnly : {false, true}) {
-                std::string err;
-                Particles p = readCapturing(readPTC, path, headersOnly, err);
-                const std::string context = std::string(name) + " cut at " + std::to_string(length);
-                if (compressed && p && headersOnly) {
-                    // Headers only may stop before the cut; a full read checks the data to its end.
-                    EXPECT_GE(length, bytes.size() - 10) << context;
-                    continue;
-                }
-                EXPECT_FALSE(p) << context;
-                expectFailureLines(err, context);
-            }
-        }
     }
 }
 
@@ -426,20 +359,6 @@ TEST(PtcFormat, WriterFillsWhatShortFixedAttributesLack)
     EXPECT_EQ(componentFloat(*back, "radius", 1, 0), 0.0f);
     const std::string bytes = testutil::readFile(path);
     EXPECT_EQ(floatAt(bytes, 28), 6.0f); // box maximum x
-}
-
-TEST(PtcFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fillPtcBasic(*particles);
-    for (bool compressed : {false, true}) {
-        std::string err;
-        EXPECT_FALSE(writeCapturing(writePTC, "/nonexistent-dir/x.ptc", *particles, compressed, err));
-        EXPECT_EQ(err, "Sprinx Unable to open file /nonexistent-dir/x.ptc\n");
-        EXPECT_FALSE(writeCapturing(writePTC, "/dev/full", *particles, compressed, err)) << compressed;
-        EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
-        expectFailureLines(err, "/dev/full");
-    }
 }
 
 TEST(PtcFormat, ParseSpecSplitsTypeAndName)

@@ -150,18 +150,4 @@ TEST(RibFormat, NoPositionLeavesAnEmptyFile)
     }
 }
 
-TEST(RibFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fill(*particles, 2, sets()[0].columns);
-    for (bool compressed : {false, true}) {
-        std::string err;
-        EXPECT_FALSE(writeCapturing(writeRIB, "/nonexistent-dir/x.rib", *particles, compressed, err));
-        EXPECT_EQ(err, "Sprinx: Error writing file /nonexistent-dir/x.rib\n");
-        EXPECT_FALSE(writeCapturing(writeRIB, "/dev/full", *particles, compressed, err)) << compressed;
-        EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
-        expectFailureLines(err, "/dev/full");
-    }
-}
-
 } // namespace
