@@ -1,5 +1,5 @@
 // What the golden fixtures hold, format by format: the "basic" set as each format keeps its
-// values and ids, the ptc set with its normals and matrix, the bin and mc fixtures.
+// values and ids, the ptc set with its normals and matrix, the bin, mc, pts and xyz fixtures.
 #ifndef SPRINX_GOLDENSETS_H
 #define SPRINX_GOLDENSETS_H
 
@@ -197,6 +197,49 @@ inline void expectMcBasic(const Sprinx::ParticlesData& particles, const std::str
     EXPECT_EQ(componentBits(particles, "id", 2, 0), bitsOf(int32_t(5)));
     EXPECT_EQ(componentFloat(particles, "lifespanPP", 1, 0), 0.1f);
     EXPECT_EQ(componentFloat(particles, "lifespanPP", 2, 0), 48.0f);
+}
+
+inline void expectPosition(const Sprinx::ParticlesData& particles, int index, float x, float y, float z)
+{
+    EXPECT_EQ(componentFloat(particles, "position", index, 0), x) << index;
+    EXPECT_EQ(componentFloat(particles, "position", index, 1), y) << index;
+    EXPECT_EQ(componentFloat(particles, "position", index, 2), z) << index;
+}
+
+// The pts and xyz readers number the points in "id".
+inline void expectIds(const Sprinx::ParticlesData& particles)
+{
+    for (int p = 0; p < particles.numParticles(); ++p)
+        EXPECT_EQ(componentBits(particles, "id", p, 0), bitsOf(int32_t(p))) << p;
+}
+
+// pts/three.pts (make_pts_fixtures.py): three points whose y and z the reader swaps.
+inline void expectPtsThree(const Sprinx::ParticlesData& particles, const std::string& context)
+{
+    using namespace Sprinx;
+    SCOPED_TRACE(context);
+    ASSERT_EQ(particles.numParticles(), 3);
+    ASSERT_EQ(particles.numAttributes(), 2);
+    expectAttribute(particles, 0, "id", INT, 1);
+    expectAttribute(particles, 1, "position", VECTOR, 3);
+    expectIds(particles);
+    expectPosition(particles, 0, 1, 3, -2);
+    expectPosition(particles, 1, 4, 6, -5);
+    expectPosition(particles, 2, 7, 9, -8);
+}
+
+// xyz/six-columns.xyz: one point and its colour.
+inline void expectXyzSix(const Sprinx::ParticlesData& particles, const std::string& context)
+{
+    using namespace Sprinx;
+    SCOPED_TRACE(context);
+    ASSERT_EQ(particles.numParticles(), 1);
+    ASSERT_EQ(particles.numAttributes(), 3);
+    expectAttribute(particles, 2, "pointColor", VECTOR, 3);
+    expectPosition(particles, 0, 1, 3, -2);
+    EXPECT_EQ(componentFloat(particles, "pointColor", 0, 0), 1.0f);
+    EXPECT_EQ(componentFloat(particles, "pointColor", 0, 1), 0.0f);
+    EXPECT_EQ(componentFloat(particles, "pointColor", 0, 2), 0.2f);
 }
 
 } // namespace mayatest

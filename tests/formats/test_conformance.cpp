@@ -3,142 +3,28 @@
 // makes through dispatch reads back, plain and compressed; every cut of a golden file fails with
 // at most one library line; a writer whose stream fails says so and returns false. What is
 // particular to a format stays in its own test file.
-#include "GoldenSets.h"
-#include "HoudiniTestUtil.h"
-#include "MayaFormatsTestUtil.h"
+#include "FormatTable.h"
 
 #include <algorithm>
 #include <functional>
 #include <sstream>
 
 using namespace Sprinx;
+using namespace formattable;
 using namespace mayatest;
 using houdinitest::withoutIndexNotes;
 using testutil::fixture;
 
 namespace {
 
-typedef std::function<void(const ParticlesData&, const std::string&)> Expect;
-
-const char geoStateNote[] = "Sprinx: attr 'state' of type index (string) found, treating as integer\n";
-
-struct Format
-{
-    const char* ext;                   // the dispatch key
-    std::vector<const char*> golden;   // fixtures holding the same set; those named "gz" compressed
-    Expect expect;                     // what they hold
-    bool headersHoldAttributes = true; // false: a headers-only read gives the count alone
-    const char* note = "";             // what every read of the set says
-
-    void (*fill)(ParticlesDataMutable&) = nullptr; // the set given to the writer, if it writes
-    Expect expectBack;                 // what a read of the writer's output holds
-    bool compresses = true;            // the writer compresses when asked
-    const char* written = nullptr;     // the fixture the writer's output equals, where known
-
-    // Every cut of the golden files fails, except that a full read of a plain file cut at or
-    // after readsWholeFrom (what follows the records is never read) holds the whole set.
-    bool cuts = false;
-    size_t (*readsWholeFrom)(const std::string& plain) = nullptr;
-    bool headersStopEarly = false; // a headers-only read of compressed data may end before a cut
-    bool quietCuts = false;        // a cut may fail without a message (a cut-off name)
-};
-
-bool isCompressedName(const std::string& name) { return name.find("gz") != std::string::npos; }
-
-Expect basicSet(Values values, Ids ids)
-{
-    return [values, ids](const ParticlesData& particles, const std::string& context) {
-        expectBasicSet(particles, values, ids, context);
-    };
-}
-
-Expect houdiniSet(bool exact)
-{
-    return [exact](const ParticlesData& particles, const std::string& context) {
-        houdinitest::expectHoudini(particles, exact, context);
-    };
-}
-
-// The point records of bgeo/basic.bgeo end before its one primitive.
-size_t bgeoRecordsEnd(const std::string& plain) { return plain.size() - (11 + 2 + 4 + 4 + 6 + 8 + 8 + 6); }
-
-std::vector<Format> formats()
-{
-    std::vector<Format> rows;
-    // The row just added; a later row() may move it.
-    auto row = [&rows](const char* ext, std::vector<const char*> golden, Expect expect) -> Format& {
-        rows.push_back(Format());
-        rows.back().ext = ext;
-        rows.back().golden = std::move(golden);
-        rows.back().expect = std::move(expect);
-        rows.back().expectBack = rows.back().expect;
-        return rows.back();
-    };
-    {
-        Format& f = row("pdc", {"pdc/basic.pdc", "pdc/basic.pdc.gz"}, basicSet(Values::Exact, Ids::FloatBits));
-        f.fill = fillBasic, f.written = "pdc/basic.pdc", f.cuts = true;
-    }
-    {
-        Format& f = row("pda", {"pda/basic.pda", "pda/basic.pda.gz"}, basicSet(Values::Text, Ids::FloatValues));
-        f.fill = fillBasic, f.written = "pda/basic.pda";
-    }
-    {
-        Format& f = row("pcd", {"pcd/basic.pcd", "pcd/basic.pcd.gz"}, basicSet(Values::Text, Ids::Integers));
-        f.headersHoldAttributes = false, f.fill = fillBasic, f.compresses = false, f.written = "pcd/basic.pcd";
-    }
-    // "pdb" tells the two layouts apart; "pdb32" and "pdb64" take one each. Bytes 64 to 69 of a
-    // 64-bit file are 00 00 01 00 00 00; this library writes null pointers, all zero there, which
-    // no 64-bit file has, so "pdb" reads what "pdb" writes.
-    const char* pdb32[] = {"pdb/basic32.pdb", "pdb/basic32.pdb.gz"};
-    const char* pdb64[] = {"pdb/basic64.pdb", "pdb/basic64-gz.pdb"};
-    const std::pair<const char*, std::vector<const char*>> pdbRows[] = {
-        {"pdb", {pdb32[0], pdb32[1], pdb64[0], pdb64[1]}}, {"pdb32", {pdb32[0], pdb32[1]}}, {"pdb64", {pdb64[0], pdb64[1]}}};
-    for (const auto& pdb : pdbRows) {
-        Format& f = row(pdb.first, pdb.second, basicSet(Values::Exact, Ids::Integers));
-        f.fill = fillBasic, f.cuts = true, f.quietCuts = true;
-        f.written = std::string(pdb.first) == "pdb64" ? pdb64[0] : pdb32[0];
-    }
-    {
-        Format& f = row("prt", {"prt/basic.prt"}, basicSet(Values::Exact, Ids::Integers)); // no gzip layer
-        f.fill = fillBasic, f.compresses = false, f.written = "prt/basic.prt";
-    }
-    {
-        Format& f = row("ptc", {"ptc/basic.ptc", "ptc/basic.ptc.gz", "ptc/version1.ptc", "ptc/version2.ptc"},
-                        expectPtcBasic);
-        f.fill = fillPtcBasic, f.written = "ptc/basic.ptc", f.cuts = true;
-    }
-    {
-        Format& f = row("bgeo", {"bgeo/basic.bgeo", "bgeo/basic.bgeo.gz"}, houdiniSet(true));
-        f.fill = houdinitest::fillPositionSecond; // position still comes back first
-        f.cuts = true, f.readsWholeFrom = bgeoRecordsEnd, f.headersStopEarly = true;
-    }
-    {
-        Format& f = row("geo", {"geo/basic.geo", "geo/basic.geo.gz"}, houdiniSet(false));
-        f.note = geoStateNote, f.fill = houdinitest::fillPositionSecond;
-    }
-    {
-        Format& f = row("mc", {"mc/basic.mc", "mc/basic.mc.gz"}, expectMcBasic);
-        f.cuts = true;
-    }
-    {
-        Format& f = row("bin", {"bin/basic.bin"}, [](const ParticlesData& particles, const std::string& context) {
-            expectBinFields(particles, 3, context);
-        }); // no gzip layer
-        f.fill = fillBasic, f.expectBack = expectBinOfBasic, f.compresses = false, f.written = "bin/written-basic.bin";
-        f.cuts = true;
-    }
-    return rows;
-}
-
 TEST(Conformance, TheTableHoldsEveryReader)
 {
     std::vector<std::string> inTable;
     for (const Format& format : formats()) inTable.push_back(format.ext);
-    for (const auto& reader : readers()) {
-        const bool pointLines = reader.first == "pts" || reader.first == "xyz"; // sets of their own: test_pts.cpp
-        EXPECT_TRUE(pointLines || std::find(inTable.begin(), inTable.end(), reader.first) != inTable.end())
-            << reader.first;
-    }
+    std::vector<std::string> all;
+    for (const auto& reader : readers()) all.push_back(reader.first);
+    std::sort(inTable.begin(), inTable.end());
+    EXPECT_EQ(inTable, all);
 }
 
 TEST(Conformance, GoldenFilesReadToWhatTheyHold)
@@ -153,11 +39,11 @@ TEST(Conformance, GoldenFilesReadToWhatTheyHold)
     }
 }
 
-void expectHeadersOf(const ParticlesData& headers, const ParticlesData& full, bool holdAttributes,
+void expectHeadersOf(const ParticlesData& headers, const ParticlesData& full, bool holdCount, bool holdAttributes,
                      const std::string& context)
 {
     SCOPED_TRACE(context);
-    EXPECT_EQ(headers.numParticles(), full.numParticles());
+    EXPECT_EQ(headers.numParticles(), holdCount ? full.numParticles() : 0);
     if (!holdAttributes) {
         EXPECT_EQ(headers.numAttributes(), 0);
         return;
@@ -184,7 +70,7 @@ TEST(Conformance, HeadersOnlyHoldsTheAttributesAndNoValues)
             Particles headers = readQuietly(reader, fixture(name), true, format.note);
             ASSERT_TRUE(full) << context;
             ASSERT_TRUE(headers) << context;
-            expectHeadersOf(*headers, *full, format.headersHoldAttributes, context);
+            expectHeadersOf(*headers, *full, format.headersHoldCount, format.headersHoldAttributes, context);
         }
     }
 }
@@ -232,7 +118,7 @@ TEST(Conformance, RoundTripThroughDispatchPlainAndCompressed)
             ASSERT_TRUE(back) << context;
             format.expectBack(*back, context);
             ASSERT_TRUE(headers) << context;
-            expectHeadersOf(*headers, *back, format.headersHoldAttributes, context);
+            expectHeadersOf(*headers, *back, format.headersHoldCount, format.headersHoldAttributes, context);
         }
     }
 }
@@ -290,7 +176,7 @@ TEST(Conformance, EveryTruncationFailsPlainAndCompressed)
                     if (headersOnly) {
                         Particles full = readQuietly(reader, fixture(name));
                         ASSERT_TRUE(full);
-                        EXPECT_EQ(p->numParticles(), full->numParticles()) << context;
+                        EXPECT_EQ(p->numParticles(), format.headersHoldCount ? full->numParticles() : 0) << context;
                     } else {
                         format.expect(*p, context);
                     }

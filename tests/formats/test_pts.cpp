@@ -1,4 +1,5 @@
 // The pts and xyz readers: one line reader, two layouts.
+#include "GoldenSets.h"
 #include "MayaFormatsTestUtil.h"
 
 #include <cfloat>
@@ -11,41 +12,12 @@ using testutil::fixture;
 
 namespace {
 
-void expectPosition(const ParticlesData& particles, int index, float x, float y, float z)
-{
-    EXPECT_EQ(componentFloat(particles, "position", index, 0), x) << index;
-    EXPECT_EQ(componentFloat(particles, "position", index, 1), y) << index;
-    EXPECT_EQ(componentFloat(particles, "position", index, 2), z) << index;
-}
-
-void expectIds(const ParticlesData& particles)
-{
-    for (int p = 0; p < particles.numParticles(); ++p)
-        EXPECT_EQ(componentBits(particles, "id", p, 0), bitsOf(int32_t(p))) << p;
-}
-
 struct CommaDecimal : std::numpunct<char>
 {
     char do_decimal_point() const override { return ','; }
 };
 
-TEST(PtsFormat, ThreePointsWithSwappedAxes)
-{
-    for (const char* name : {"pts/three.pts", "pts/crlf.pts", "pts/count-ignored.pts"}) {
-        SCOPED_TRACE(name);
-        Particles p = readQuietly(readPTS, fixture(name));
-        ASSERT_TRUE(p);
-        ASSERT_EQ(p->numParticles(), 3);
-        ASSERT_EQ(p->numAttributes(), 2);
-        expectAttribute(*p, 0, "id", INT, 1);
-        expectAttribute(*p, 1, "position", VECTOR, 3);
-        expectIds(*p);
-        expectPosition(*p, 0, 1, 3, -2);
-        expectPosition(*p, 1, 4, 6, -5);
-        expectPosition(*p, 2, 7, 9, -8);
-    }
-}
-
+// The layouts besides pts/three.pts and xyz/six-columns.xyz (test_conformance.cpp).
 TEST(PtsFormat, ColumnLayouts)
 {
     {
@@ -77,16 +49,6 @@ TEST(PtsFormat, ColumnLayouts)
         ASSERT_EQ(p->numAttributes(), 4);
         expectAttribute(*p, 3, "pointColor", VECTOR, 3);
         EXPECT_EQ(componentFloat(*p, "pointColor", 0, 2), 51.0f / 255.0f);
-    }
-    {
-        Particles p = readQuietly(readXYZ, fixture("xyz/six-columns.xyz"));
-        ASSERT_TRUE(p);
-        ASSERT_EQ(p->numAttributes(), 3);
-        expectAttribute(*p, 2, "pointColor", VECTOR, 3);
-        expectPosition(*p, 0, 1, 3, -2);
-        EXPECT_EQ(componentFloat(*p, "pointColor", 0, 0), 1.0f);
-        EXPECT_EQ(componentFloat(*p, "pointColor", 0, 1), 0.0f);
-        EXPECT_EQ(componentFloat(*p, "pointColor", 0, 2), 0.2f);
     }
     {
         Particles p = readQuietly(readXYZ, fixture("xyz/four-columns.xyz"));
@@ -194,16 +156,6 @@ void expectSameParticles(const ParticlesData& a, const ParticlesData& b, const s
 
 TEST(PtsFormat, CompressedFilesReadLikePlainOnes)
 {
-    Particles three = readQuietly(readPTS, fixture("pts/three.pts.gz"));
-    ASSERT_TRUE(three);
-    ASSERT_EQ(three->numParticles(), 3);
-    expectIds(*three);
-    expectPosition(*three, 2, 7, 9, -8);
-    Particles six = readQuietly(readXYZ, fixture("xyz/six-columns.xyz.gz"));
-    ASSERT_TRUE(six);
-    ASSERT_EQ(six->numParticles(), 1);
-    EXPECT_EQ(componentFloat(*six, "pointColor", 0, 2), 0.2f);
-
     // Compressed by an outside gzip, every layout, and a file of many blocks, gives what the plain file gives.
     testutil::TempDir dir;
     std::string many = "40000\n";
