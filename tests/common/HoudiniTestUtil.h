@@ -76,40 +76,6 @@ inline void fillPositionSecond(Sprinx::ParticlesDataMutable& particles)
     }
 }
 
-// The geo reader notes every index attribute, whatever follows.
-inline std::string withoutIndexNotes(const std::string& err)
-{
-    std::istringstream lines(err);
-    std::string line, kept;
-    while (std::getline(lines, line))
-        if (line.find("of type index (string) found, treating as integer") == std::string::npos) kept += line + "\n";
-    return kept;
-}
-
-struct HostileCase
-{
-    const char* file;
-    const char* message;     // part of the expected line
-    bool valuesOnly = false; // the fault lies where a headers-only read does not look
-};
-
-// Each file fails with one library line starting with its message, with and without values.
-inline void expectHostileFailures(Sprinx::ReaderFunction reader, const char* area, const HostileCase* cases,
-                                  size_t n)
-{
-    for (size_t i = 0; i < n; ++i) {
-        for (bool headersOnly : {false, true}) {
-            if (headersOnly && cases[i].valuesOnly) continue;
-            std::string err;
-            Particles p = readCapturing(reader, testutil::fixture(std::string(area) + "/" + cases[i].file),
-                                        headersOnly, err);
-            EXPECT_FALSE(p) << cases[i].file << " headers " << headersOnly;
-            EXPECT_NE(err.find(cases[i].message), std::string::npos) << cases[i].file << ": " << err;
-            expectFailureLines(withoutIndexNotes(err), cases[i].file);
-        }
-    }
-}
-
 } // namespace houdinitest
 
 #endif

@@ -157,6 +157,47 @@ inline bool writeCapturing(Sprinx::WriterFunction writer, const std::string& pat
     return written;
 }
 
+// The geo reader notes every index attribute, whatever follows.
+inline std::string withoutIndexNotes(const std::string& err)
+{
+    std::istringstream lines(err);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        if (line.find("of type index (string) found, treating as integer") == std::string::npos) kept += line + "\n";
+    return kept;
+}
+
+// A file its reader refuses, with one library line that starts with `message` (is `message`,
+// when that ends in a newline; says nothing, when it is empty).
+struct Refused
+{
+    std::string file; // under the fixtures
+    std::string message;
+    bool valuesOnly = false; // the fault lies where a headers-only read does not look
+};
+
+// Each file gives null and its message, with values and without.
+inline void expectRefused(Sprinx::ReaderFunction reader, const std::vector<Refused>& cases)
+{
+    for (const Refused& c : cases) {
+        for (bool headersOnly : {false, true}) {
+            if (headersOnly && c.valuesOnly) continue;
+            const std::string context = c.file + (headersOnly ? " headers only" : "");
+            std::string err;
+            Particles p = readCapturing(reader, testutil::fixture(c.file), headersOnly, err);
+            EXPECT_FALSE(p) << context;
+            err = withoutIndexNotes(err);
+            if (c.message.empty() || c.message.back() == '\n') {
+                EXPECT_EQ(err, c.message) << context;
+                if (c.message.empty()) continue;
+            } else {
+                EXPECT_EQ(err.rfind(c.message, 0), 0u) << context << ": " << err;
+            }
+            expectFailureLines(err, context);
+        }
+    }
+}
+
 // A numeric facet that writes decimal commas, as some hosts' locales do.
 struct CommaDecimal : std::numpunct<char>
 {

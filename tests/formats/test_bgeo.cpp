@@ -172,24 +172,24 @@ TEST(BgeoFormat, HoudiniStringsCarryTheLowSixteenBitsOfTheirLength)
 
 TEST(BgeoFormat, HostileFilesFailWithOneMessage)
 {
-    const HostileCase cases[] = {
-        {"bad-magic.bgeo", "Sprinx: Magic number '1114072433 of '"},
-        {"bad-version.bgeo", "Sprinx: BGEO must be version 5"},
-        {"string-type.bgeo", "Sprinx: found attr of type 'string', aborting"},
-        {"unknown-type.bgeo", "Sprinx: unknown attribute 3 type... aborting"},
-        {"truncated-header.bgeo", "Sprinx: Unexpected end of file "},
-        {"negative-points.bgeo", "Sprinx: Negative point count -1 in file "},
-        {"huge-points.bgeo", "Sprinx: point count 2000000000 is more than file "},
-        {"negative-attributes.bgeo", "Sprinx: Negative point attribute count -3 in file "},
-        {"huge-attributes.bgeo", "Sprinx: point attribute count 2000000000 is more than file "},
-        {"name-past-end.bgeo", "Sprinx: attribute name length 1000 is more than file "},
-        {"huge-size.bgeo", "Sprinx: point count 2 is more than file "},
-        {"huge-string-count.bgeo", "Sprinx: string count 2000000000 is more than file "},
-        {"negative-string-count.bgeo", "Sprinx: Negative string count -2 in file "},
-        {"truncated-records.bgeo", "Sprinx: point count 4 is more than file "},
-        {"missing.bgeo", "Sprinx: Unable to open file "},
+    const std::vector<Refused> cases = {
+        {"bgeo/bad-magic.bgeo", "Sprinx: Magic number '1114072433 of '"},
+        {"bgeo/bad-version.bgeo", "Sprinx: BGEO must be version 5"},
+        {"bgeo/string-type.bgeo", "Sprinx: found attr of type 'string', aborting"},
+        {"bgeo/unknown-type.bgeo", "Sprinx: unknown attribute 3 type... aborting"},
+        {"bgeo/truncated-header.bgeo", "Sprinx: Unexpected end of file "},
+        {"bgeo/negative-points.bgeo", "Sprinx: Negative point count -1 in file "},
+        {"bgeo/huge-points.bgeo", "Sprinx: point count 2000000000 is more than file "},
+        {"bgeo/negative-attributes.bgeo", "Sprinx: Negative point attribute count -3 in file "},
+        {"bgeo/huge-attributes.bgeo", "Sprinx: point attribute count 2000000000 is more than file "},
+        {"bgeo/name-past-end.bgeo", "Sprinx: attribute name length 1000 is more than file "},
+        {"bgeo/huge-size.bgeo", "Sprinx: point count 2 is more than file "},
+        {"bgeo/huge-string-count.bgeo", "Sprinx: string count 2000000000 is more than file "},
+        {"bgeo/negative-string-count.bgeo", "Sprinx: Negative string count -2 in file "},
+        {"bgeo/truncated-records.bgeo", "Sprinx: point count 4 is more than file "},
+        {"bgeo/missing.bgeo", "Sprinx: Unable to open file "},
     };
-    expectHostileFailures(readBGEO, "bgeo", cases, sizeof cases / sizeof cases[0]);
+    expectRefused(readBGEO, cases);
     std::string err;
     readCapturing(readBGEO, fixture("bgeo/bad-magic.bgeo"), false, err);
     EXPECT_EQ(err, "Sprinx: Magic number '1114072433 of '" + fixture("bgeo/bad-magic.bgeo") +

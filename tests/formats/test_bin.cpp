@@ -162,33 +162,20 @@ TEST(BinFormat, ZeroParticlesHoldTheFifteenFields)
 
 TEST(BinFormat, HostileFilesFailWithOneMessage)
 {
-    struct Case
-    {
-        const char* file;
-        std::string message; // start of the expected line
-    };
-    const Case cases[] = {
-        {"missing.bin", "Sprinx: Unable to open file "},
-        {"bad-magic.bin",
+    const std::vector<Refused> cases = {
+        {"bin/missing.bin", "Sprinx: Unable to open file "},
+        {"bin/bad-magic.bin",
          "Sprinx: Magic number 'fabadb' of '" + binFixture("bad-magic.bin") + "' doesn't match BIN magic 'fabada'\n"},
         // A compressed file is no bin file: its first bytes 1F 8B 08 00 are no magic.
-        {"basic.bin.gz",
+        {"bin/basic.bin.gz",
          "Sprinx: Magic number '88b1f' of '" + binFixture("basic.bin.gz") + "' doesn't match BIN magic 'fabada'\n"},
-        {"short-magic.bin", "Sprinx: Unexpected end of file "},
-        {"short-header.bin", "Sprinx: Unexpected end of file "},
-        {"truncated-records.bin", "Sprinx: particle count 3 is more than file "},
-        {"negative-particles.bin", "Sprinx: Negative particle count -1 in file "},
-        {"huge-particles.bin", "Sprinx: particle count 2000000000 is more than file "},
+        {"bin/short-magic.bin", "Sprinx: Unexpected end of file "},
+        {"bin/short-header.bin", "Sprinx: Unexpected end of file "},
+        {"bin/truncated-records.bin", "Sprinx: particle count 3 is more than file "},
+        {"bin/negative-particles.bin", "Sprinx: Negative particle count -1 in file "},
+        {"bin/huge-particles.bin", "Sprinx: particle count 2000000000 is more than file "},
     };
-    for (const Case& c : cases) {
-        for (bool headersOnly : {false, true}) {
-            std::string err;
-            Particles p = readCapturing(readBIN, binFixture(c.file), headersOnly, err);
-            EXPECT_FALSE(p) << c.file;
-            EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.file << ": " << err;
-            expectFailureLines(err, c.file);
-        }
-    }
+    expectRefused(readBIN, cases);
     // The hexadecimal magic leaves the error stream's number format as it was.
     EXPECT_EQ(std::cerr.flags() & std::ios::basefield, std::ios::dec);
 }

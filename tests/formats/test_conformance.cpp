@@ -12,7 +12,6 @@
 using namespace Sprinx;
 using namespace formattable;
 using namespace mayatest;
-using houdinitest::withoutIndexNotes;
 using testutil::fixture;
 
 namespace {

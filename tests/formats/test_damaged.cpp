@@ -9,7 +9,6 @@
 
 using namespace Sprinx;
 using namespace mayatest;
-using houdinitest::withoutIndexNotes;
 using testutil::fixture;
 
 namespace {

@@ -185,20 +185,20 @@ TEST(GeoFormat, WriterFillsWhatAttributesLackAndSkipsWhatItCannotHold)
 
 TEST(GeoFormat, HostileFilesFailWithOneMessage)
 {
-    const HostileCase cases[] = {
-        {"missing-group.geo", "Sprinx: Expected '(' in point 1 of file ", true},
-        {"unknown-type.geo", "Sprinx: unknown attribute string type... aborting"},
-        {"negative-points.geo", "Sprinx: Negative point count -1 in file "},
-        {"huge-points.geo", "Sprinx: point count 2000000000 is more than file ", true},
-        {"huge-attributes.geo", "Sprinx: point attribute count 2000000000 is more than file "},
-        {"negative-size.geo", "Sprinx: Negative attribute size -4 in file "},
-        {"huge-string-count.geo", "Sprinx: string count 2000000000 is more than file "},
-        {"not-a-number.geo", "Sprinx: Not a number 'zero' in file ", true},
-        {"bad-integer.geo", "Sprinx: Not a number '1.5' in file ", true},
-        {"count-not-a-number.geo", "Sprinx: Not a number 'many' in file "},
-        {"missing.geo", "Sprinx: Can't open particle data file: "},
+    const std::vector<Refused> cases = {
+        {"geo/missing-group.geo", "Sprinx: Expected '(' in point 1 of file ", true},
+        {"geo/unknown-type.geo", "Sprinx: unknown attribute string type... aborting"},
+        {"geo/negative-points.geo", "Sprinx: Negative point count -1 in file "},
+        {"geo/huge-points.geo", "Sprinx: point count 2000000000 is more than file ", true},
+        {"geo/huge-attributes.geo", "Sprinx: point attribute count 2000000000 is more than file "},
+        {"geo/negative-size.geo", "Sprinx: Negative attribute size -4 in file "},
+        {"geo/huge-string-count.geo", "Sprinx: string count 2000000000 is more than file "},
+        {"geo/not-a-number.geo", "Sprinx: Not a number 'zero' in file ", true},
+        {"geo/bad-integer.geo", "Sprinx: Not a number '1.5' in file ", true},
+        {"geo/count-not-a-number.geo", "Sprinx: Not a number 'many' in file "},
+        {"geo/missing.geo", "Sprinx: Can't open particle data file: "},
     };
-    expectHostileFailures(readGEO, "geo", cases, sizeof cases / sizeof cases[0]);
+    expectRefused(readGEO, cases);
 }
 
 TEST(GeoFormat, EveryTruncationFailsOrReadsNoPoints)

@@ -76,32 +76,19 @@ TEST(McFormat, EdgeFiles)
 
 TEST(McFormat, HostileFilesFailWithOneMessage)
 {
-    struct Case
-    {
-        const char* file;
-        const char* message;
+    const std::vector<Refused> cases = {
+        {"mc/bad-magic.mc", "Sprinx: Magic number '1179603512' of '"},
+        {"mc/truncated-channel.mc", "Sprinx: channel group size "},
+        {"mc/truncated-header.mc", "Sprinx: Unexpected end of file "},
+        {"mc/block-past-group.mc", "Sprinx: Channel runs past the end of its group in file "},
+        {"mc/name-length-huge.mc", "Sprinx: Channel runs past the end of its group in file "},
+        {"mc/group-size-huge.mc", "Sprinx: channel group size 4294967276 is more than file "},
+        {"mc/short-block.mc", "Sprinx: Channel 'position' holds 2 values for 3 particles in file ",
+         true},
+        {"mc/id-count-past-int.mc", "Sprinx: particle count 3000000000 is more than file "},
+        {"mc/missing.mc", "Sprinx: Unable to open file "},
     };
-    const Case cases[] = {
-        {"bad-magic.mc", "Sprinx: Magic number '1179603512' of '"},
-        {"truncated-channel.mc", "Sprinx: channel group size "},
-        {"truncated-header.mc", "Sprinx: Unexpected end of file "},
-        {"block-past-group.mc", "Sprinx: Channel runs past the end of its group in file "},
-        {"name-length-huge.mc", "Sprinx: Channel runs past the end of its group in file "},
-        {"group-size-huge.mc", "Sprinx: channel group size 4294967276 is more than file "},
-        {"short-block.mc", "Sprinx: Channel 'position' holds 2 values for 3 particles in file "},
-        {"id-count-past-int.mc", "Sprinx: particle count 3000000000 is more than file "},
-        {"missing.mc", "Sprinx: Unable to open file "},
-    };
-    for (const Case& c : cases) {
-        for (bool headersOnly : {false, true}) {
-            if (headersOnly && std::string(c.file) == "short-block.mc") continue; // no values, nothing short
-            std::string err;
-            Particles p = readCapturing(readMC, fixture(std::string("mc/") + c.file), headersOnly, err);
-            EXPECT_FALSE(p) << c.file;
-            EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.file << ": " << err;
-            expectFailureLines(err, c.file);
-        }
-    }
+    expectRefused(readMC, cases);
 }
 
 TEST(McFormat, CharArrayHelpers)

@@ -120,32 +120,17 @@ TEST(PdaFormat, HeadersOnlyWithoutBeginData)
 
 TEST(PdaFormat, BadFiles)
 {
-    struct Case
-    {
-        const char* file;
-        const char* message; // null: a header that is not one fails without a word
+    const std::vector<Refused> cases = {
+        {"pda/bad-first-word.pda", ""},
+        {"pda/no-begin.pda", "", true},
+        {"pda/truncated-values.pda", "Sprinx: Unexpected end of file ", true},
+        {"pda/not-a-number.pda", "Sprinx: Not a number '1,5' in file ", true},
+        {"pda/negative-count.pda", "Sprinx: Negative particle count -4 in file "},
+        {"pda/huge-count.pda", "Sprinx: particle count 2000000000 is more than file "},
+        {"pda/count-past-int.pda", "Sprinx: particle count 4294967295 is more than file "},
+        {"pda/missing.pda", "Sprinx: Can't open particle data file: "},
     };
-    const Case cases[] = {
-        {"bad-first-word.pda", nullptr},
-        {"no-begin.pda", nullptr},
-        {"truncated-values.pda", "Sprinx: Unexpected end of file "},
-        {"not-a-number.pda", "Sprinx: Not a number '1,5' in file "},
-        {"negative-count.pda", "Sprinx: Negative particle count -4 in file "},
-        {"huge-count.pda", "Sprinx: particle count 2000000000 is more than file "},
-        {"count-past-int.pda", "Sprinx: particle count 4294967295 is more than file "},
-        {"missing.pda", "Sprinx: Can't open particle data file: "},
-    };
-    for (const Case& c : cases) {
-        std::string err;
-        Particles p = readCapturing(readPDA, fixture(std::string("pda/") + c.file), false, err);
-        EXPECT_FALSE(p) << c.file;
-        if (!c.message) {
-            EXPECT_EQ(err, "") << c.file;
-            continue;
-        }
-        EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.file << ": " << err;
-        expectFailureLines(err, c.file);
-    }
+    expectRefused(readPDA, cases);
 }
 
 TEST(PdaFormat, EveryTruncationBeforeTheLastValueFails)

@@ -180,47 +180,30 @@ TEST(PdbFormat, IndexedStringsTravelAsIntegersAndNoneAsZeros)
 
 TEST(PdbFormat, HostileFilesFailWithOneMessage)
 {
-    struct Case
-    {
-        ReaderFunction reader;
-        const char* file;
-        const char* message; // start of the expected line; empty: no line at all
-    };
-    const Case cases[] = {
-        {readPDB, "missing.pdb", "Sprinx: Unable to open file "},
-        {readPDB32, "missing.pdb", "Sprinx: Unable to open file "},
-        {readPDB, "bad-magic.pdb", "Sprinx: failed to get PDB magic"},
-        {readPDB64, "bad-magic.pdb", "Sprinx: failed to get PDB magic"},
-        {readPDB, "short-magic.pdb", "Sprinx: Unexpected end of file "},
-        {readPDB64, "truncated-header64.pdb", "Sprinx: Unexpected end of file "},
-        {readPDB64, "zero-channels32.pdb", "Sprinx: Unexpected end of file "},
-        {readPDB, "truncated-record32.pdb", "Sprinx: Unexpected end of file "},
-        {readPDB, "truncated-values32.pdb", "Sprinx: particle count 4 is more than file "},
-        {readPDB, "truncated-values64.pdb.gz", "Sprinx: particle count 4 is more than file "},
-        {readPDB, "negative-particles32.pdb", "Sprinx: Negative particle count -1 in file "},
-        {readPDB, "huge-particles32.pdb", "Sprinx: particle count 2000000000 is more than file "},
-        {readPDB, "huge-bytes32.pdb", "Sprinx: particle count 2 is more than file "},
-        {readPDB, "negative-bytes32.pdb", "Sprinx: Negative bytes per particle -4 of channel 'radius' in file "},
-        {readPDB, "odd-bytes32.pdb", "Sprinx: Bytes per particle 6 of channel 'radius' are no whole number"},
-        {readPDB, "huge-channels32.pdb", "Sprinx: Unexpected end of file "},
-        {readPDB, "skip-past-end32.pdb", "Sprinx: particle count 2 is more than file "},
-        // A cut-off channel name gives up quietly.
-        {readPDB, "name-to-end32.pdb", ""},
-        {readPDB32, "name-to-end32.pdb", ""},
-    };
-    for (const Case& c : cases) {
-        for (bool headersOnly : {false, true}) {
-            std::string err;
-            Particles p = readCapturing(c.reader, pdbFixture(c.file), headersOnly, err);
-            EXPECT_FALSE(p) << c.file;
-            if (*c.message == 0) {
-                EXPECT_EQ(err, "") << c.file;
-                continue;
-            }
-            EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.file << ": " << err;
-            expectFailureLines(err, c.file);
-        }
-    }
+    expectRefused(readPDB, {
+                               {"pdb/missing.pdb", "Sprinx: Unable to open file "},
+                               {"pdb/bad-magic.pdb", "Sprinx: failed to get PDB magic"},
+                               {"pdb/short-magic.pdb", "Sprinx: Unexpected end of file "},
+                               {"pdb/truncated-record32.pdb", "Sprinx: Unexpected end of file "},
+                               {"pdb/truncated-values32.pdb", "Sprinx: particle count 4 is more than file "},
+                               {"pdb/truncated-values64.pdb.gz", "Sprinx: particle count 4 is more than file "},
+                               {"pdb/negative-particles32.pdb", "Sprinx: Negative particle count -1 in file "},
+                               {"pdb/huge-particles32.pdb", "Sprinx: particle count 2000000000 is more than file "},
+                               {"pdb/huge-bytes32.pdb", "Sprinx: particle count 2 is more than file "},
+                               {"pdb/negative-bytes32.pdb",
+                                "Sprinx: Negative bytes per particle -4 of channel 'radius' in file "},
+                               {"pdb/odd-bytes32.pdb",
+                                "Sprinx: Bytes per particle 6 of channel 'radius' are no whole number"},
+                               {"pdb/huge-channels32.pdb", "Sprinx: Unexpected end of file "},
+                               {"pdb/skip-past-end32.pdb", "Sprinx: particle count 2 is more than file "},
+                               {"pdb/name-to-end32.pdb", ""}, // a cut-off channel name gives up quietly
+                           });
+    expectRefused(readPDB32, {{"pdb/missing.pdb", "Sprinx: Unable to open file "}, {"pdb/name-to-end32.pdb", ""}});
+    expectRefused(readPDB64, {
+                                 {"pdb/bad-magic.pdb", "Sprinx: failed to get PDB magic"},
+                                 {"pdb/truncated-header64.pdb", "Sprinx: Unexpected end of file "},
+                                 {"pdb/zero-channels32.pdb", "Sprinx: Unexpected end of file "},
+                             });
 }
 
 TEST(PdbFormat, GetStringEndsAtTheZeroByteOrFailsAtTheEnd)

@@ -199,33 +199,20 @@ TEST(PdcFormat, ManyRepeatsOfOneNameGiveOneMessage)
 
 TEST(PdcFormat, HostileFilesFailWithOneMessage)
 {
-    struct Case
-    {
-        const char* file;
-        const char* message; // start of the expected line
+    const std::vector<Refused> cases = {
+        {"pdc/bad-magic.pdc", "Sprinx: Magic number '542196816' of '"},
+        {"pdc/truncated-header.pdc", "Sprinx: Unexpected end of file "},
+        {"pdc/truncated-values.pdc", "Sprinx: particle count 4 is more than file "},
+        {"pdc/negative-particles.pdc", "Sprinx: Negative particle count -1 in file "},
+        {"pdc/huge-particles.pdc", "Sprinx: particle count 2000000000 is more than file "},
+        {"pdc/negative-attributes.pdc", "Sprinx: Negative attribute count -3 in file "},
+        {"pdc/huge-attributes.pdc", "Sprinx: attribute count 2000000000 is more than file "},
+        {"pdc/negative-name-length.pdc", "Sprinx: Negative attribute name length -5 in file "},
+        {"pdc/name-past-end.pdc", "Sprinx: attribute name length 1000 is more than file "},
+        {"pdc/bad-type.pdc", "Sprinx: Unknown type code 4 of attribute 'radius' in file "},
+        {"pdc/missing.pdc", "Sprinx: Unable to open file "},
     };
-    const Case cases[] = {
-        {"bad-magic.pdc", "Sprinx: Magic number '542196816' of '"},
-        {"truncated-header.pdc", "Sprinx: Unexpected end of file "},
-        {"truncated-values.pdc", "Sprinx: particle count 4 is more than file "},
-        {"negative-particles.pdc", "Sprinx: Negative particle count -1 in file "},
-        {"huge-particles.pdc", "Sprinx: particle count 2000000000 is more than file "},
-        {"negative-attributes.pdc", "Sprinx: Negative attribute count -3 in file "},
-        {"huge-attributes.pdc", "Sprinx: attribute count 2000000000 is more than file "},
-        {"negative-name-length.pdc", "Sprinx: Negative attribute name length -5 in file "},
-        {"name-past-end.pdc", "Sprinx: attribute name length 1000 is more than file "},
-        {"bad-type.pdc", "Sprinx: Unknown type code 4 of attribute 'radius' in file "},
-        {"missing.pdc", "Sprinx: Unable to open file "},
-    };
-    for (const Case& c : cases) {
-        for (bool headersOnly : {false, true}) {
-            std::string err;
-            Particles p = readCapturing(readPDC, fixture(std::string("pdc/") + c.file), headersOnly, err);
-            EXPECT_FALSE(p) << c.file;
-            EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.file << ": " << err;
-            expectFailureLines(err, c.file);
-        }
-    }
+    expectRefused(readPDC, cases);
 }
 
 TEST(PdcFormat, CorruptCompressedDataFails)

@@ -107,39 +107,21 @@ TEST(PtcFormat, EdgeFiles)
 
 TEST(PtcFormat, HostileFilesFailWithOneMessage)
 {
-    struct Case
-    {
-        const char* file;
-        const char* message; // the expected line, or its start when it ends in the file name
-        bool exact;
+    const std::vector<Refused> cases = {
+        {"ptc/bad-magic.ptc", "Sprinx: Magic number '1668575345' of '"},
+        {"ptc/version3.ptc", "Sprinx: ptc reader only supports version 2 or less\n"},
+        {"ptc/datasize-mismatch.ptc", "Sprinx: error with PTC, computed dataSize (4) different from read one (5)\n"},
+        {"ptc/negative-datasize.ptc", "Sprinx: error with PTC, computed dataSize (0) different from read one (-1)\n"},
+        {"ptc/unknown-type.ptc", "Sprinx: "},
+        {"ptc/declaration-past-end.ptc", "Sprinx: Unexpected end of file "},
+        {"ptc/huge-count.ptc", "Sprinx: point count 2000000000 is more than file "},
+        {"ptc/count-past-int.ptc", "Sprinx: point count 1e+300 is more than file "},
+        {"ptc/huge-variables.ptc", "Sprinx: variable count 2000000000 is more than file "},
+        {"ptc/truncated-header.ptc", "Sprinx: Unexpected end of file "},
+        {"ptc/truncated-records.ptc", "Sprinx: point count 4 is more than file "},
+        {"ptc/missing.ptc", "Sprinx: Unable to open file "},
     };
-    const Case cases[] = {
-        {"bad-magic.ptc", "Sprinx: Magic number '1668575345' of '", false},
-        {"version3.ptc", "Sprinx: ptc reader only supports version 2 or less\n", true},
-        {"datasize-mismatch.ptc", "Sprinx: error with PTC, computed dataSize (4) different from read one (5)\n", true},
-        {"negative-datasize.ptc", "Sprinx: error with PTC, computed dataSize (0) different from read one (-1)\n", true},
-        {"unknown-type.ptc", "Sprinx: ", false},
-        {"declaration-past-end.ptc", "Sprinx: Unexpected end of file ", false},
-        {"huge-count.ptc", "Sprinx: point count 2000000000 is more than file ", false},
-        {"count-past-int.ptc", "Sprinx: point count 1e+300 is more than file ", false},
-        {"huge-variables.ptc", "Sprinx: variable count 2000000000 is more than file ", false},
-        {"truncated-header.ptc", "Sprinx: Unexpected end of file ", false},
-        {"truncated-records.ptc", "Sprinx: point count 4 is more than file ", false},
-        {"missing.ptc", "Sprinx: Unable to open file ", false},
-    };
-    for (const Case& c : cases) {
-        for (bool headersOnly : {false, true}) {
-            const std::string path = fixture(std::string("ptc/") + c.file);
-            std::string err;
-            Particles p = readCapturing(readPTC, path, headersOnly, err);
-            EXPECT_FALSE(p) << c.file;
-            if (c.exact)
-                EXPECT_EQ(err, c.message) << c.file;
-            else
-                EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.file << ": " << err;
-            expectFailureLines(err, c.file);
-        }
-    }
+    expectRefused(readPTC, cases);
     std::string err;
     const std::string badMagic = fixture("ptc/bad-magic.ptc");
     EXPECT_FALSE(readCapturing(readPTC, badMagic, false, err));
