@@ -92,7 +92,10 @@ inline std::vector<Format> formats()
     const char* pdb32[] = {"pdb/basic32.pdb", "pdb/basic32.pdb.gz"};
     const char* pdb64[] = {"pdb/basic64.pdb", "pdb/basic64-gz.pdb"};
     const std::pair<const char*, std::vector<const char*>> pdbRows[] = {
-        {"pdb", {pdb32[0], pdb32[1], pdb64[0], pdb64[1]}}, {"pdb32", {pdb32[0], pdb32[1]}}, {"pdb64", {pdb64[0], pdb64[1]}}};
+        {"pdb", {pdb32[0], pdb32[1], pdb64[0], pdb64[1]}},
+        {"pdb32", {pdb32[0], pdb32[1]}},
+        {"pdb64", {pdb64[0], pdb64[1]}},
+    };
     for (const auto& pdb : pdbRows) {
         Format& f = row(pdb.first, pdb.second, basicSet(Values::Exact, Ids::Integers));
         f.fill = fillBasic, f.cuts = true, f.quietCuts = true;

@@ -76,6 +76,30 @@ inline void fillPositionSecond(Sprinx::ParticlesDataMutable& particles)
     }
 }
 
+struct Unfilled
+{
+    const char* name;
+    Sprinx::ParticleAttributeType type;
+    int count;
+};
+
+// Two particles with a position of two components, a NONE attribute "nothing" of two, the given
+// attributes without values, and "mass": what the writers must fill out or leave out.
+inline void fillShortPositionAndMass(Sprinx::ParticlesDataMutable& particles, const std::vector<Unfilled>& between)
+{
+    using namespace Sprinx;
+    const ParticleAttribute position = particles.addAttribute("position", VECTOR, 2);
+    particles.addAttribute("nothing", NONE, 2);
+    for (const Unfilled& attribute : between) particles.addAttribute(attribute.name, attribute.type, attribute.count);
+    const ParticleAttribute mass = particles.addAttribute("mass", FLOAT, 1);
+    particles.addParticles(2);
+    for (int p = 0; p < 2; ++p) {
+        particles.mutableValuesOf<float>(position, p)[0] = 1.0f + p;
+        particles.mutableValuesOf<float>(position, p)[1] = 2.0f;
+        *particles.mutableValuesOf<float>(mass, p) = 4.0f + p;
+    }
+}
+
 } // namespace houdinitest
 
 #endif

@@ -130,17 +130,7 @@ TEST(BgeoFormat, WriterWithoutPositionKeepsHeaderAndDefinitions)
 TEST(BgeoFormat, WriterFillsWhatAttributesLackAndSkipsWhatItCannotHold)
 {
     Particles particles(create());
-    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 2);
-    particles->addAttribute("nothing", NONE, 2);
-    particles->addAttribute("wide", FLOAT, 70000);
-    particles->addAttribute("empty", FLOAT, 0); // no defaults, no words
-    const ParticleAttribute mass = particles->addAttribute("mass", FLOAT, 1);
-    particles->addParticles(2);
-    for (int p = 0; p < 2; ++p) {
-        particles->mutableValuesOf<float>(position, p)[0] = 1.0f + p;
-        particles->mutableValuesOf<float>(position, p)[1] = 2.0f;
-        *particles->mutableValuesOf<float>(mass, p) = 4.0f + p;
-    }
+    fillShortPositionAndMass(*particles, {{"wide", FLOAT, 70000}, {"empty", FLOAT, 0}}); // empty: no defaults, no words
     testutil::TempDir dir;
     const std::string path = dir.file("odd.bgeo");
     std::string err;

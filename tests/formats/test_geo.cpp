@@ -154,17 +154,7 @@ TEST(GeoFormat, WriterWithoutPositionKeepsCountAndDefinitionLines)
 TEST(GeoFormat, WriterFillsWhatAttributesLackAndSkipsWhatItCannotHold)
 {
     Particles particles(create());
-    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 2);
-    particles->addAttribute("nothing", NONE, 2);
-    particles->addAttribute("two words", FLOAT, 1);
-    particles->addAttribute("pair", INDEXEDSTR, 2);
-    const ParticleAttribute mass = particles->addAttribute("mass", FLOAT, 1);
-    particles->addParticles(2);
-    for (int p = 0; p < 2; ++p) {
-        particles->mutableValuesOf<float>(position, p)[0] = 1.0f + p;
-        particles->mutableValuesOf<float>(position, p)[1] = 2.0f;
-        *particles->mutableValuesOf<float>(mass, p) = 4.0f + p;
-    }
+    fillShortPositionAndMass(*particles, {{"two words", FLOAT, 1}, {"pair", INDEXEDSTR, 2}});
     testutil::TempDir dir;
     const std::string path = dir.file("odd.geo");
     std::string err;
