@@ -76,13 +76,6 @@ inline void fillPositionSecond(Sprinx::ParticlesDataMutable& particles)
     }
 }
 
-struct Unfilled
-{
-    const char* name;
-    Sprinx::ParticleAttributeType type;
-    int count;
-};
-
 // Two particles with a position of two components, a NONE attribute "nothing" of two, the given
 // attributes without values, and "mass": what the writers must fill out or leave out.
 inline void fillShortPositionAndMass(Sprinx::ParticlesDataMutable& particles, const std::vector<Unfilled>& between)

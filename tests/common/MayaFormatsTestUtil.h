@@ -99,6 +99,29 @@ inline void fillBasic(Sprinx::ParticlesDataMutable& particles)
     }
 }
 
+// An attribute a test adds without values, for a writer to fill out or leave out.
+struct Unfilled
+{
+    const char* name;
+    Sprinx::ParticleAttributeType type;
+    int count;
+};
+
+// Two particles: a position, the given attributes, and a string "label" of "a" and "b".
+inline void fillPositionAndLabel(Sprinx::ParticlesDataMutable& particles, const std::vector<Unfilled>& between)
+{
+    using namespace Sprinx;
+    const ParticleAttribute position = particles.addAttribute("position", VECTOR, 3);
+    for (const Unfilled& attribute : between) particles.addAttribute(attribute.name, attribute.type, attribute.count);
+    const ParticleAttribute label = particles.addAttribute("label", INDEXEDSTR, 1);
+    particles.addParticles(2);
+    for (int p = 0; p < 2; ++p) {
+        float* v = particles.mutableValuesOf<float>(position, p);
+        v[0] = 1.0f + static_cast<float>(p), v[1] = 2, v[2] = 3;
+        *particles.mutableValuesOf<int32_t>(label, p) = particles.registerIndexedStr(label, p ? "b" : "a");
+    }
+}
+
 // A failed read or write says so in one library line; a compressed stream may add its own.
 inline void expectFailureLines(const std::string& err, const std::string& context)
 {

@@ -356,21 +356,8 @@ TEST(PcdFormat, EveryTruncationBeforeTheLastValueFails)
 TEST(PcdFormat, WriterSkipsWhatItsHeaderCannotDescribe)
 {
     Particles particles(create());
-    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
-    particles->addAttribute("nothing", NONE, 1);
-    particles->addAttribute("triple", FLOAT, 3);
-    particles->addAttribute("pair", VECTOR, 2);
-    particles->addAttribute("normal", FLOAT, 2);
-    particles->addAttribute("ints", INT, 2);
-    particles->addAttribute("two words", FLOAT, 1);
-    particles->addAttribute("SIZE", FLOAT, 1);
-    const ParticleAttribute label = particles->addAttribute("label", INDEXEDSTR, 1);
-    particles->addParticles(2);
-    for (int p = 0; p < 2; ++p) {
-        float* v = particles->mutableValuesOf<float>(position, p);
-        v[0] = 1.0f + static_cast<float>(p), v[1] = 2, v[2] = 3;
-        *particles->mutableValuesOf<int32_t>(label, p) = particles->registerIndexedStr(label, p ? "b" : "a");
-    }
+    fillPositionAndLabel(*particles, {{"nothing", NONE, 1}, {"triple", FLOAT, 3}, {"pair", VECTOR, 2}, {"normal", FLOAT, 2},
+                                      {"ints", INT, 2}, {"two words", FLOAT, 1}, {"SIZE", FLOAT, 1}});
     testutil::TempDir dir;
     const std::string path = dir.file("odd.pcd");
     std::string err;
