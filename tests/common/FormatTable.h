@@ -41,6 +41,13 @@ struct Format
     size_t (*readsWholeFrom)(const std::string& plain) = nullptr;
     bool headersStopEarly = false; // a headers-only read of compressed data may end before a cut
     bool quietCuts = false;        // a cut may fail without a message (a cut-off name)
+
+    // A text format instead: a cut inside the last value is still a number, so every full read
+    // of a plain file cut before lastValue fails, with a message once the cut is past
+    // valuesStart (before it the file may be no such file at all); a compressed file cut in
+    // half fails.
+    size_t (*lastValue)(const std::string& plain) = nullptr;
+    size_t (*valuesStart)(const std::string& plain) = nullptr;
 };
 
 inline bool isCompressedName(const std::string& name) { return name.find("gz") != std::string::npos; }
@@ -62,6 +69,10 @@ inline Expect houdiniSet(bool exact)
 // The point records of bgeo/basic.bgeo end before its one primitive.
 inline size_t bgeoRecordsEnd(const std::string& plain) { return plain.size() - (11 + 2 + 4 + 4 + 6 + 8 + 8 + 6); }
 
+inline size_t lastWord(const std::string& plain) { return plain.rfind(' ', plain.size() - 3) + 1; }
+inline size_t pdaValuesStart(const std::string& plain) { return plain.find("DATA\n") + 4; }
+inline size_t pcdValuesStart(const std::string& plain) { return plain.find("ascii\n") + 6; }
+
 inline std::vector<Format> formats()
 {
     std::vector<Format> rows;
@@ -81,10 +92,12 @@ inline std::vector<Format> formats()
     {
         Format& f = row("pda", {"pda/basic.pda", "pda/basic.pda.gz"}, basicSet(Values::Text, Ids::FloatValues));
         f.fill = fillBasic, f.written = "pda/basic.pda";
+        f.lastValue = lastWord, f.valuesStart = pdaValuesStart;
     }
     {
         Format& f = row("pcd", {"pcd/basic.pcd", "pcd/basic.pcd.gz"}, basicSet(Values::Text, Ids::Integers));
         f.headersHoldAttributes = false, f.fill = fillBasic, f.compresses = false, f.written = "pcd/basic.pcd";
+        f.lastValue = lastWord, f.valuesStart = pcdValuesStart;
     }
     // "pdb" tells the two layouts apart; "pdb32" and "pdb64" take one each. Bytes 64 to 69 of a
     // 64-bit file are 00 00 01 00 00 00; this library writes null pointers, all zero there, which

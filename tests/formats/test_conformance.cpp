@@ -137,13 +137,36 @@ void expectAtMostOneLine(const std::string& err, const std::string& context)
     EXPECT_LE(count, 1) << context << ": " << err;
 }
 
+void expectTextCutsFail(const Format& format, const std::string& path)
+{
+    const ReaderFunction reader = readers().at(format.ext);
+    for (const char* name : format.golden) {
+        const std::string bytes = testutil::readFile(fixture(name));
+        std::string err, out;
+        if (isCompressedName(name)) {
+            testutil::writeFile(path, bytes.substr(0, bytes.size() / 2));
+            EXPECT_FALSE(readCapturing(reader, path, false, err, out)) << name << " cut in half";
+            expectFailureLines(err, std::string(name) + " cut in half");
+            continue;
+        }
+        const size_t valuesStart = format.valuesStart(bytes);
+        for (size_t length = 0; length < format.lastValue(bytes); ++length) {
+            testutil::writeFile(path, bytes.substr(0, length));
+            const std::string context = std::string(name) + " cut at " + std::to_string(length);
+            EXPECT_FALSE(readCapturing(reader, path, false, err, out)) << context;
+            if (length > valuesStart || !err.empty()) expectFailureLines(err, context);
+        }
+    }
+}
+
 TEST(Conformance, EveryTruncationFailsPlainAndCompressed)
 {
     testutil::TempDir dir;
     for (const Format& format : formats()) {
+        const std::string path = dir.file(std::string("cut.") + format.ext);
+        if (format.lastValue) expectTextCutsFail(format, path);
         if (!format.cuts) continue;
         const ReaderFunction reader = readers().at(format.ext);
-        const std::string path = dir.file(std::string("cut.") + format.ext);
         for (const char* name : format.golden) {
             const std::string bytes = testutil::readFile(fixture(name));
             const bool compressed = isCompressedName(name);

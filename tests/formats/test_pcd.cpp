@@ -327,32 +327,6 @@ TEST(PcdFormat, BadFiles)
     }
 }
 
-TEST(PcdFormat, EveryTruncationBeforeTheLastValueFails)
-{
-    testutil::TempDir dir;
-    const std::string path = dir.file("cut.pcd");
-    const std::string bytes = testutil::readFile(fixture("pcd/basic.pcd"));
-    const size_t lastValue = bytes.rfind(' ', bytes.size() - 3) + 1; // a cut inside it is still a number
-    const size_t dataStart = bytes.find("ascii\n") + 6;
-    for (size_t length = 0; length < lastValue; ++length) {
-        testutil::writeFile(path, bytes.substr(0, length));
-        std::string err, out;
-        Particles p = readCapturing(readPCD, path, false, err, out);
-        const std::string context = "cut at " + std::to_string(length);
-        EXPECT_FALSE(p) << context;
-        if (length > dataStart) {
-            expectFailureLines(err, context);
-        } else if (!err.empty()) {
-            expectFailureLines(err, context);
-        }
-    }
-    const std::string packed = testutil::readFile(fixture("pcd/basic.pcd.gz"));
-    testutil::writeFile(path, packed.substr(0, packed.size() / 2));
-    std::string err, out;
-    EXPECT_FALSE(readCapturing(readPCD, path, false, err, out));
-    expectFailureLines(err, "compressed, cut");
-}
-
 TEST(PcdFormat, WriterSkipsWhatItsHeaderCannotDescribe)
 {
     Particles particles(create());

@@ -133,29 +133,6 @@ TEST(PdaFormat, BadFiles)
     expectRefused(readPDA, cases);
 }
 
-TEST(PdaFormat, EveryTruncationBeforeTheLastValueFails)
-{
-    testutil::TempDir dir;
-    const std::string path = dir.file("cut.pda");
-    const std::string bytes = testutil::readFile(fixture("pda/basic.pda"));
-    const size_t lastValue = bytes.rfind(' ', bytes.size() - 3) + 1; // a cut inside it is still a number
-    const size_t dataStart = bytes.find("DATA\n") + 4;
-    for (size_t length = 0; length < lastValue; ++length) {
-        testutil::writeFile(path, bytes.substr(0, length));
-        std::string err;
-        Particles p = readCapturing(readPDA, path, false, err);
-        const std::string context = "cut at " + std::to_string(length);
-        EXPECT_FALSE(p) << context;
-        if (length > dataStart) expectFailureLines(err, context);
-    }
-    // Compressed and cut short inside the values.
-    const std::string packed = testutil::readFile(fixture("pda/basic.pda.gz"));
-    testutil::writeFile(path, packed.substr(0, packed.size() / 2));
-    std::string err;
-    EXPECT_FALSE(readCapturing(readPDA, path, false, err));
-    expectFailureLines(err, "compressed, cut");
-}
-
 TEST(PdaFormat, WriterSkipsWhatThePdaFormatCannotHold)
 {
     Particles particles(create());
