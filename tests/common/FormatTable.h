@@ -30,7 +30,8 @@ struct Format
     bool headersHoldAttributes = true; // false: a headers-only read gives the count alone
     const char* note = "";             // what every read of the set says
 
-    void (*fill)(ParticlesDataMutable&) = nullptr; // the set given to the writer, if it writes
+    void (*fill)(ParticlesDataMutable&) = nullptr; // the set the writer makes `written` of, if it writes
+    void (*fillReordered)(ParticlesDataMutable&) = nullptr; // the same set out of order, for dispatch
     Expect expectBack;                 // what a read of the writer's output holds
     bool compresses = true;            // the writer compresses when asked
     const char* written = nullptr;     // the fixture the writer's output equals, where known
@@ -125,12 +126,14 @@ inline std::vector<Format> formats()
     }
     {
         Format& f = row("bgeo", {"bgeo/basic.bgeo", "bgeo/basic.bgeo.gz"}, houdiniSet(true));
-        f.fill = houdinitest::fillPositionSecond; // position still comes back first
+        f.fill = houdinitest::fillHoudini, f.written = "bgeo/basic.bgeo";
+        f.fillReordered = houdinitest::fillPositionSecond; // position still comes back first
         f.cuts = true, f.readsWholeFrom = bgeoRecordsEnd, f.headersStopEarly = true;
     }
     {
         Format& f = row("geo", {"geo/basic.geo", "geo/basic.geo.gz"}, houdiniSet(false));
-        f.note = geoStateNote, f.fill = houdinitest::fillPositionSecond;
+        f.note = geoStateNote, f.fill = houdinitest::fillHoudini, f.written = "geo/basic.geo";
+        f.fillReordered = houdinitest::fillPositionSecond; // position still comes back first
     }
     {
         Format& f = row("mc", {"mc/basic.mc", "mc/basic.mc.gz"}, expectMcBasic);

@@ -9,25 +9,6 @@ using testutil::fixture;
 
 namespace {
 
-TEST(BgeoFormat, WriterOutputIsTheGoldenFile)
-{
-    testutil::TempDir dir;
-    const std::string golden = testutil::readFile(fixture("bgeo/basic.bgeo"));
-    for (bool interleaved : {false, true}) {
-        Particles particles(interleaved ? createInterleave() : create());
-        fillHoudini(*particles);
-        const std::string plain = dir.file("plain.bgeo");
-        const std::string packed = dir.file("packed.bgeo"); // compressed under a plain name
-        std::string err;
-        ASSERT_TRUE(writeCapturing(writeBGEO, plain, *particles, false, err));
-        EXPECT_EQ(err, "");
-        ASSERT_TRUE(writeBGEO(packed.c_str(), *particles, true));
-        EXPECT_TRUE(testutil::readFile(plain) == golden) << "interleaved " << interleaved;
-        EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
-        EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("bgeo/basic.bgeo") + "'"), 0);
-    }
-}
-
 TEST(BgeoFormat, HeadersOnlyOfARepeatedStringSaysNothing)
 {
     Particles p = readQuietly(readBGEO, fixture("bgeo/duplicate-string.bgeo"), true);

@@ -48,25 +48,20 @@ TEST(BinFormat, OtherHeaderTextReadsEveryFieldFromItsOffset)
     expectBinFields(*p, 1, "other-header.bin");
 }
 
-TEST(BinFormat, WriterOutputIsTheGoldenFileAndReportsOnStandardOutput)
+// The written file itself: test_conformance.cpp.
+TEST(BinFormat, WriterReportsOnStandardOutput)
 {
     testutil::TempDir dir;
-    for (bool interleaved : {false, true}) {
-        Particles particles(interleaved ? createInterleave() : create());
+    for (bool compressed : {false, true}) {
+        Particles particles(create());
         fillBasic(*particles); // position, velocity, id and "radius", which has no field
-        for (bool compressed : {false, true}) {
-            const std::string path = dir.file("basic.bin");
-            std::string printed;
-            ASSERT_TRUE(writeQuietly(path, *particles, compressed, &printed));
-            // The compression flag changes nothing: the format has no compressed form.
-            EXPECT_TRUE(testutil::readFile(path) == testutil::readFile(binFixture("written-basic.bin")))
-                << "interleaved " << interleaved << " compressed " << compressed;
-            std::string expected;
-            for (int i = 0; i < 4; ++i)
-                expected += std::to_string(i) +
-                            "\nposition\nvelocity\nid\nradius\nAttribute found that  we don't support yet\n";
-            EXPECT_EQ(printed, expected);
-        }
+        std::string printed;
+        ASSERT_TRUE(writeQuietly(dir.file("basic.bin"), *particles, compressed, &printed));
+        std::string expected;
+        for (int i = 0; i < 4; ++i)
+            expected +=
+                std::to_string(i) + "\nposition\nvelocity\nid\nradius\nAttribute found that  we don't support yet\n";
+        EXPECT_EQ(printed, expected) << compressed;
     }
 }
 

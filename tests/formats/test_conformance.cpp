@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 using namespace Sprinx;
@@ -83,7 +84,7 @@ TEST(Conformance, RoundTripThroughDispatchPlainAndCompressed)
     for (const Format& format : formats()) {
         if (!format.fill) continue;
         Particles particles(create());
-        format.fill(*particles);
+        (format.fillReordered ? format.fillReordered : format.fill)(*particles);
         const struct
         {
             std::string name;
@@ -106,7 +107,7 @@ TEST(Conformance, RoundTripThroughDispatchPlainAndCompressed)
             if (compressed) {
                 EXPECT_EQ(testutil::run("gzip -t '" + path + "'"), 0) << context;
             }
-            if (format.written && !compressed) {
+            if (format.written && !format.fillReordered && !compressed) {
                 EXPECT_TRUE(bytes == testutil::readFile(fixture(format.written))) << context;
             }
 
@@ -118,6 +119,51 @@ TEST(Conformance, RoundTripThroughDispatchPlainAndCompressed)
             format.expectBack(*back, context);
             ASSERT_TRUE(headers) << context;
             expectHeadersOf(*headers, *back, format.headersHoldCount, format.headersHoldAttributes, context);
+        }
+    }
+}
+
+// The writer's output is the golden file, whatever the container's layout and whatever the
+// global locale; asked to compress, a compressing writer gives the golden file in gzip.
+TEST(Conformance, WriterOutputIsTheGoldenFile)
+{
+    testutil::TempDir dir;
+    for (const Format& format : formats()) {
+        if (!format.written) continue;
+        const std::string golden = fixture(format.written);
+        for (bool comma : {false, true}) {
+            std::unique_ptr<CommaLocale> locale(comma ? new CommaLocale : nullptr);
+            if (comma) {
+                std::ostringstream check; // the facet is in force for new streams
+                check << 1.5;
+                ASSERT_EQ(check.str(), "1,5");
+            }
+            for (bool interleaved : {false, true}) {
+                const std::string context = std::string(format.ext) + (comma ? ", comma locale" : "") +
+                                            (interleaved ? ", interleaved" : "");
+                Particles particles(interleaved ? createInterleave() : create());
+                format.fill(*particles);
+                const WriterFunction writer = writers().at(format.ext);
+                const std::string plain = dir.file("plain." + std::string(format.ext));
+                const std::string packed = dir.file("packed." + std::string(format.ext)); // under a plain name
+                std::string err;
+                testutil::captureOutput(); // the bin writer reports its progress there
+                ASSERT_TRUE(writeCapturing(writer, plain, *particles, false, err)) << context;
+                EXPECT_EQ(err, "") << context;
+                ASSERT_TRUE(writeCapturing(writer, packed, *particles, true, err)) << context;
+                EXPECT_EQ(err, "") << context;
+                testutil::capturedOutput();
+                EXPECT_TRUE(testutil::readFile(plain) == testutil::readFile(golden)) << context;
+                if (!format.compresses) {
+                    EXPECT_TRUE(testutil::readFile(packed) == testutil::readFile(golden)) << context;
+                    continue;
+                }
+                EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0) << context;
+                EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + golden + "'"), 0) << context;
+                Particles back = readQuietly(readers().at(format.ext), packed, false, format.note);
+                ASSERT_TRUE(back) << context;
+                format.expectBack(*back, context);
+            }
         }
     }
 }

@@ -11,29 +11,6 @@ namespace {
 
 const char stateNote[] = "Sprinx: attr 'state' of type index (string) found, treating as integer\n";
 
-TEST(GeoFormat, WriterOutputIsTheGoldenFileWhateverTheLocale)
-{
-    testutil::TempDir dir;
-    const std::string golden = testutil::readFile(fixture("geo/basic.geo"));
-    CommaLocale commas;
-    for (bool interleaved : {false, true}) {
-        Particles particles(interleaved ? createInterleave() : create());
-        fillHoudini(*particles);
-        const std::string plain = dir.file("plain.geo");
-        const std::string packed = dir.file("packed.geo"); // compressed under a plain name
-        std::string err;
-        ASSERT_TRUE(writeCapturing(writeGEO, plain, *particles, false, err));
-        EXPECT_EQ(err, "");
-        ASSERT_TRUE(writeGEO(packed.c_str(), *particles, true));
-        EXPECT_EQ(testutil::readFile(plain), golden) << "interleaved " << interleaved;
-        EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
-        EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("geo/basic.geo") + "'"), 0);
-        Particles back = readQuietly(readGEO, plain, false, stateNote);
-        ASSERT_TRUE(back);
-        expectHoudini(*back, false, "read under commas");
-    }
-}
-
 TEST(GeoFormat, HeadersOnlyOfARepeatedStringSaysNoMoreThanItsNote)
 {
     Particles p = readQuietly(readGEO, fixture("geo/duplicate-string.geo"), true,

@@ -12,24 +12,9 @@ using testutil::fixture;
 
 namespace {
 
-TEST(PcdFormat, WriterOutputIsTheGoldenFileAndNeverCompressed)
+TEST(PcdFormat, WriterOfAPositionWithoutPointsGivesTheEmptyFile)
 {
     testutil::TempDir dir;
-    const std::string golden = testutil::readFile(fixture("pcd/basic.pcd"));
-    for (bool comma : {false, true}) {
-        std::unique_ptr<CommaLocale> locale(comma ? new CommaLocale : nullptr);
-        for (bool interleaved : {false, true}) {
-            for (bool compressed : {false, true}) {
-                SCOPED_TRACE(std::string(comma ? "comma locale" : "classic") + (interleaved ? ", interleaved" : "") +
-                             (compressed ? ", compression asked" : ""));
-                Particles particles(interleaved ? createInterleave() : create());
-                fillBasic(*particles);
-                const std::string path = dir.file("basic.pcd");
-                ASSERT_TRUE(writePCD(path.c_str(), *particles, compressed));
-                EXPECT_EQ(testutil::readFile(path), golden);
-            }
-        }
-    }
     Particles empty(create());
     empty->addAttribute("position", VECTOR, 3);
     const std::string path = dir.file("empty.pcd");

@@ -1,4 +1,3 @@
-#include "GoldenSets.h"
 #include "MayaFormatsTestUtil.h"
 #include "TextIO.h"
 
@@ -15,40 +14,6 @@ using namespace mayatest;
 using testutil::fixture;
 
 namespace {
-
-void expectBasic(const ParticlesData& particles, const std::string& context)
-{
-    expectBasicSet(particles, Values::Text, Ids::FloatValues, context);
-}
-
-TEST(PdaFormat, WriterOutputIsTheGoldenFileWhateverTheGlobalLocale)
-{
-    testutil::TempDir dir;
-    const std::string golden = testutil::readFile(fixture("pda/basic.pda"));
-    for (bool comma : {false, true}) {
-        std::unique_ptr<CommaLocale> locale(comma ? new CommaLocale : nullptr);
-        if (comma) {
-            std::ostringstream check; // the facet is in force for new streams
-            check << 1.5;
-            ASSERT_EQ(check.str(), "1,5");
-        }
-        for (bool interleaved : {false, true}) {
-            SCOPED_TRACE(std::string(comma ? "comma locale" : "classic") + (interleaved ? ", interleaved" : ""));
-            Particles particles(interleaved ? createInterleave() : create());
-            fillBasic(*particles);
-            const std::string plain = dir.file("plain.pda");
-            const std::string packed = dir.file("packed.pda");
-            ASSERT_TRUE(writePDA(plain.c_str(), *particles, false));
-            ASSERT_TRUE(writePDA(packed.c_str(), *particles, true));
-            EXPECT_EQ(testutil::readFile(plain), golden);
-            EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
-            EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("pda/basic.pda") + "'"), 0);
-            Particles back = readQuietly(readPDA, packed);
-            ASSERT_TRUE(back);
-            expectBasic(*back, "read back");
-        }
-    }
-}
 
 TEST(PdaFormat, HeaderVariants)
 {

@@ -37,31 +37,6 @@ TEST(PdbFormat, PointersChooseTheLayout)
     }
 }
 
-TEST(PdbFormat, WriterOutputIsTheGoldenFile)
-{
-    testutil::TempDir dir;
-    struct Case
-    {
-        WriterFunction writer;
-        const char* golden;
-    };
-    const Case cases[] = {{writePDB, "basic32.pdb"}, {writePDB32, "basic32.pdb"}, {writePDB64, "basic64.pdb"}};
-    for (bool interleaved : {false, true}) {
-        Particles particles(interleaved ? createInterleave() : create());
-        fillBasic(*particles);
-        for (const Case& c : cases) {
-            const std::string plain = dir.file("plain.pdb");
-            const std::string packed = dir.file("packed.pdb"); // compressed under a plain name
-            ASSERT_TRUE(c.writer(plain.c_str(), *particles, false));
-            ASSERT_TRUE(c.writer(packed.c_str(), *particles, true));
-            EXPECT_TRUE(testutil::readFile(plain) == testutil::readFile(pdbFixture(c.golden)))
-                << c.golden << " interleaved " << interleaved;
-            EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
-            EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + pdbFixture(c.golden) + "'"), 0);
-        }
-    }
-}
-
 // What "pdb64" writes, "pdb" reads.
 TEST(PdbFormat, SixtyFourBitFilesReadThroughPdb)
 {

@@ -29,26 +29,6 @@ void expectBasic(const ParticlesData& particles, const std::string& context)
     expectBasicSet(particles, Values::Exact, Ids::FloatBits, context);
 }
 
-TEST(PdcFormat, WriterOutputIsTheGoldenFile)
-{
-    testutil::TempDir dir;
-    const std::string golden = testutil::readFile(fixture("pdc/basic.pdc"));
-    for (bool interleaved : {false, true}) {
-        Particles particles(interleaved ? createInterleave() : create());
-        fillBasic(*particles);
-        const std::string plain = dir.file("plain.pdc");
-        const std::string packed = dir.file("packed.pdc"); // compressed under a plain name
-        ASSERT_TRUE(writePDC(plain.c_str(), *particles, false));
-        ASSERT_TRUE(writePDC(packed.c_str(), *particles, true));
-        EXPECT_TRUE(testutil::readFile(plain) == golden) << "interleaved " << interleaved;
-        EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
-        EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("pdc/basic.pdc") + "'"), 0);
-        Particles back = readQuietly(readPDC, packed);
-        ASSERT_TRUE(back);
-        expectBasic(*back, "compressed");
-    }
-}
-
 // Integer ids ride in the bits of floats: denormal, NaN and infinity patterns included.
 TEST(PdcFormat, IdsSurviveFlushToZeroAndDenormalsAreZero)
 {

@@ -181,20 +181,9 @@ TEST(PrtFormat, EveryHalfPatternGivesItsFloat)
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(PrtFormat, WriterOutputIsTheGoldenFile)
+TEST(PrtFormat, WriterLeavesOutStringsAndEmptyAttributes)
 {
     testutil::TempDir dir;
-    const std::string golden = testutil::readFile(fixture("prt/basic.prt"));
-    for (bool interleaved : {false, true}) {
-        Particles particles(interleaved ? createInterleave() : create());
-        fillBasic(*particles);
-        for (bool compressed : {false, true}) { // the flag is ignored: the body is compressed already
-            const std::string path = dir.file("basic.prt");
-            ASSERT_TRUE(writePRT(path.c_str(), *particles, compressed));
-            EXPECT_TRUE(testutil::readFile(path) == golden) << "interleaved " << interleaved << " " << compressed;
-        }
-    }
-
     // Strings and empty attributes are not written; offsets 0, 12, 16 over 20-byte records.
     Particles three(create());
     fillThree(*three);

@@ -25,28 +25,6 @@ float floatAt(const std::string& bytes, size_t offset)
     return value;
 }
 
-TEST(PtcFormat, WriterOutputIsTheGoldenFile)
-{
-    testutil::TempDir dir;
-    const std::string golden = testutil::readFile(fixture("ptc/basic.ptc"));
-    for (bool interleaved : {false, true}) {
-        Particles particles(interleaved ? createInterleave() : create());
-        fillPtcBasic(*particles);
-        const std::string plain = dir.file("plain.ptc");
-        const std::string packed = dir.file("packed.ptc"); // compressed under a plain name
-        std::string err;
-        ASSERT_TRUE(writeCapturing(writePTC, plain, *particles, false, err));
-        EXPECT_EQ(err, "");
-        ASSERT_TRUE(writeCapturing(writePTC, packed, *particles, true, err));
-        EXPECT_TRUE(testutil::readFile(plain) == golden) << "interleaved " << interleaved;
-        EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
-        EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("ptc/basic.ptc") + "'"), 0);
-        Particles back = readQuietly(readPTC, packed);
-        ASSERT_TRUE(back);
-        expectPtcBasic(*back, "compressed");
-    }
-}
-
 TEST(PtcFormat, EdgeFiles)
 {
     {
