@@ -22,6 +22,7 @@
 
 using namespace Sprinx;
 using namespace mayatest;
+using hostile::mcStart;
 using hostile::putBE32;
 using hostile::putLE32;
 
@@ -66,23 +67,6 @@ std::string pdbData(int bits, int32_t code, int32_t bytesPerParticle, int32_t pa
     std::string out;
     for (int32_t value : {code, bytesPerParticle, particles, 1}) putLE32(out, static_cast<uint32_t>(value));
     return out + std::string(static_cast<size_t>(bits / 8), '\0');
-}
-
-std::string mcStart(uint32_t groupSize)
-{
-    std::string out = "FOR4";
-    putBE32(out, 40);
-    out += "CACHVRSN";
-    putBE32(out, 4);
-    out += std::string("0.1\0", 4) + "STIM";
-    putBE32(out, 4);
-    putBE32(out, 250);
-    out += "ETIM";
-    putBE32(out, 4);
-    putBE32(out, 250);
-    out += "FOR4";
-    putBE32(out, groupSize);
-    return out + "MYCH";
 }
 
 std::string bgeoHeader(int32_t points, int32_t attributes)

@@ -69,22 +69,10 @@ std::string mcFile(int n)
     std::string positions;
     uint32_t seed = 3;
     for (int i = 0; i < 3 * n; ++i) putBE32(positions, nextRandom(seed) | 0x3f000000u);
-    std::string header = "CACHVRSN";
-    putBE32(header, 4);
-    header += std::string("0.1\0", 4) + "STIM";
-    putBE32(header, 4);
-    putBE32(header, 250);
-    header += "ETIM";
-    putBE32(header, 4);
-    putBE32(header, 250);
-    const std::string body = "MYCH" + channel("pShape_count", "DBLA", 1, doubleBlock(1, n)) +
-                             channel("pShape_position", "FVCA", n, positions) +
-                             channel("pShape_id", "DBLA", n, doubleBlock(n, 1.0));
-    std::string out = "FOR4";
-    putBE32(out, 40);
-    out += header + "FOR4";
-    putBE32(out, static_cast<uint32_t>(body.size()));
-    return out + body;
+    const std::string channels = channel("pShape_count", "DBLA", 1, doubleBlock(1, n)) +
+                                 channel("pShape_position", "FVCA", n, positions) +
+                                 channel("pShape_id", "DBLA", n, doubleBlock(n, 1.0));
+    return hostile::mcStart(static_cast<uint32_t>(channels.size() + 4)) + channels;
 }
 
 std::string pointLines(bool countLine, int n)
