@@ -9,8 +9,6 @@ using testutil::fixture;
 
 namespace {
 
-const char stateNote[] = "Sprinx: attr 'state' of type index (string) found, treating as integer\n";
-
 TEST(GeoFormat, HeadersOnlyOfARepeatedStringSaysNoMoreThanItsNote)
 {
     Particles p = readQuietly(readGEO, fixture("geo/duplicate-string.geo"), true,
