@@ -248,6 +248,10 @@ private:
     bool refusedOnce = false;
 };
 
+// The pdb format's strings: bytes up to a zero byte, which ends the string and is not part of
+// it; error stays true when the stream ends first.
+std::string GetString(std::istream& stream, bool& error);
+
 } // namespace Sprinx
 
 #endif

@@ -148,6 +148,9 @@ private:
     size_t used = 0;
 };
 
+// Splits a ptc declaration "<type> <name>\n" into its type and name.
+bool ParseSpec(const std::string& spec, std::string& type, std::string& name);
+
 } // namespace Sprinx
 
 #endif

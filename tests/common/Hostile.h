@@ -28,6 +28,25 @@ inline void putLE64(std::string& out, uint64_t value)
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
 }
 
+// The start of an mc file: its header chunk, then a channel group of groupSize bytes ("MYCH"
+// and the channels that follow).
+inline std::string mcStart(uint32_t groupSize)
+{
+    std::string out = "FOR4";
+    putBE32(out, 40);
+    out += "CACHVRSN";
+    putBE32(out, 4);
+    out += std::string("0.1\0", 4) + "STIM";
+    putBE32(out, 4);
+    putBE32(out, 250);
+    out += "ETIM";
+    putBE32(out, 4);
+    putBE32(out, 250);
+    out += "FOR4";
+    putBE32(out, groupSize);
+    return out + "MYCH";
+}
+
 // Raw deflate data of `data`, ended by `flush`: Z_FINISH ends the stream, Z_FULL_FLUSH leaves it
 // open on a byte boundary with nothing referring back past it, so such pieces can be joined.
 inline std::string deflateRaw(const std::string& data, int flush)

@@ -9,91 +9,17 @@ using testutil::fixture;
 
 namespace {
 
-Particles readQuietly(const std::string& path, bool headersOnly = false)
+TEST(BgeoFormat, HeadersOnlyOfARepeatedStringSaysNothing)
 {
-    std::string err;
-    Particles particles = readCapturing(readBGEO, path, headersOnly, err);
-    EXPECT_EQ(err, "") << path;
-    return particles;
-}
-
-TEST(BgeoFormat, GoldenFilesReadToExactValues)
-{
-    for (const char* name : {"bgeo/basic.bgeo", "bgeo/basic.bgeo.gz"}) {
-        Particles particles = readQuietly(fixture(name));
-        ASSERT_TRUE(particles) << name;
-        expectHoudini(*particles, true, name);
-    }
-}
-
-TEST(BgeoFormat, WriterOutputIsTheGoldenFile)
-{
-    testutil::TempDir dir;
-    const std::string golden = testutil::readFile(fixture("bgeo/basic.bgeo"));
-    for (bool interleaved : {false, true}) {
-        Particles particles(interleaved ? createInterleave() : create());
-        fillHoudini(*particles);
-        const std::string plain = dir.file("plain.bgeo");
-        const std::string packed = dir.file("packed.bgeo"); // compressed under a plain name
-        std::string err;
-        ASSERT_TRUE(writeCapturing(writeBGEO, plain, *particles, false, err));
-        EXPECT_EQ(err, "");
-        ASSERT_TRUE(writeBGEO(packed.c_str(), *particles, true));
-        EXPECT_TRUE(testutil::readFile(plain) == golden) << "interleaved " << interleaved;
-        EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
-        EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("bgeo/basic.bgeo") + "'"), 0);
-    }
-}
-
-TEST(BgeoFormat, RoundTripThroughDispatchPutsPositionFirst)
-{
-    testutil::TempDir dir;
-    Particles particles(create());
-    fillPositionSecond(*particles);
-    for (const char* name : {"frame.0001.bgeo", "frame.0001.bgeo.gz"}) {
-        const std::string path = dir.file(name);
-        write(path.c_str(), *particles);
-        Particles back(read(path.c_str()));
-        ASSERT_TRUE(back) << name;
-        expectAttribute(*back, 0, "position", VECTOR, 3);
-        expectAttribute(*back, 1, "velocity", VECTOR, 3);
-        for (int p = 0; p < 4; ++p)
-            for (int c = 0; c < 3; ++c) {
-                EXPECT_EQ(componentBits(*back, "position", p, c), bitsOf(basicPosition[p][c]));
-                EXPECT_EQ(componentBits(*back, "velocity", p, c), bitsOf(basicVelocity[p][c]));
-            }
-        Particles headers(readHeaders(path.c_str()));
-        ASSERT_TRUE(headers) << name;
-        EXPECT_EQ(headers->numParticles(), 4);
-        EXPECT_EQ(headers->numAttributes(), 5);
-    }
-    EXPECT_EQ(testutil::run("gzip -t '" + dir.file("frame.0001.bgeo.gz") + "'"), 0);
-}
-
-TEST(BgeoFormat, HeadersOnlyHoldsEveryAttributeAndNoValues)
-{
-    for (const char* name : {"bgeo/basic.bgeo", "bgeo/basic.bgeo.gz", "bgeo/duplicate-string.bgeo"}) {
-        Particles p = readQuietly(fixture(name), true); // no message for the repeated string either
-        ASSERT_TRUE(p) << name;
-        if (std::string(name).find("duplicate") != std::string::npos) {
-            expectAttribute(*p, 1, "tag", INDEXEDSTR, 1);
-            continue;
-        }
-        EXPECT_EQ(p->numParticles(), 4);
-        ASSERT_EQ(p->numAttributes(), 5);
-        expectAttribute(*p, 0, "position", VECTOR, 3);
-        expectAttribute(*p, 2, "id", INT, 1);
-        expectAttribute(*p, 4, "state", INDEXEDSTR, 1);
-        ParticleAttribute radius;
-        ASSERT_TRUE(p->attributeInfo("radius", radius));
-        EXPECT_EQ(p->dataInternal(radius, 0), nullptr);
-    }
+    Particles p = readQuietly(readBGEO, fixture("bgeo/duplicate-string.bgeo"), true);
+    ASSERT_TRUE(p);
+    expectAttribute(*p, 1, "tag", INDEXEDSTR, 1);
 }
 
 TEST(BgeoFormat, EdgeFiles)
 {
     {
-        Particles p = readQuietly(fixture("bgeo/zero-points.bgeo"));
+        Particles p = readQuietly(readBGEO, fixture("bgeo/zero-points.bgeo"));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 0);
         ASSERT_EQ(p->numAttributes(), 3);
@@ -123,7 +49,7 @@ TEST(BgeoFormat, EdgeFiles)
         EXPECT_EQ(componentBits(*p, "tag", 0, 0), 1u);
     }
     {
-        Particles p = readQuietly(fixture("bgeo/odd-attributes.bgeo"));
+        Particles p = readQuietly(readBGEO, fixture("bgeo/odd-attributes.bgeo"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 4);
         expectAttribute(*p, 1, "mass", FLOAT, 1); // the name ends at its zero byte
@@ -157,7 +83,7 @@ TEST(BgeoFormat, IndicesWidenPast65536Points)
             EXPECT_EQ(bytes.substr(indices + width * (n - 1), width), last) << n;
         }
         EXPECT_EQ(bytes.substr(bytes.size() - 6), std::string("\0\0\0\0\0\xff", 6));
-        Particles back = readQuietly(path);
+        Particles back = readQuietly(readBGEO, path);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->numParticles(), n);
         if (n > 0) {
@@ -185,23 +111,13 @@ TEST(BgeoFormat, WriterWithoutPositionKeepsHeaderAndDefinitions)
 TEST(BgeoFormat, WriterFillsWhatAttributesLackAndSkipsWhatItCannotHold)
 {
     Particles particles(create());
-    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 2);
-    particles->addAttribute("nothing", NONE, 2);
-    particles->addAttribute("wide", FLOAT, 70000);
-    particles->addAttribute("empty", FLOAT, 0); // no defaults, no words
-    const ParticleAttribute mass = particles->addAttribute("mass", FLOAT, 1);
-    particles->addParticles(2);
-    for (int p = 0; p < 2; ++p) {
-        particles->mutableValuesOf<float>(position, p)[0] = 1.0f + p;
-        particles->mutableValuesOf<float>(position, p)[1] = 2.0f;
-        *particles->mutableValuesOf<float>(mass, p) = 4.0f + p;
-    }
+    fillShortPositionAndMass(*particles, {{"wide", FLOAT, 70000}, {"empty", FLOAT, 0}}); // empty: no defaults, no words
     testutil::TempDir dir;
     const std::string path = dir.file("odd.bgeo");
     std::string err;
     ASSERT_TRUE(writeCapturing(writeBGEO, path, *particles, false, err));
     EXPECT_EQ(err, "Sprinx: bgeo cannot hold attribute 'wide' (FLOAT 70000); not written to " + path + "\n");
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readBGEO, path);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->numAttributes(), 4);
     expectAttribute(*back, 1, "nothing", FLOAT, 2);
@@ -227,57 +143,28 @@ TEST(BgeoFormat, HoudiniStringsCarryTheLowSixteenBitsOfTheirLength)
 
 TEST(BgeoFormat, HostileFilesFailWithOneMessage)
 {
-    const HostileCase cases[] = {
-        {"bad-magic.bgeo", "Sprinx: Magic number '1114072433 of '"},
-        {"bad-version.bgeo", "Sprinx: BGEO must be version 5"},
-        {"string-type.bgeo", "Sprinx: found attr of type 'string', aborting"},
-        {"unknown-type.bgeo", "Sprinx: unknown attribute 3 type... aborting"},
-        {"truncated-header.bgeo", "Sprinx: Unexpected end of file "},
-        {"negative-points.bgeo", "Sprinx: Negative point count -1 in file "},
-        {"huge-points.bgeo", "Sprinx: point count 2000000000 is more than file "},
-        {"negative-attributes.bgeo", "Sprinx: Negative point attribute count -3 in file "},
-        {"huge-attributes.bgeo", "Sprinx: point attribute count 2000000000 is more than file "},
-        {"name-past-end.bgeo", "Sprinx: attribute name length 1000 is more than file "},
-        {"huge-size.bgeo", "Sprinx: point count 2 is more than file "},
-        {"huge-string-count.bgeo", "Sprinx: string count 2000000000 is more than file "},
-        {"negative-string-count.bgeo", "Sprinx: Negative string count -2 in file "},
-        {"truncated-records.bgeo", "Sprinx: point count 4 is more than file "},
-        {"missing.bgeo", "Sprinx: Unable to open file "},
+    const std::vector<Refused> cases = {
+        {"bgeo/bad-magic.bgeo", "Sprinx: Magic number '1114072433 of '"},
+        {"bgeo/bad-version.bgeo", "Sprinx: BGEO must be version 5"},
+        {"bgeo/string-type.bgeo", "Sprinx: found attr of type 'string', aborting"},
+        {"bgeo/unknown-type.bgeo", "Sprinx: unknown attribute 3 type... aborting"},
+        {"bgeo/truncated-header.bgeo", "Sprinx: Unexpected end of file "},
+        {"bgeo/negative-points.bgeo", "Sprinx: Negative point count -1 in file "},
+        {"bgeo/huge-points.bgeo", "Sprinx: point count 2000000000 is more than file "},
+        {"bgeo/negative-attributes.bgeo", "Sprinx: Negative point attribute count -3 in file "},
+        {"bgeo/huge-attributes.bgeo", "Sprinx: point attribute count 2000000000 is more than file "},
+        {"bgeo/name-past-end.bgeo", "Sprinx: attribute name length 1000 is more than file "},
+        {"bgeo/huge-size.bgeo", "Sprinx: point count 2 is more than file "},
+        {"bgeo/huge-string-count.bgeo", "Sprinx: string count 2000000000 is more than file "},
+        {"bgeo/negative-string-count.bgeo", "Sprinx: Negative string count -2 in file "},
+        {"bgeo/truncated-records.bgeo", "Sprinx: point count 4 is more than file "},
+        {"bgeo/missing.bgeo", "Sprinx: Unable to open file "},
     };
-    expectHostileFailures(readBGEO, "bgeo", cases, sizeof cases / sizeof cases[0]);
+    expectRefused(readBGEO, cases);
     std::string err;
     readCapturing(readBGEO, fixture("bgeo/bad-magic.bgeo"), false, err);
     EXPECT_EQ(err, "Sprinx: Magic number '1114072433 of '" + fixture("bgeo/bad-magic.bgeo") +
                        "' doesn't match bgeo magic '1114072431\n");
-}
-
-TEST(BgeoFormat, EveryTruncationFailsPlainAndCompressed)
-{
-    testutil::TempDir dir;
-    const std::string path = dir.file("cut.bgeo");
-    // The primitive after the point records is never read: cuts inside it still read whole.
-    const size_t recordsEnd = testutil::readFile(fixture("bgeo/basic.bgeo")).size() - (11 + 2 + 4 + 4 + 6 + 8 + 8 + 6);
-    for (const char* name : {"bgeo/basic.bgeo", "bgeo/basic.bgeo.gz"}) {
-        const std::string bytes = testutil::readFile(fixture(name));
-        const bool compressed = std::string(name).find(".gz") != std::string::npos;
-        for (size_t length = 0; length < bytes.size(); ++length) {
-            testutil::writeFile(path, bytes.substr(0, length));
-            for (bool headersOnly : {false, true}) {
-                std::string err;
-                Particles p = readCapturing(readBGEO, path, headersOnly, err);
-                const std::string context = std::string(name) + " cut at " + std::to_string(length);
-                if (p) {
-                    // Headers only may stop before a cut in compressed data; a full read checks
-                    // compressed data to its end.
-                    EXPECT_TRUE(compressed ? headersOnly : length >= recordsEnd) << context;
-                    if (!headersOnly) expectHoudini(*p, true, context);
-                    continue;
-                }
-                EXPECT_TRUE(compressed || length < recordsEnd) << context;
-                expectFailureLines(err, context);
-            }
-        }
-    }
 }
 
 TEST(BgeoFormat, CorruptCompressedDataFails)
@@ -290,20 +177,6 @@ TEST(BgeoFormat, CorruptCompressedDataFails)
     std::string err;
     EXPECT_FALSE(readCapturing(readBGEO, path, false, err));
     expectFailureLines(err, "corrupt");
-}
-
-TEST(BgeoFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fillHoudini(*particles);
-    for (bool compressed : {false, true}) {
-        std::string err;
-        EXPECT_FALSE(writeCapturing(writeBGEO, "/nonexistent-dir/x.bgeo", *particles, compressed, err));
-        EXPECT_EQ(err, "Sprinx Unable to open file /nonexistent-dir/x.bgeo\n");
-        EXPECT_FALSE(writeCapturing(writeBGEO, "/dev/full", *particles, compressed, err)) << compressed;
-        EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
-        expectFailureLines(err, "/dev/full");
-    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "GoldenSets.h"
 #include "MayaFormatsTestUtil.h"
 
 #include <cmath>
@@ -12,44 +13,16 @@ namespace {
 
 std::string binFixture(const std::string& name) { return fixture("bin/" + name); }
 
-Particles readQuietly(const std::string& path, bool headersOnly = false)
-{
-    std::string err;
-    Particles particles = readCapturing(readBIN, path, headersOnly, err);
-    EXPECT_EQ(err, "") << path;
-    return particles;
-}
-
 // The writer reports its progress on the standard output; keep it out of the test log.
 bool writeQuietly(const std::string& path, const ParticlesData& particles, bool compressed, std::string* out = nullptr)
 {
-    testing::internal::CaptureStdout();
+    testutil::captureOutput();
     std::string err;
     const bool written = writeCapturing(writeBIN, path, particles, compressed, err);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = testutil::capturedOutput();
     if (out) *out = printed;
     EXPECT_EQ(err, "") << path;
     return written;
-}
-
-struct Expected
-{
-    const char* name;
-    ParticleAttributeType type;
-    int count;
-};
-const Expected binAttributes[] = {
-    {"position", VECTOR, 3}, {"velocity", VECTOR, 3}, {"force", VECTOR, 3},   {"vorticity", VECTOR, 3},
-    {"normal", VECTOR, 3},   {"neighbors", FLOAT, 1}, {"uvw", VECTOR, 3},     {"age", FLOAT, 1},
-    {"isolationTime", FLOAT, 1}, {"viscosity", FLOAT, 1}, {"density", FLOAT, 1}, {"pressure", FLOAT, 1},
-    {"mass", FLOAT, 1},      {"temperature", FLOAT, 1}, {"id", INT, 1},
-};
-
-void expectFifteen(const ParticlesInfo& particles)
-{
-    ASSERT_EQ(particles.numAttributes(), 15);
-    for (int a = 0; a < 15; ++a)
-        expectAttribute(particles, a, binAttributes[a].name, binAttributes[a].type, binAttributes[a].count);
 }
 
 // A particle as the writer leaves it when the set gives nothing but these.
@@ -67,49 +40,28 @@ void expectDefaults(const ParticlesData& particles, int p, bool positionGiven)
     EXPECT_EQ(componentBits(particles, "id", p, 0), bitsOf(int32_t(p)));
 }
 
-TEST(BinFormat, GoldenFileReadsEveryFieldFromItsOffset)
+// basic.bin: test_conformance.cpp. Another header text changes nothing.
+TEST(BinFormat, OtherHeaderTextReadsEveryFieldFromItsOffset)
 {
-    for (const char* file : {"basic.bin", "other-header.bin"}) {
-        Particles p = readQuietly(binFixture(file));
-        ASSERT_TRUE(p) << file;
-        expectFifteen(*p);
-        const int particles = std::string(file) == "basic.bin" ? 3 : 1;
-        ASSERT_EQ(p->numParticles(), particles);
-        const int32_t ids[] = {7, -1, 2139095041};
-        for (int i = 0; i < particles; ++i) {
-            const float b = 100.0f * i;
-            const char* vectors[] = {"position", "velocity", "force", "vorticity", "normal"};
-            for (int v = 0; v < 5; ++v)
-                for (int c = 0; c < 3; ++c)
-                    EXPECT_EQ(componentFloat(*p, vectors[v], i, c), b + 1 + 3 * v + c) << vectors[v] << " " << i;
-            EXPECT_EQ(componentFloat(*p, "neighbors", i, 0), -3.0f + i);
-            for (int c = 0; c < 3; ++c) EXPECT_EQ(componentFloat(*p, "uvw", i, c), b + 16 + c);
-            const char* scalars[] = {"age", "isolationTime", "viscosity", "density", "pressure", "mass", "temperature"};
-            for (int s = 0; s < 7; ++s) EXPECT_EQ(componentFloat(*p, scalars[s], i, 0), b + 19 + s) << scalars[s];
-            EXPECT_EQ(componentBits(*p, "id", i, 0), bitsOf(ids[i]));
-        }
-    }
+    Particles p = readQuietly(readBIN, binFixture("other-header.bin"));
+    ASSERT_TRUE(p);
+    expectBinFields(*p, 1, "other-header.bin");
 }
 
-TEST(BinFormat, WriterOutputIsTheGoldenFileAndReportsOnStandardOutput)
+// The written file itself: test_conformance.cpp.
+TEST(BinFormat, WriterReportsOnStandardOutput)
 {
     testutil::TempDir dir;
-    for (bool interleaved : {false, true}) {
-        Particles particles(interleaved ? createInterleave() : create());
+    for (bool compressed : {false, true}) {
+        Particles particles(create());
         fillBasic(*particles); // position, velocity, id and "radius", which has no field
-        for (bool compressed : {false, true}) {
-            const std::string path = dir.file("basic.bin");
-            std::string printed;
-            ASSERT_TRUE(writeQuietly(path, *particles, compressed, &printed));
-            // The compression flag changes nothing: the format has no compressed form.
-            EXPECT_TRUE(testutil::readFile(path) == testutil::readFile(binFixture("written-basic.bin")))
-                << "interleaved " << interleaved << " compressed " << compressed;
-            std::string expected;
-            for (int i = 0; i < 4; ++i)
-                expected += std::to_string(i) +
-                            "\nposition\nvelocity\nid\nradius\nAttribute found that  we don't support yet\n";
-            EXPECT_EQ(printed, expected);
-        }
+        std::string printed;
+        ASSERT_TRUE(writeQuietly(dir.file("basic.bin"), *particles, compressed, &printed));
+        std::string expected;
+        for (int i = 0; i < 4; ++i)
+            expected +=
+                std::to_string(i) + "\nposition\nvelocity\nid\nradius\nAttribute found that  we don't support yet\n";
+        EXPECT_EQ(printed, expected) << compressed;
     }
 }
 
@@ -124,7 +76,7 @@ TEST(BinFormat, PositionAloneReadsBackWithEveryDefault)
     const std::string path = dir.file("position.bin");
     ASSERT_TRUE(writeQuietly(path, *particles, false));
     EXPECT_TRUE(testutil::readFile(path) == testutil::readFile(binFixture("written-position.bin")));
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readBIN, path);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->numParticles(), 2);
     expectFifteen(*back);
@@ -146,7 +98,7 @@ TEST(BinFormat, NeighborsAreTruncatedTowardZeroWithinTheIntegerRange)
     testutil::TempDir dir;
     const std::string path = dir.file("neighbors.bin");
     ASSERT_TRUE(writeQuietly(path, *particles, false));
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readBIN, path);
     ASSERT_TRUE(back);
     for (int p = 0; p < n; ++p) EXPECT_EQ(componentFloat(*back, "neighbors", p, 0), read[p]) << written[p];
 
@@ -156,7 +108,7 @@ TEST(BinFormat, NeighborsAreTruncatedTowardZeroWithinTheIntegerRange)
     counted->addParticles(1);
     *counted->mutableValuesOf<int32_t>(intNeighbors, 0) = 12;
     ASSERT_TRUE(writeQuietly(path, *counted, false));
-    back = readQuietly(path);
+    back = readQuietly(readBIN, path);
     ASSERT_TRUE(back);
     EXPECT_EQ(componentFloat(*back, "neighbors", 0, 0), 12.0f);
 }
@@ -180,7 +132,7 @@ TEST(BinFormat, WriterTakesNoMoreThanAnAttributeHolds)
     const std::string path = dir.file("short.bin");
     ASSERT_TRUE(writeQuietly(path, *particles, false));
     EXPECT_EQ(testutil::readFile(path).size(), 356u + 2 * 110);
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readBIN, path);
     ASSERT_TRUE(back);
     for (int p = 0; p < 2; ++p) {
         EXPECT_EQ(componentFloat(*back, "velocity", p, 0), 5.0f + p);
@@ -193,116 +145,34 @@ TEST(BinFormat, WriterTakesNoMoreThanAnAttributeHolds)
     }
 }
 
-TEST(BinFormat, RoundTripThroughDispatchNeverCompresses)
+TEST(BinFormat, ZeroParticlesHoldTheFifteenFields)
 {
-    testutil::TempDir dir;
-    Particles particles(create());
-    fillBasic(*particles);
-    for (const char* name : {"frame.0001.bin", "frame.0001.bin.gz"}) {
-        const std::string path = dir.file(name);
-        testing::internal::CaptureStdout();
-        write(path.c_str(), *particles);
-        testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(testutil::readFile(path) == testutil::readFile(binFixture("written-basic.bin"))) << name;
-        Particles back(read(path.c_str()));
-        ASSERT_TRUE(back) << name;
-        ASSERT_EQ(back->numParticles(), 4);
-        expectFifteen(*back);
-        for (int p = 0; p < 4; ++p) {
-            for (int c = 0; c < 3; ++c) {
-                EXPECT_EQ(componentBits(*back, "position", p, c), bitsOf(basicPosition[p][c]));
-                EXPECT_EQ(componentBits(*back, "velocity", p, c), bitsOf(basicVelocity[p][c]));
-            }
-            EXPECT_EQ(componentBits(*back, "id", p, 0), bitsOf(basicId[p]));
-        }
-        Particles headers(readHeaders(path.c_str()));
-        ASSERT_TRUE(headers) << name;
-        EXPECT_EQ(headers->numParticles(), 4);
-        expectFifteen(*headers);
-    }
-}
-
-TEST(BinFormat, HeadersOnlyHoldsCountAndAttributesButNoValues)
-{
-    for (const char* file : {"basic.bin", "zero-particles.bin"}) {
-        Particles p = readQuietly(binFixture(file), true);
-        ASSERT_TRUE(p) << file;
-        EXPECT_EQ(p->numParticles(), std::string(file) == "basic.bin" ? 3 : 0);
+    for (bool headersOnly : {false, true}) {
+        Particles p = readQuietly(readBIN, binFixture("zero-particles.bin"), headersOnly);
+        ASSERT_TRUE(p) << headersOnly;
+        EXPECT_EQ(p->numParticles(), 0);
         expectFifteen(*p);
-        ParticleAttribute position;
-        ASSERT_TRUE(p->attributeInfo("position", position));
-        EXPECT_EQ(p->dataInternal(position, 0), nullptr);
     }
-    Particles empty = readQuietly(binFixture("zero-particles.bin"));
-    ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->numParticles(), 0);
-    expectFifteen(*empty);
 }
 
 TEST(BinFormat, HostileFilesFailWithOneMessage)
 {
-    struct Case
-    {
-        const char* file;
-        std::string message; // start of the expected line
-    };
-    const Case cases[] = {
-        {"missing.bin", "Sprinx: Unable to open file "},
-        {"bad-magic.bin",
+    const std::vector<Refused> cases = {
+        {"bin/missing.bin", "Sprinx: Unable to open file "},
+        {"bin/bad-magic.bin",
          "Sprinx: Magic number 'fabadb' of '" + binFixture("bad-magic.bin") + "' doesn't match BIN magic 'fabada'\n"},
         // A compressed file is no bin file: its first bytes 1F 8B 08 00 are no magic.
-        {"basic.bin.gz",
+        {"bin/basic.bin.gz",
          "Sprinx: Magic number '88b1f' of '" + binFixture("basic.bin.gz") + "' doesn't match BIN magic 'fabada'\n"},
-        {"short-magic.bin", "Sprinx: Unexpected end of file "},
-        {"short-header.bin", "Sprinx: Unexpected end of file "},
-        {"truncated-records.bin", "Sprinx: particle count 3 is more than file "},
-        {"negative-particles.bin", "Sprinx: Negative particle count -1 in file "},
-        {"huge-particles.bin", "Sprinx: particle count 2000000000 is more than file "},
+        {"bin/short-magic.bin", "Sprinx: Unexpected end of file "},
+        {"bin/short-header.bin", "Sprinx: Unexpected end of file "},
+        {"bin/truncated-records.bin", "Sprinx: particle count 3 is more than file "},
+        {"bin/negative-particles.bin", "Sprinx: Negative particle count -1 in file "},
+        {"bin/huge-particles.bin", "Sprinx: particle count 2000000000 is more than file "},
     };
-    for (const Case& c : cases) {
-        for (bool headersOnly : {false, true}) {
-            std::string err;
-            Particles p = readCapturing(readBIN, binFixture(c.file), headersOnly, err);
-            EXPECT_FALSE(p) << c.file;
-            EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.file << ": " << err;
-            expectFailureLines(err, c.file);
-        }
-    }
+    expectRefused(readBIN, cases);
     // The hexadecimal magic leaves the error stream's number format as it was.
     EXPECT_EQ(std::cerr.flags() & std::ios::basefield, std::ios::dec);
-}
-
-TEST(BinFormat, EveryTruncationFails)
-{
-    testutil::TempDir dir;
-    const std::string path = dir.file("cut.bin");
-    const std::string bytes = testutil::readFile(binFixture("basic.bin"));
-    for (size_t length = 0; length < bytes.size(); ++length) {
-        testutil::writeFile(path, bytes.substr(0, length));
-        for (bool headersOnly : {false, true}) {
-            std::string err;
-            Particles p = readCapturing(readBIN, path, headersOnly, err);
-            const std::string context = "cut at " + std::to_string(length);
-            EXPECT_FALSE(p) << context;
-            expectFailureLines(err, context);
-        }
-    }
-}
-
-TEST(BinFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fillBasic(*particles);
-    for (bool compressed : {false, true}) {
-        std::string err;
-        testing::internal::CaptureStdout();
-        EXPECT_FALSE(writeCapturing(writeBIN, "/nonexistent-dir/x.bin", *particles, compressed, err));
-        EXPECT_EQ(err, "Sprinx Unable to open file /nonexistent-dir/x.bin\n");
-        EXPECT_FALSE(writeCapturing(writeBIN, "/dev/full", *particles, compressed, err)) << compressed;
-        testing::internal::GetCapturedStdout();
-        EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
-        expectFailureLines(err, "/dev/full");
-    }
 }
 
 } // namespace

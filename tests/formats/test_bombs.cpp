@@ -22,6 +22,7 @@
 
 using namespace Sprinx;
 using namespace mayatest;
+using hostile::mcStart;
 using hostile::putBE32;
 using hostile::putLE32;
 
@@ -68,23 +69,6 @@ std::string pdbData(int bits, int32_t code, int32_t bytesPerParticle, int32_t pa
     return out + std::string(static_cast<size_t>(bits / 8), '\0');
 }
 
-std::string mcStart(uint32_t groupSize)
-{
-    std::string out = "FOR4";
-    putBE32(out, 40);
-    out += "CACHVRSN";
-    putBE32(out, 4);
-    out += std::string("0.1\0", 4) + "STIM";
-    putBE32(out, 4);
-    putBE32(out, 250);
-    out += "ETIM";
-    putBE32(out, 4);
-    putBE32(out, 250);
-    out += "FOR4";
-    putBE32(out, groupSize);
-    return out + "MYCH";
-}
-
 std::string bgeoHeader(int32_t points, int32_t attributes)
 {
     std::string out = "BgeoV";
@@ -102,9 +86,9 @@ std::string writtenAndPatched(const std::string& ext, int attributes, size_t at,
     testutil::TempDir dir;
     const std::string path = dir.file("written." + ext);
     std::string err;
-    testing::internal::CaptureStdout(); // the bin writer counts its particles there
+    testutil::captureOutput(); // the bin writer counts its particles there
     EXPECT_TRUE(writeCapturing(writers().at(ext), path, *particles, false, err)) << ext << ": " << err;
-    testing::internal::GetCapturedStdout();
+    testutil::capturedOutput();
     std::string bytes = testutil::readFile(path);
     bytes.replace(at, patch.size(), patch);
     return bytes;
@@ -244,9 +228,9 @@ TEST(HostileFiles, EveryReaderRefusesEachWithOneMessage)
         }
         for (bool headersOnly : {false, true}) {
             const std::string context = bomb.name + "." + bomb.ext + (headersOnly ? " headers only" : "");
-            testing::internal::CaptureStderr();
+            testutil::captureMessages();
             ParticlesDataMutable* particles = headersOnly ? readHeaders(path.c_str()) : read(path.c_str());
-            const std::string err = testing::internal::GetCapturedStderr();
+            const std::string err = testutil::capturedMessages();
             EXPECT_EQ(particles, nullptr) << context;
             if (particles) particles->release();
             EXPECT_NE(err.find("Sprinx: "), std::string::npos) << context << ": " << err;

@@ -1,6 +1,7 @@
 // The shared byte reader: counts and lengths are checked against what the file can hold, and the
 // end of compressed data is checked when a read finishes.
 #include "ByteIO.h"
+#include "Capture.h"
 #include "Hostile.h"
 #include "TestUtil.h"
 #include "TextIO.h"
@@ -46,11 +47,11 @@ TEST_F(ByteReaderTest, ValuesInBothByteOrders)
     EXPECT_EQ(be, -2);
     EXPECT_EQ(le, 0x04030201u);
     EXPECT_EQ(d, 1.0);
-    testing::internal::CaptureStderr();
+    testutil::captureMessages();
     EXPECT_FALSE(reader.readBE(be));
     EXPECT_FALSE(reader.readBE(be));
     EXPECT_FALSE(reader.ok());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sprinx: Unexpected end of file " + path + "\n");
+    EXPECT_EQ(testutil::capturedMessages(), "Sprinx: Unexpected end of file " + path + "\n");
 }
 
 TEST_F(ByteReaderTest, CountsAreCheckedAgainstTheBytesLeft)
@@ -62,9 +63,9 @@ TEST_F(ByteReaderTest, CountsAreCheckedAgainstTheBytesLeft)
     EXPECT_TRUE(reader.fits(100, 1, "name length"));
     // Records of no bytes: at most one per byte of the file.
     EXPECT_TRUE(reader.fits(100, 0, "attribute count"));
-    testing::internal::CaptureStderr();
+    testutil::captureMessages();
     EXPECT_FALSE(reader.fits(13, 8, "particle count"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(testutil::capturedMessages(),
               "Sprinx: particle count 13 is more than file " + path + " can hold\n");
     EXPECT_FALSE(reader.ok());
 
@@ -73,9 +74,9 @@ TEST_F(ByteReaderTest, CountsAreCheckedAgainstTheBytesLeft)
     char bytes[40];
     ASSERT_TRUE(zeroWidth.read(bytes, 40));
     EXPECT_TRUE(zeroWidth.fits(100, 0, "particle count")); // the bytes read count too
-    testing::internal::CaptureStderr();
+    testutil::captureMessages();
     EXPECT_FALSE(zeroWidth.fits(101, 0, "particle count"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(testutil::capturedMessages(),
               "Sprinx: particle count 101 is more than file " + path + " can hold\n");
 }
 
@@ -94,9 +95,9 @@ TEST_F(ByteReaderTest, HugeAndNegativeCountsFailWithoutOverflow)
     for (const auto& c : cases) {
         auto in = open(std::string(64, 'x'));
         Sprinx::ByteReader reader(*in, path.c_str());
-        testing::internal::CaptureStderr();
+        testutil::captureMessages();
         EXPECT_FALSE(reader.fits(c.count, c.record, "name length"));
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = testutil::capturedMessages();
         EXPECT_EQ(err.rfind(std::string("Sprinx: ") + c.message, 0), 0u) << err;
     }
 }
@@ -111,21 +112,21 @@ TEST_F(ByteReaderTest, StringsAndSkips)
     ASSERT_TRUE(reader.skip(3));
     ASSERT_TRUE(reader.readString(text, 2, "name length"));
     EXPECT_EQ(text, "gh");
-    testing::internal::CaptureStderr();
+    testutil::captureMessages();
     EXPECT_FALSE(reader.skip(3));
-    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(testutil::capturedMessages(), "");
 
     auto endless = open("no terminator here");
     Sprinx::ByteReader unterminated(*endless, path.c_str());
-    testing::internal::CaptureStderr();
+    testutil::captureMessages();
     EXPECT_FALSE(unterminated.readZString(text));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sprinx: Unexpected end of file " + path + "\n");
+    EXPECT_EQ(testutil::capturedMessages(), "Sprinx: Unexpected end of file " + path + "\n");
 
     auto longer = open(std::string(50, 'a') + std::string(1, '\0'));
     Sprinx::ByteReader bounded(*longer, path.c_str());
-    testing::internal::CaptureStderr();
+    testutil::captureMessages();
     EXPECT_FALSE(bounded.readZString(text, 10));
-    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(testutil::capturedMessages(), "");
 }
 
 TEST_F(ByteReaderTest, WordBlocksContiguousAndStrided)
@@ -195,9 +196,9 @@ TEST_F(ByteReaderTest, WriterBuffersAndReportsFailure)
         writer.write(big.data(), big.size());
         writer.flush();
     }
-    testing::internal::CaptureStderr();
+    testutil::captureMessages();
     EXPECT_FALSE(Sprinx::finishOutput(full, "/dev/full"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sprinx: Error writing file /dev/full\n");
+    EXPECT_EQ(testutil::capturedMessages(), "Sprinx: Error writing file /dev/full\n");
 }
 
 } // namespace
@@ -220,9 +221,9 @@ TEST_F(ByteReaderTest, FinishingChecksTheEndOfCompressedData)
             Sprinx::ByteReader reader(*in, path.c_str());
             char start[10];
             ASSERT_TRUE(reader.read(start, sizeof start)) << c.file;
-            testing::internal::CaptureStderr();
+            testutil::captureMessages();
             EXPECT_EQ(reader.finish(), !c.damaged) << c.file;
-            const std::string err = testing::internal::GetCapturedStderr();
+            const std::string err = testutil::capturedMessages();
             EXPECT_EQ(err.empty(), !c.damaged) << c.file;
             EXPECT_NE(err.find(done), std::string::npos) << c.file << ": " << err;
         }
@@ -230,11 +231,11 @@ TEST_F(ByteReaderTest, FinishingChecksTheEndOfCompressedData)
             // These files fit in the text reader's first block: the error comes with it.
             std::unique_ptr<std::istream> in = Sprinx::openInput(path.c_str());
             Sprinx::TextReader reader(*in, path.c_str());
-            testing::internal::CaptureStderr();
+            testutil::captureMessages();
             std::string_view word;
             const bool first = reader.word(word);
             const bool finished = first && reader.finish();
-            const std::string err = testing::internal::GetCapturedStderr();
+            const std::string err = testutil::capturedMessages();
             EXPECT_EQ(first, !c.damaged) << c.file;
             EXPECT_EQ(finished, !c.damaged) << c.file;
             EXPECT_NE(err.find(done), std::string::npos) << c.file << ": " << err;
@@ -246,11 +247,11 @@ TEST_F(ByteReaderTest, FinishingChecksTheEndOfCompressedData)
     for (const hostile::Damaged& damaged : hostile::damagedEnds(hostile::gzipped(text))) {
         auto in = open(damaged.bytes);
         Sprinx::TextReader reader(*in, path.c_str());
-        testing::internal::CaptureStderr();
+        testutil::captureMessages();
         std::string_view word;
         EXPECT_TRUE(reader.word(word)) << damaged.how;
         EXPECT_FALSE(reader.finish()) << damaged.how;
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = testutil::capturedMessages();
         EXPECT_NE(err.find("Sprinx: Error reading file " + path + "\n"), std::string::npos) << damaged.how;
     }
 }

@@ -1,15 +1,14 @@
 // Compressed files that end badly: every reader of compressed input fails a full read of them,
 // small golden fixtures and large files alike, however far from the end its records stop.
-#include "HoudiniTestUtil.h"
+#include "FormatTable.h"
 #include "Hostile.h"
 #include "MayaFormatsTestUtil.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 using namespace Sprinx;
 using namespace mayatest;
-using houdinitest::withoutIndexNotes;
 using testutil::fixture;
 
 namespace {
@@ -70,22 +69,10 @@ std::string mcFile(int n)
     std::string positions;
     uint32_t seed = 3;
     for (int i = 0; i < 3 * n; ++i) putBE32(positions, nextRandom(seed) | 0x3f000000u);
-    std::string header = "CACHVRSN";
-    putBE32(header, 4);
-    header += std::string("0.1\0", 4) + "STIM";
-    putBE32(header, 4);
-    putBE32(header, 250);
-    header += "ETIM";
-    putBE32(header, 4);
-    putBE32(header, 250);
-    const std::string body = "MYCH" + channel("pShape_count", "DBLA", 1, doubleBlock(1, n)) +
-                             channel("pShape_position", "FVCA", n, positions) +
-                             channel("pShape_id", "DBLA", n, doubleBlock(n, 1.0));
-    std::string out = "FOR4";
-    putBE32(out, 40);
-    out += header + "FOR4";
-    putBE32(out, static_cast<uint32_t>(body.size()));
-    return out + body;
+    const std::string channels = channel("pShape_count", "DBLA", 1, doubleBlock(1, n)) +
+                                 channel("pShape_position", "FVCA", n, positions) +
+                                 channel("pShape_id", "DBLA", n, doubleBlock(n, 1.0));
+    return hostile::mcStart(static_cast<uint32_t>(channels.size() + 4)) + channels;
 }
 
 std::string pointLines(bool countLine, int n)
@@ -97,41 +84,29 @@ std::string pointLines(bool countLine, int n)
     return text;
 }
 
-struct Format
+// The plain bytes of a large file of the format: far more data than one block.
+std::string largePlain(const std::string& ext, int& count)
 {
-    const char* ext;
-    const char* fixture;                      // a golden gzip-compressed fixture
-    std::function<std::string()> largePlain; // the plain bytes of a large file
-    int count = 20000;                        // its particles: far more data than one block
-};
+    count = ext == "mc" ? 100000 : 20000; // mc: blocks of more than a mebibyte
+    if (ext == "mc") return mcFile(count);
+    if (ext == "pts" || ext == "xyz") return pointLines(ext == "pts", count);
+    return written(ext == "pdb" ? "pdb64" : ext, count); // "pdb" reads either layout
+}
 
 } // namespace
 
 TEST(DamagedCompressedFiles, EveryFullReadFailsWithOneMessage)
 {
-    const int large = 20000;
-    const int manyMc = 100000; // blocks of more than a mebibyte
-    const Format formats[] = {
-        {"pdc", "pdc/basic.pdc.gz", [] { return written("pdc", large); }},
-        {"pda", "pda/basic.pda.gz", [] { return written("pda", large); }},
-        {"mc", "mc/basic.mc.gz", [] { return mcFile(manyMc); }, manyMc},
-        {"bgeo", "bgeo/basic.bgeo.gz", [] { return written("bgeo", large); }},
-        {"geo", "geo/basic.geo.gz", [] { return written("geo", large); }},
-        {"pdb", "pdb/basic32.pdb.gz", [] { return written("pdb64", large); }},
-        {"pdb32", "pdb/basic32.pdb.gz", [] { return written("pdb32", large); }},
-        {"pdb64", "pdb/basic64-gz.pdb", [] { return written("pdb64", large); }},
-        {"ptc", "ptc/basic.ptc.gz", [] { return written("ptc", large); }},
-        {"pcd", "pcd/basic.pcd.gz", [] { return written("pcd", large); }},
-        {"pts", "pts/three.pts.gz", [] { return pointLines(true, large); }},
-        {"xyz", "xyz/six-columns.xyz.gz", [] { return pointLines(false, large); }},
-    };
     testutil::TempDir dir;
-    for (const Format& format : formats) {
+    for (const formattable::Format& format : formattable::formats()) {
+        const auto small = std::find_if(format.golden.begin(), format.golden.end(), formattable::isCompressedName);
+        if (small == format.golden.end()) continue; // no gzip layer
         const ReaderFunction reader = readers().at(format.ext);
         const std::string path = dir.file(std::string("damaged.") + format.ext);
+        int count = 0;
         const std::pair<const char*, std::string> files[] = {
-            {"small", testutil::readFile(fixture(format.fixture))},
-            {"large", hostile::gzipped(format.largePlain())},
+            {"small", testutil::readFile(fixture(*small))},
+            {"large", hostile::gzipped(largePlain(format.ext, count))},
         };
         for (const auto& file : files) {
             const std::string context = std::string(format.ext) + " " + file.first;
@@ -142,7 +117,7 @@ TEST(DamagedCompressedFiles, EveryFullReadFailsWithOneMessage)
             ASSERT_TRUE(intact) << context << ": " << err;
             EXPECT_EQ(err, "") << context;
             if (file.first == std::string("large")) {
-                EXPECT_EQ(intact->numParticles(), format.count) << context;
+                EXPECT_EQ(intact->numParticles(), count) << context;
             }
 
             for (const hostile::Damaged& damaged : hostile::damagedEnds(file.second)) {

@@ -1,4 +1,5 @@
 // Choosing a reader or writer from a file name.
+#include "Capture.h"
 #include "Readers.h"
 #include "Sprinx.h"
 #include "TestUtil.h"
@@ -37,9 +38,9 @@ TEST(Dispatch, ExtensionRules)
     for (const ExtensionCase& c : cases) {
         std::string extension = "unset";
         bool gz = !c.gz;
-        testing::internal::CaptureStderr();
+        testutil::captureMessages();
         const bool found = Sprinx::extensionIgnoringGz(c.name, extension, gz);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = testutil::capturedMessages();
         EXPECT_EQ(found, c.found) << c.name;
         EXPECT_EQ(gz, c.gz) << c.name;
         if (c.found) {
@@ -57,23 +58,23 @@ TEST(Dispatch, UnknownExtensionsAreRefusedWithTheirName)
     const std::string cases[][2] = {
         {"cache.tar.gz", "tar"}, {"FRAME.PDC", "PDC"}, {"frame.pdc.GZ", "GZ"}, {"frame.", ""}, {"frame.rib", "rib"}};
     for (const auto& c : cases) {
-        testing::internal::CaptureStderr();
+        testutil::captureMessages();
         EXPECT_EQ(Sprinx::read(dir.file(c[0]).c_str()), nullptr) << c[0];
         EXPECT_EQ(Sprinx::readHeaders(dir.file(c[0]).c_str()), nullptr) << c[0];
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = testutil::capturedMessages();
         const std::string line = "Sprinx: No reader defined for extension " + c[1] + "\n";
         EXPECT_EQ(err, line + line) << c[0];
     }
-    testing::internal::CaptureStderr();
+    testutil::captureMessages();
     EXPECT_EQ(Sprinx::read("frame.gz"), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sprinx: No extension detected in filename\n");
+    EXPECT_EQ(testutil::capturedMessages(), "Sprinx: No extension detected in filename\n");
 
     Sprinx::ParticlesDataMutable* particles = Sprinx::create();
     for (const char* ext : {"mc", "pts", "xyz", "PDC"}) {
         const std::string name = dir.file(std::string("frame.") + ext);
-        testing::internal::CaptureStderr();
+        testutil::captureMessages();
         Sprinx::write(name.c_str(), *particles);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("Sprinx: No writer defined for extension ") + ext + "\n");
+        EXPECT_EQ(testutil::capturedMessages(), std::string("Sprinx: No writer defined for extension ") + ext + "\n");
         EXPECT_EQ(testutil::readFile(name), "");
     }
     particles->release();

@@ -9,96 +9,10 @@ using testutil::fixture;
 
 namespace {
 
-const char stateNote[] = "Sprinx: attr 'state' of type index (string) found, treating as integer\n";
-
-Particles readExpecting(const std::string& path, const std::string& expectedErr, bool headersOnly = false)
+TEST(GeoFormat, HeadersOnlyOfARepeatedStringSaysNoMoreThanItsNote)
 {
-    std::string err;
-    Particles particles = readCapturing(readGEO, path, headersOnly, err);
-    EXPECT_EQ(err, expectedErr) << path;
-    return particles;
-}
-
-TEST(GeoFormat, GoldenFilesReadToTheirValues)
-{
-    for (const char* name : {"geo/basic.geo", "geo/basic.geo.gz"}) {
-        Particles particles = readExpecting(fixture(name), stateNote);
-        ASSERT_TRUE(particles) << name;
-        expectHoudini(*particles, false, name);
-    }
-}
-
-TEST(GeoFormat, WriterOutputIsTheGoldenFileWhateverTheLocale)
-{
-    testutil::TempDir dir;
-    const std::string golden = testutil::readFile(fixture("geo/basic.geo"));
-    CommaLocale commas;
-    for (bool interleaved : {false, true}) {
-        Particles particles(interleaved ? createInterleave() : create());
-        fillHoudini(*particles);
-        const std::string plain = dir.file("plain.geo");
-        const std::string packed = dir.file("packed.geo"); // compressed under a plain name
-        std::string err;
-        ASSERT_TRUE(writeCapturing(writeGEO, plain, *particles, false, err));
-        EXPECT_EQ(err, "");
-        ASSERT_TRUE(writeGEO(packed.c_str(), *particles, true));
-        EXPECT_EQ(testutil::readFile(plain), golden) << "interleaved " << interleaved;
-        EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
-        EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("geo/basic.geo") + "'"), 0);
-        Particles back = readExpecting(plain, stateNote);
-        ASSERT_TRUE(back);
-        expectHoudini(*back, false, "read under commas");
-    }
-}
-
-TEST(GeoFormat, RoundTripThroughDispatchPutsPositionFirst)
-{
-    testutil::TempDir dir;
-    Particles particles(create());
-    fillPositionSecond(*particles);
-    for (const char* name : {"frame.0001.geo", "frame.0001.geo.gz"}) {
-        const std::string path = dir.file(name);
-        write(path.c_str(), *particles);
-        testing::internal::CaptureStderr();
-        Particles back(read(path.c_str()));
-        Particles headers(readHeaders(path.c_str()));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(stateNote) + stateNote);
-        ASSERT_TRUE(back) << name;
-        expectAttribute(*back, 0, "position", VECTOR, 3);
-        expectAttribute(*back, 1, "velocity", VECTOR, 3);
-        expectAttribute(*back, 4, "state", INDEXEDSTR, 1);
-        ParticleAttribute state;
-        back->attributeInfo("state", state);
-        EXPECT_EQ(back->indexedStrs(state), basicStates);
-        for (int p = 0; p < 4; ++p) {
-            for (int c = 0; c < 3; ++c)
-                expectFloat(componentFloat(*back, "position", p, c), basicPosition[p][c], false, name);
-            EXPECT_EQ(componentBits(*back, "id", p, 0), bitsOf(basicId[p]));
-            EXPECT_EQ(componentBits(*back, "state", p, 0), bitsOf(basicState[p]));
-        }
-        ASSERT_TRUE(headers) << name;
-        EXPECT_EQ(headers->numParticles(), 4);
-        EXPECT_EQ(headers->numAttributes(), 5);
-    }
-    EXPECT_EQ(testutil::run("gzip -t '" + dir.file("frame.0001.geo.gz") + "'"), 0);
-}
-
-TEST(GeoFormat, HeadersOnlyHoldsEveryAttributeAndNoValues)
-{
-    for (const char* name : {"geo/basic.geo", "geo/basic.geo.gz"}) {
-        Particles p = readExpecting(fixture(name), stateNote, true);
-        ASSERT_TRUE(p) << name;
-        EXPECT_EQ(p->numParticles(), 4);
-        ASSERT_EQ(p->numAttributes(), 5);
-        expectAttribute(*p, 2, "id", INT, 1);
-        expectAttribute(*p, 4, "state", INDEXEDSTR, 1);
-        ParticleAttribute radius;
-        ASSERT_TRUE(p->attributeInfo("radius", radius));
-        EXPECT_EQ(p->dataInternal(radius, 0), nullptr);
-    }
-    // No message for the repeated string without values.
-    Particles p = readExpecting(fixture("geo/duplicate-string.geo"),
-                                "Sprinx: attr 'tag' of type index (string) found, treating as integer\n", true);
+    Particles p = readQuietly(readGEO, fixture("geo/duplicate-string.geo"), true,
+                              "Sprinx: attr 'tag' of type index (string) found, treating as integer\n");
     ASSERT_TRUE(p);
 }
 
@@ -106,7 +20,7 @@ TEST(GeoFormat, EdgeFiles)
 {
     {
         // No point attributes: no "PointAttrib" line and no parentheses, and the points still read.
-        Particles p = readExpecting(fixture("geo/position-only.geo"), "");
+        Particles p = readQuietly(readGEO, fixture("geo/position-only.geo"), false, "");
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 4);
         ASSERT_EQ(p->numAttributes(), 1);
@@ -114,7 +28,7 @@ TEST(GeoFormat, EdgeFiles)
         EXPECT_EQ(componentFloat(*p, "position", 3, 0), -7.0f);
     }
     {
-        Particles p = readExpecting(fixture("geo/free-layout.geo"),
+        Particles p = readQuietly(readGEO, fixture("geo/free-layout.geo"), false,
                                     "Sprinx: attr 'label' of type index (string) found, treating as integer\n");
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
@@ -133,8 +47,8 @@ TEST(GeoFormat, EdgeFiles)
         EXPECT_EQ(componentBits(*p, "n", 1, 0), 7u);
     }
     {
-        Particles p = readExpecting(
-            fixture("geo/duplicate-string.geo"),
+        Particles p = readQuietly(
+            readGEO, fixture("geo/duplicate-string.geo"), false,
             "Sprinx: attr 'tag' of type index (string) found, treating as integer\n"
             "Sprinx: error on read, expected registeerIndexStr to return index 2 but got 0 for string a\n");
         ASSERT_TRUE(p);
@@ -143,7 +57,7 @@ TEST(GeoFormat, EdgeFiles)
         EXPECT_EQ(p->indexedStrs(tag), (std::vector<std::string>{"a", "b"}));
     }
     {
-        Particles p = readExpecting(fixture("geo/own-position.geo"),
+        Particles p = readQuietly(readGEO, fixture("geo/own-position.geo"), false,
                                     "Sprinx: addAttribute failed because attr 'position' already exists\n");
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 2);
@@ -151,7 +65,7 @@ TEST(GeoFormat, EdgeFiles)
         EXPECT_EQ(componentFloat(*p, "mass", 0, 0), 5.0f);
     }
     {
-        Particles p = readExpecting(fixture("geo/no-keywords.geo"), "");
+        Particles p = readQuietly(readGEO, fixture("geo/no-keywords.geo"), false, "");
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 0);
         ASSERT_EQ(p->numAttributes(), 1);
@@ -159,7 +73,7 @@ TEST(GeoFormat, EdgeFiles)
     }
     {
         // An unterminated quoted string ends with the input.
-        Particles p = readExpecting(fixture("geo/unterminated-string.geo"),
+        Particles p = readQuietly(readGEO, fixture("geo/unterminated-string.geo"), false,
                                     "Sprinx: attr 'tag' of type index (string) found, treating as integer\n");
         ASSERT_TRUE(p);
         ParticleAttribute tag;
@@ -215,17 +129,7 @@ TEST(GeoFormat, WriterWithoutPositionKeepsCountAndDefinitionLines)
 TEST(GeoFormat, WriterFillsWhatAttributesLackAndSkipsWhatItCannotHold)
 {
     Particles particles(create());
-    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 2);
-    particles->addAttribute("nothing", NONE, 2);
-    particles->addAttribute("two words", FLOAT, 1);
-    particles->addAttribute("pair", INDEXEDSTR, 2);
-    const ParticleAttribute mass = particles->addAttribute("mass", FLOAT, 1);
-    particles->addParticles(2);
-    for (int p = 0; p < 2; ++p) {
-        particles->mutableValuesOf<float>(position, p)[0] = 1.0f + p;
-        particles->mutableValuesOf<float>(position, p)[1] = 2.0f;
-        *particles->mutableValuesOf<float>(mass, p) = 4.0f + p;
-    }
+    fillShortPositionAndMass(*particles, {{"two words", FLOAT, 1}, {"pair", INDEXEDSTR, 2}});
     testutil::TempDir dir;
     const std::string path = dir.file("odd.geo");
     std::string err;
@@ -236,7 +140,7 @@ TEST(GeoFormat, WriterFillsWhatAttributesLackAndSkipsWhatItCannotHold)
     EXPECT_NE(text.find("NPointAttrib 2 "), std::string::npos);
     const std::string lines = "\nnothing 2 int 0 0\nmass 1 float 0\n1 2 0 1 (0 0\t4)\n2 2 0 1 (0 0\t5)\n";
     EXPECT_NE(text.find(lines), std::string::npos) << text;
-    Particles back = readExpecting(path, "");
+    Particles back = readQuietly(readGEO, path, false, "");
     ASSERT_TRUE(back);
     ASSERT_EQ(back->numAttributes(), 3);
     expectAttribute(*back, 1, "nothing", INT, 2);
@@ -246,20 +150,20 @@ TEST(GeoFormat, WriterFillsWhatAttributesLackAndSkipsWhatItCannotHold)
 
 TEST(GeoFormat, HostileFilesFailWithOneMessage)
 {
-    const HostileCase cases[] = {
-        {"missing-group.geo", "Sprinx: Expected '(' in point 1 of file ", true},
-        {"unknown-type.geo", "Sprinx: unknown attribute string type... aborting"},
-        {"negative-points.geo", "Sprinx: Negative point count -1 in file "},
-        {"huge-points.geo", "Sprinx: point count 2000000000 is more than file ", true},
-        {"huge-attributes.geo", "Sprinx: point attribute count 2000000000 is more than file "},
-        {"negative-size.geo", "Sprinx: Negative attribute size -4 in file "},
-        {"huge-string-count.geo", "Sprinx: string count 2000000000 is more than file "},
-        {"not-a-number.geo", "Sprinx: Not a number 'zero' in file ", true},
-        {"bad-integer.geo", "Sprinx: Not a number '1.5' in file ", true},
-        {"count-not-a-number.geo", "Sprinx: Not a number 'many' in file "},
-        {"missing.geo", "Sprinx: Can't open particle data file: "},
+    const std::vector<Refused> cases = {
+        {"geo/missing-group.geo", "Sprinx: Expected '(' in point 1 of file ", true},
+        {"geo/unknown-type.geo", "Sprinx: unknown attribute string type... aborting"},
+        {"geo/negative-points.geo", "Sprinx: Negative point count -1 in file "},
+        {"geo/huge-points.geo", "Sprinx: point count 2000000000 is more than file ", true},
+        {"geo/huge-attributes.geo", "Sprinx: point attribute count 2000000000 is more than file "},
+        {"geo/negative-size.geo", "Sprinx: Negative attribute size -4 in file "},
+        {"geo/huge-string-count.geo", "Sprinx: string count 2000000000 is more than file "},
+        {"geo/not-a-number.geo", "Sprinx: Not a number 'zero' in file ", true},
+        {"geo/bad-integer.geo", "Sprinx: Not a number '1.5' in file ", true},
+        {"geo/count-not-a-number.geo", "Sprinx: Not a number 'many' in file "},
+        {"geo/missing.geo", "Sprinx: Can't open particle data file: "},
     };
-    expectHostileFailures(readGEO, "geo", cases, sizeof cases / sizeof cases[0]);
+    expectRefused(readGEO, cases);
 }
 
 TEST(GeoFormat, EveryTruncationFailsOrReadsNoPoints)
@@ -289,20 +193,6 @@ TEST(GeoFormat, EveryTruncationFailsOrReadsNoPoints)
                 expectHoudini(*p, false, context);
             }
         }
-    }
-}
-
-TEST(GeoFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fillHoudini(*particles);
-    for (bool compressed : {false, true}) {
-        std::string err;
-        EXPECT_FALSE(writeCapturing(writeGEO, "/nonexistent-dir/x.geo", *particles, compressed, err));
-        EXPECT_EQ(err, "Sprinx: Error writing file /nonexistent-dir/x.geo\n");
-        EXPECT_FALSE(writeCapturing(writeGEO, "/dev/full", *particles, compressed, err)) << compressed;
-        EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
-        expectFailureLines(err, "/dev/full");
     }
 }
 

@@ -1,5 +1,6 @@
 // Gzip input and output streams: files made by other tools, broken files, putback, bounds and
 // write failures.
+#include "Capture.h"
 #include "TestUtil.h"
 #include "ZIP.h"
 
@@ -34,7 +35,7 @@ struct Read
 Read readAll(const std::string& path, size_t chunk = 1 << 20)
 {
     Read result;
-    testing::internal::CaptureStderr();
+    testutil::captureMessages();
     {
         std::unique_ptr<std::istream> in(Gzip_In(path, std::ios::in | std::ios::binary));
         result.opened = bool(*in);
@@ -45,7 +46,7 @@ Read readAll(const std::string& path, size_t chunk = 1 << 20)
         }
         result.bad = in->bad();
     }
-    result.errors = testing::internal::GetCapturedStderr();
+    result.errors = testutil::capturedMessages();
     return result;
 }
 
@@ -176,13 +177,13 @@ TEST(GzipIn, BrokenFilesDeliverWhatDecodesThenFailWithOneMessage)
     };
     for (const auto& c : cases) {
         // A reader taking exactly the bytes that it expects still comes short.
-        testing::internal::CaptureStderr();
+        testutil::captureMessages();
         std::unique_ptr<std::istream> in(Gzip_In(fixture(std::string("gzip/") + c.file), std::ios::in | std::ios::binary));
         std::string exact(text.size(), '\0');
         in->read(&exact[0], std::streamsize(exact.size()));
         EXPECT_TRUE(in->bad()) << c.file;
         EXPECT_LT(size_t(in->gcount()), text.size()) << c.file;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.file;
+        EXPECT_EQ(testutil::capturedMessages(), c.message) << c.file;
 
         for (size_t chunk : {size_t(100), size_t(1) << 20}) {
             Read r = readAll(fixture(std::string("gzip/") + c.file), chunk);

@@ -1,3 +1,4 @@
+#include "GoldenSets.h"
 #include "MayaFormatsTestUtil.h"
 
 #include <climits>
@@ -8,14 +9,6 @@ using testutil::fixture;
 
 namespace {
 
-Particles readQuietly(const std::string& path, bool headersOnly = false)
-{
-    std::string err;
-    Particles particles = readCapturing(readMC, path, headersOnly, err);
-    EXPECT_EQ(err, "") << path;
-    return particles;
-}
-
 int32_t intAt(const ParticlesData& particles, const char* name, ParticleIndex index)
 {
     const uint32_t bits = componentBits(particles, name, index, 0);
@@ -24,50 +17,24 @@ int32_t intAt(const ParticlesData& particles, const char* name, ParticleIndex in
     return value;
 }
 
-TEST(McFormat, ChannelsBecomeAttributesPlainAndCompressed)
+// basic.mc plain and compressed, with and without values: test_conformance.cpp.
+TEST(McFormat, ReadsThroughDispatch)
 {
-    const float positions[3][3] = {{1, 2, 3}, {-0.5f, 0.25f, 1e+10f}, {7, 8, 9.5f}};
-    for (const char* name : {"mc/basic.mc", "mc/basic.mc.gz"}) {
-        SCOPED_TRACE(name);
-        Particles p = readQuietly(fixture(name));
-        ASSERT_TRUE(p);
-        ASSERT_EQ(p->numParticles(), 3);
-        ASSERT_EQ(p->numAttributes(), 3); // the one-value "count" channel makes none
-        expectAttribute(*p, 0, "position", VECTOR, 3);
-        expectAttribute(*p, 1, "id", INT, 1);
-        expectAttribute(*p, 2, "lifespanPP", FLOAT, 1);
-        for (int i = 0; i < 3; ++i)
-            for (int c = 0; c < 3; ++c) EXPECT_EQ(componentFloat(*p, "position", i, c), positions[i][c]);
-        EXPECT_EQ(intAt(*p, "id", 0), 12); // truncated toward zero
-        EXPECT_EQ(intAt(*p, "id", 1), -3);
-        EXPECT_EQ(intAt(*p, "id", 2), 5);
-        EXPECT_EQ(componentFloat(*p, "lifespanPP", 1, 0), 0.1f);
-        EXPECT_EQ(componentFloat(*p, "lifespanPP", 2, 0), 48.0f);
-
-        Particles headers = readQuietly(fixture(name), true);
-        ASSERT_TRUE(headers);
-        EXPECT_EQ(headers->numParticles(), 3);
-        ASSERT_EQ(headers->numAttributes(), 3);
-        expectAttribute(*headers, 1, "id", INT, 1);
-        ParticleAttribute id;
-        ASSERT_TRUE(headers->attributeInfo("id", id));
-        EXPECT_EQ(headers->dataInternal(id, 0), nullptr);
-    }
     Particles through(read(fixture("mc/basic.mc").c_str()));
     ASSERT_TRUE(through);
-    EXPECT_EQ(through->numParticles(), 3);
+    expectMcBasic(*through, "mc/basic.mc through dispatch");
 }
 
 TEST(McFormat, EdgeFiles)
 {
     {
-        Particles p = readQuietly(fixture("mc/one-particle.mc"));
+        Particles p = readQuietly(readMC, fixture("mc/one-particle.mc"));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 1);
         EXPECT_EQ(p->numAttributes(), 0);
     }
     {
-        Particles p = readQuietly(fixture("mc/no-id.mc"));
+        Particles p = readQuietly(readMC, fixture("mc/no-id.mc"));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 0);
         ASSERT_EQ(p->numAttributes(), 2);
@@ -84,20 +51,20 @@ TEST(McFormat, EdgeFiles)
     }
     {
         // Only the first channel group counts.
-        Particles p = readQuietly(fixture("mc/two-groups.mc"));
+        Particles p = readQuietly(readMC, fixture("mc/two-groups.mc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         EXPECT_EQ(intAt(*p, "id", 1), 2);
     }
     {
-        Particles p = readQuietly(fixture("mc/no-underscore.mc"));
+        Particles p = readQuietly(readMC, fixture("mc/no-underscore.mc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 2);
         expectAttribute(*p, 0, "id", INT, 1);
         expectAttribute(*p, 1, "b_c", FLOAT, 1);
     }
     {
-        Particles p = readQuietly(fixture("mc/extreme-ids.mc"));
+        Particles p = readQuietly(readMC, fixture("mc/extreme-ids.mc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 4);
         EXPECT_EQ(intAt(*p, "id", 0), 0); // NaN
@@ -109,58 +76,19 @@ TEST(McFormat, EdgeFiles)
 
 TEST(McFormat, HostileFilesFailWithOneMessage)
 {
-    struct Case
-    {
-        const char* file;
-        const char* message;
+    const std::vector<Refused> cases = {
+        {"mc/bad-magic.mc", "Sprinx: Magic number '1179603512' of '"},
+        {"mc/truncated-channel.mc", "Sprinx: channel group size "},
+        {"mc/truncated-header.mc", "Sprinx: Unexpected end of file "},
+        {"mc/block-past-group.mc", "Sprinx: Channel runs past the end of its group in file "},
+        {"mc/name-length-huge.mc", "Sprinx: Channel runs past the end of its group in file "},
+        {"mc/group-size-huge.mc", "Sprinx: channel group size 4294967276 is more than file "},
+        {"mc/short-block.mc", "Sprinx: Channel 'position' holds 2 values for 3 particles in file ",
+         true},
+        {"mc/id-count-past-int.mc", "Sprinx: particle count 3000000000 is more than file "},
+        {"mc/missing.mc", "Sprinx: Unable to open file "},
     };
-    const Case cases[] = {
-        {"bad-magic.mc", "Sprinx: Magic number '1179603512' of '"},
-        {"truncated-channel.mc", "Sprinx: channel group size "},
-        {"truncated-header.mc", "Sprinx: Unexpected end of file "},
-        {"block-past-group.mc", "Sprinx: Channel runs past the end of its group in file "},
-        {"name-length-huge.mc", "Sprinx: Channel runs past the end of its group in file "},
-        {"group-size-huge.mc", "Sprinx: channel group size 4294967276 is more than file "},
-        {"short-block.mc", "Sprinx: Channel 'position' holds 2 values for 3 particles in file "},
-        {"id-count-past-int.mc", "Sprinx: particle count 3000000000 is more than file "},
-        {"missing.mc", "Sprinx: Unable to open file "},
-    };
-    for (const Case& c : cases) {
-        for (bool headersOnly : {false, true}) {
-            if (headersOnly && std::string(c.file) == "short-block.mc") continue; // no values, nothing short
-            std::string err;
-            Particles p = readCapturing(readMC, fixture(std::string("mc/") + c.file), headersOnly, err);
-            EXPECT_FALSE(p) << c.file;
-            EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.file << ": " << err;
-            expectFailureLines(err, c.file);
-        }
-    }
-}
-
-TEST(McFormat, EveryTruncationFailsPlainAndCompressed)
-{
-    testutil::TempDir dir;
-    const std::string path = dir.file("cut.mc");
-    for (const char* name : {"mc/basic.mc", "mc/basic.mc.gz"}) {
-        const std::string bytes = testutil::readFile(fixture(name));
-        const bool compressed = std::string(name).find(".gz") != std::string::npos;
-        for (size_t length = 0; length < bytes.size(); ++length) {
-            testutil::writeFile(path, bytes.substr(0, length));
-            for (bool headersOnly : {false, true}) {
-                std::string err;
-                Particles p = readCapturing(readMC, path, headersOnly, err);
-                const std::string context = std::string(name) + " cut at " + std::to_string(length);
-                if (compressed && p && headersOnly) {
-                    // Headers only may stop before the cut; a full read checks the data to its end.
-                    EXPECT_GE(length, bytes.size() - 10) << context;
-                    EXPECT_EQ(p->numParticles(), 3) << context;
-                    continue;
-                }
-                EXPECT_FALSE(p) << context;
-                expectFailureLines(err, context);
-            }
-        }
-    }
+    expectRefused(readMC, cases);
 }
 
 TEST(McFormat, CharArrayHelpers)

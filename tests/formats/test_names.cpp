@@ -196,21 +196,21 @@ struct Written
 
 Written writeQuietly(const Writer& writer, const std::string& path, const ParticlesData& particles, bool compressed)
 {
-    testing::internal::CaptureStdout(); // bin reports every particle there
-    testing::internal::CaptureStderr();
+    testutil::captureOutput(); // bin reports every particle there
+    testutil::captureMessages();
     const bool ok = writer.write(path.c_str(), particles, compressed);
-    Written written{ok, testing::internal::GetCapturedStderr()};
-    testing::internal::GetCapturedStdout();
+    Written written{ok, testutil::capturedMessages()};
+    testutil::capturedOutput();
     return written;
 }
 
 Particles readQuietly(const Writer& writer, const std::string& path)
 {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    testutil::captureOutput();
+    testutil::captureMessages();
     Particles particles(writer.read(path.c_str(), false));
-    testing::internal::GetCapturedStderr();
-    testing::internal::GetCapturedStdout();
+    testutil::capturedMessages();
+    testutil::capturedOutput();
     return particles;
 }
 

@@ -1,3 +1,4 @@
+#include "GoldenSets.h"
 #include "MayaFormatsTestUtil.h"
 
 #include <cmath>
@@ -11,119 +12,14 @@ using testutil::fixture;
 
 namespace {
 
-// Runs the reader with both standard streams captured: two of its messages go to the output.
-Particles readPcd(const std::string& path, bool headersOnly, std::string& err, std::string& out)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    Particles particles(readPCD(path.c_str(), headersOnly));
-    err = testing::internal::GetCapturedStderr();
-    out = testing::internal::GetCapturedStdout();
-    return particles;
-}
-
-Particles readQuietly(const std::string& path, bool headersOnly = false)
-{
-    std::string err, out;
-    Particles particles = readPcd(path, headersOnly, err, out);
-    EXPECT_EQ(err, "") << path;
-    EXPECT_EQ(out, "") << path;
-    return particles;
-}
-
-// What a value becomes after "%g" and back.
-float throughText(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    return std::strtof(text, nullptr);
-}
-
-void expectBasic(const ParticlesData& particles, const std::string& context)
-{
-    SCOPED_TRACE(context);
-    ASSERT_EQ(particles.numParticles(), 4);
-    ASSERT_EQ(particles.numAttributes(), 4);
-    expectAttribute(particles, 0, "position", VECTOR, 3);
-    expectAttribute(particles, 1, "velocity", VECTOR, 3);
-    expectAttribute(particles, 2, "id", INT, 1);
-    expectAttribute(particles, 3, "radius", FLOAT, 1);
-    for (int p = 0; p < 4; ++p) {
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(componentFloat(particles, "position", p, c), throughText(basicPosition[p][c])) << p << " " << c;
-            EXPECT_EQ(componentFloat(particles, "velocity", p, c), throughText(basicVelocity[p][c])) << p << " " << c;
-        }
-        EXPECT_EQ(componentBits(particles, "id", p, 0), bitsOf(basicId[p])) << p;
-        EXPECT_EQ(componentFloat(particles, "radius", p, 0), throughText(basicRadius[p])) << p;
-    }
-}
-
-struct CommaDecimal : std::numpunct<char>
-{
-    char do_decimal_point() const override { return ','; }
-};
-
-class CommaLocale
-{
-public:
-    CommaLocale() : saved(std::locale::global(std::locale(std::locale::classic(), new CommaDecimal))) {}
-    ~CommaLocale() { std::locale::global(saved); }
-
-private:
-    std::locale saved;
-};
-
-TEST(PcdFormat, GoldenFilesReadToTheirValues)
-{
-    for (const char* name : {"pcd/basic.pcd", "pcd/basic.pcd.gz"}) {
-        Particles particles = readQuietly(fixture(name));
-        ASSERT_TRUE(particles) << name;
-        expectBasic(*particles, name);
-    }
-}
-
-TEST(PcdFormat, WriterOutputIsTheGoldenFileAndNeverCompressed)
+TEST(PcdFormat, WriterOfAPositionWithoutPointsGivesTheEmptyFile)
 {
     testutil::TempDir dir;
-    const std::string golden = testutil::readFile(fixture("pcd/basic.pcd"));
-    for (bool comma : {false, true}) {
-        std::unique_ptr<CommaLocale> locale(comma ? new CommaLocale : nullptr);
-        for (bool interleaved : {false, true}) {
-            for (bool compressed : {false, true}) {
-                SCOPED_TRACE(std::string(comma ? "comma locale" : "classic") + (interleaved ? ", interleaved" : "") +
-                             (compressed ? ", compression asked" : ""));
-                Particles particles(interleaved ? createInterleave() : create());
-                fillBasic(*particles);
-                const std::string path = dir.file("basic.pcd");
-                ASSERT_TRUE(writePCD(path.c_str(), *particles, compressed));
-                EXPECT_EQ(testutil::readFile(path), golden);
-            }
-        }
-    }
     Particles empty(create());
     empty->addAttribute("position", VECTOR, 3);
     const std::string path = dir.file("empty.pcd");
     ASSERT_TRUE(writePCD(path.c_str(), *empty, false));
     EXPECT_EQ(testutil::readFile(path), testutil::readFile(fixture("pcd/empty.pcd")));
-}
-
-TEST(PcdFormat, RoundTripThroughDispatchStaysPlain)
-{
-    testutil::TempDir dir;
-    Particles particles(create());
-    fillBasic(*particles);
-    for (const char* name : {"frame.1.pcd", "frame.1.pcd.gz"}) {
-        const std::string path = dir.file(name);
-        write(path.c_str(), *particles, true);
-        EXPECT_EQ(testutil::readFile(path), testutil::readFile(fixture("pcd/basic.pcd"))) << name;
-        Particles back(read(path.c_str()));
-        ASSERT_TRUE(back) << name;
-        expectBasic(*back, name);
-        Particles headers(readHeaders(path.c_str()));
-        ASSERT_TRUE(headers) << name;
-        EXPECT_EQ(headers->numParticles(), 4);
-        EXPECT_EQ(headers->numAttributes(), 0);
-    }
 }
 
 TEST(PcdFormat, NormalsComeBackAsThreeFloats)
@@ -148,7 +44,7 @@ TEST(PcdFormat, NormalsComeBackAsThreeFloats)
                         "COUNT  1 1 1 1 1 1 1\n"),
               std::string::npos)
         << text;
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readPCD, path);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->numAttributes(), 5);
     expectAttribute(*back, 0, "position", VECTOR, 3);
@@ -168,7 +64,7 @@ TEST(PcdFormat, NormalsComeBackAsThreeFloats)
 TEST(PcdFormat, HeaderVariants)
 {
     {
-        Particles p = readQuietly(fixture("pcd/rgb.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/rgb.pcd"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         ASSERT_EQ(p->numAttributes(), 2);
@@ -179,7 +75,7 @@ TEST(PcdFormat, HeaderVariants)
     }
     {
         // Height and viewpoint are passed over; "U" is a float like every letter but "I".
-        Particles p = readQuietly(fixture("pcd/library-style.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/library-style.pcd"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         expectAttribute(*p, 1, "rgb", FLOAT, 1);
@@ -189,7 +85,7 @@ TEST(PcdFormat, HeaderVariants)
         EXPECT_EQ(componentFloat(*p, "position", 1, 2), 1e10f);
     }
     {
-        Particles p = readQuietly(fixture("pcd/intensity-first.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/intensity-first.pcd"));
         ASSERT_TRUE(p);
         expectAttribute(*p, 0, "intensity", FLOAT, 1);
         expectAttribute(*p, 1, "position", VECTOR, 3);
@@ -197,32 +93,32 @@ TEST(PcdFormat, HeaderVariants)
         EXPECT_EQ(componentFloat(*p, "position", 1, 0), 4.0f);
     }
     {
-        Particles p = readQuietly(fixture("pcd/int-field.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/int-field.pcd"));
         ASSERT_TRUE(p);
         expectAttribute(*p, 1, "label", INT, 1);
         EXPECT_EQ(componentBits(*p, "label", 0, 0), bitsOf(int32_t(-7)));
         EXPECT_EQ(componentBits(*p, "label", 1, 0), bitsOf(int32_t(2147483647)));
     }
     {
-        Particles p = readQuietly(fixture("pcd/vector-field.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/vector-field.pcd"));
         ASSERT_TRUE(p);
         expectAttribute(*p, 1, "normal", VECTOR, 3);
         EXPECT_EQ(componentFloat(*p, "normal", 0, 2), 0.3f);
     }
     {
-        Particles p = readQuietly(fixture("pcd/version-0.1.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/version-0.1.pcd"));
         ASSERT_TRUE(p);
         EXPECT_EQ(componentFloat(*p, "position", 0, 2), 3.0f);
     }
     {
-        Particles p = readQuietly(fixture("pcd/negative-zero.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/negative-zero.pcd"));
         ASSERT_TRUE(p);
         for (int c = 0; c < 3; ++c) EXPECT_EQ(componentBits(*p, "position", 0, c), 0u) << c;
         EXPECT_EQ(componentBits(*p, "r", 0, 0), 0u);
     }
     {
         // Type and count lists shorter than the fields: a is an integer vector, the rest floats.
-        Particles p = readQuietly(fixture("pcd/short-lists.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/short-lists.pcd"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 4);
         expectAttribute(*p, 0, "a", VECTOR, 3);
@@ -232,19 +128,19 @@ TEST(PcdFormat, HeaderVariants)
         EXPECT_EQ(componentFloat(*p, "d", 0, 0), 6.0f);
     }
     {
-        Particles p = readQuietly(fixture("pcd/no-data-word.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/no-data-word.pcd"));
         ASSERT_TRUE(p);
         EXPECT_EQ(componentFloat(*p, "position", 0, 0), 1.0f);
     }
     {
-        Particles p = readQuietly(fixture("pcd/empty.pcd"));
+        Particles p = readQuietly(readPCD, fixture("pcd/empty.pcd"));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 0);
         expectAttribute(*p, 0, "position", VECTOR, 3);
     }
     {
         std::string err, out;
-        Particles p = readPcd(fixture("pcd/duplicate-field.pcd"), false, err, out);
+        Particles p = readCapturing(readPCD, fixture("pcd/duplicate-field.pcd"), false, err, out);
         ASSERT_TRUE(p);
         EXPECT_EQ(err, "Sprinx: addAttribute failed because attr 'a' already exists\n");
         ASSERT_EQ(p->numAttributes(), 3);
@@ -288,7 +184,7 @@ TEST(PcdFormat, ValuesGoToTheFieldAtTheirPlace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::string err, out;
-        Particles p = readPcd(fixture(std::string("pcd/") + c.file), false, err, out);
+        Particles p = readCapturing(readPCD, fixture(std::string("pcd/") + c.file), false, err, out);
         ASSERT_TRUE(p);
         EXPECT_EQ(err, c.err);
         EXPECT_EQ(out, "");
@@ -306,7 +202,7 @@ TEST(PcdFormat, ValuesGoToTheFieldAtTheirPlace)
         }
     }
     // The second point of coordinates-apart.pcd: no value moves from one line to the next.
-    Particles apart = readQuietly(fixture("pcd/coordinates-apart.pcd"));
+    Particles apart = readQuietly(readPCD, fixture("pcd/coordinates-apart.pcd"));
     ASSERT_TRUE(apart);
     EXPECT_EQ(componentFloat(*apart, "intensity", 1, 0), 0.75f);
     EXPECT_EQ(componentFloat(*apart, "position", 1, 0), 4.0f);
@@ -327,12 +223,12 @@ TEST(PcdFormat, OtherDataKindsAreRefusedAtOnce)
     };
     for (const auto& c : cases) {
         std::string err, out;
-        EXPECT_FALSE(readPcd(c.first, false, err, out)) << c.first;
+        EXPECT_FALSE(readCapturing(readPCD, c.first, false, err, out)) << c.first;
         EXPECT_EQ(err,
                   "Sprinx: Unsupported DATA kind '" + c.second + "' in file " + c.first + " (only ascii is read)\n");
         EXPECT_EQ(out, "");
         // The header itself is sound: its count is given.
-        Particles headers = readQuietly(c.first, true);
+        Particles headers = readQuietly(readPCD, c.first, true);
         ASSERT_TRUE(headers) << c.first;
         EXPECT_EQ(headers->numParticles(), 2);
     }
@@ -341,9 +237,9 @@ TEST(PcdFormat, OtherDataKindsAreRefusedAtOnce)
 TEST(PcdFormat, HeadersOnlyGiveTheCountAlone)
 {
     const std::pair<const char*, int> cases[] = {
-        {"basic.pcd", 4}, {"basic.pcd.gz", 4}, {"cut-after-points.pcd", 5}, {"cut-before-points.pcd", 0}};
+        {"cut-after-points.pcd", 5}, {"cut-before-points.pcd", 0}};
     for (const auto& c : cases) {
-        Particles p = readQuietly(fixture(std::string("pcd/") + c.first), true);
+        Particles p = readQuietly(readPCD, fixture(std::string("pcd/") + c.first), true);
         ASSERT_TRUE(p) << c.first;
         EXPECT_EQ(p->numParticles(), c.second) << c.first;
         EXPECT_EQ(p->numAttributes(), 0) << c.first;
@@ -357,7 +253,7 @@ TEST(PcdFormat, NoValueFieldsGiveTheCountAtOnce)
     const std::string path = dir.path() + "/empty-fields.pcd";
     const std::string header = "VERSION .7\nFIELDS\nSIZE\nTYPE\nCOUNT\nWIDTH 1\nPOINTS ";
     testutil::writeFile(path, header + "50\nDATA ascii\n");
-    Particles p = readQuietly(path);
+    Particles p = readQuietly(readPCD, path);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->numParticles(), 50);
     EXPECT_EQ(p->numAttributes(), 0);
@@ -403,7 +299,7 @@ TEST(PcdFormat, BadFiles)
             if (headersOnly && !c.headersOnlyToo) continue;
             const std::string context = std::string(c.file) + (headersOnly ? " (headers)" : "");
             std::string err, out;
-            Particles p = readPcd(fixture(std::string("pcd/") + c.file), headersOnly, err, out);
+            Particles p = readCapturing(readPCD, fixture(std::string("pcd/") + c.file), headersOnly, err, out);
             EXPECT_FALSE(p) << context;
             EXPECT_EQ(out, c.out) << context;
             if (!c.err) {
@@ -416,50 +312,11 @@ TEST(PcdFormat, BadFiles)
     }
 }
 
-TEST(PcdFormat, EveryTruncationBeforeTheLastValueFails)
-{
-    testutil::TempDir dir;
-    const std::string path = dir.file("cut.pcd");
-    const std::string bytes = testutil::readFile(fixture("pcd/basic.pcd"));
-    const size_t lastValue = bytes.rfind(' ', bytes.size() - 3) + 1; // a cut inside it is still a number
-    const size_t dataStart = bytes.find("ascii\n") + 6;
-    for (size_t length = 0; length < lastValue; ++length) {
-        testutil::writeFile(path, bytes.substr(0, length));
-        std::string err, out;
-        Particles p = readPcd(path, false, err, out);
-        const std::string context = "cut at " + std::to_string(length);
-        EXPECT_FALSE(p) << context;
-        if (length > dataStart) {
-            expectFailureLines(err, context);
-        } else if (!err.empty()) {
-            expectFailureLines(err, context);
-        }
-    }
-    const std::string packed = testutil::readFile(fixture("pcd/basic.pcd.gz"));
-    testutil::writeFile(path, packed.substr(0, packed.size() / 2));
-    std::string err, out;
-    EXPECT_FALSE(readPcd(path, false, err, out));
-    expectFailureLines(err, "compressed, cut");
-}
-
 TEST(PcdFormat, WriterSkipsWhatItsHeaderCannotDescribe)
 {
     Particles particles(create());
-    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
-    particles->addAttribute("nothing", NONE, 1);
-    particles->addAttribute("triple", FLOAT, 3);
-    particles->addAttribute("pair", VECTOR, 2);
-    particles->addAttribute("normal", FLOAT, 2);
-    particles->addAttribute("ints", INT, 2);
-    particles->addAttribute("two words", FLOAT, 1);
-    particles->addAttribute("SIZE", FLOAT, 1);
-    const ParticleAttribute label = particles->addAttribute("label", INDEXEDSTR, 1);
-    particles->addParticles(2);
-    for (int p = 0; p < 2; ++p) {
-        float* v = particles->mutableValuesOf<float>(position, p);
-        v[0] = 1.0f + static_cast<float>(p), v[1] = 2, v[2] = 3;
-        *particles->mutableValuesOf<int32_t>(label, p) = particles->registerIndexedStr(label, p ? "b" : "a");
-    }
+    fillPositionAndLabel(*particles, {{"nothing", NONE, 1}, {"triple", FLOAT, 3}, {"pair", VECTOR, 2}, {"normal", FLOAT, 2},
+                                      {"ints", INT, 2}, {"two words", FLOAT, 1}, {"SIZE", FLOAT, 1}});
     testutil::TempDir dir;
     const std::string path = dir.file("odd.pcd");
     std::string err;
@@ -472,19 +329,6 @@ TEST(PcdFormat, WriterSkipsWhatItsHeaderCannotDescribe)
     EXPECT_EQ(testutil::readFile(path), "# .PCD v.7 - Point Cloud Data file format\nVERSION .7\nFIELDS  x y z label\n"
                                         "SIZE  4 4 4 4\nTYPE  F F F I\nCOUNT  1 1 1 1\nWIDTH 2\nPOINTS 2\n"
                                         "DATA ascii\n1 2 3 0 \n2 2 3 1 \n");
-}
-
-TEST(PcdFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fillBasic(*particles);
-    for (bool compressed : {false, true}) {
-        std::string err;
-        EXPECT_FALSE(writeCapturing(writePCD, "/nonexistent-dir/x.pcd", *particles, compressed, err));
-        EXPECT_EQ(err, "Sprinx Unable to open file /nonexistent-dir/x.pcd\n");
-        EXPECT_FALSE(writeCapturing(writePCD, "/dev/full", *particles, compressed, err));
-        EXPECT_EQ(err, "Sprinx: Error writing file /dev/full\n");
-    }
 }
 
 // The point cloud library's converter reads what the writer makes: same fields, same numbers.
@@ -557,8 +401,8 @@ TEST(PcdFormat, LayoutsAsThePointCloudLibraryWritesThem)
         const std::string ours = fixture(std::string("pcd/") + name);
         const std::string theirs = dir.file("theirs.pcd");
         ASSERT_EQ(testutil::run(tool + " '" + ours + "' '" + theirs + "' 0 >/dev/null 2>&1"), 0);
-        Particles expected = readQuietly(ours);
-        Particles got = readQuietly(theirs);
+        Particles expected = readQuietly(readPCD, ours);
+        Particles got = readQuietly(readPCD, theirs);
         ASSERT_TRUE(expected);
         ASSERT_TRUE(got);
         ASSERT_EQ(got->numParticles(), expected->numParticles());
@@ -577,7 +421,7 @@ TEST(PcdFormat, LayoutsAsThePointCloudLibraryWritesThem)
         for (const auto& binary : binaries) {
             ASSERT_EQ(testutil::run(tool + " '" + ours + "' '" + theirs + "' " + binary.first + " >/dev/null 2>&1"), 0);
             std::string err, out;
-            EXPECT_FALSE(readPcd(theirs, false, err, out));
+            EXPECT_FALSE(readCapturing(readPCD, theirs, false, err, out));
             EXPECT_EQ(err, std::string("Sprinx: Unsupported DATA kind '") + binary.second + "' in file " + theirs +
                                " (only ascii is read)\n");
         }

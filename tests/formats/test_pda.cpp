@@ -15,116 +15,10 @@ using testutil::fixture;
 
 namespace {
 
-Particles readQuietly(const std::string& path, bool headersOnly = false)
-{
-    std::string err;
-    Particles particles = readCapturing(readPDA, path, headersOnly, err);
-    EXPECT_EQ(err, "") << path;
-    return particles;
-}
-
-// What a value becomes after "%g" and back.
-float throughText(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    return std::strtof(text, nullptr);
-}
-
-void expectBasic(const ParticlesData& particles, const std::string& context)
-{
-    SCOPED_TRACE(context);
-    ASSERT_EQ(particles.numParticles(), 4);
-    ASSERT_EQ(particles.numAttributes(), 4);
-    expectAttribute(particles, 0, "position", VECTOR, 3);
-    expectAttribute(particles, 1, "velocity", VECTOR, 3);
-    expectAttribute(particles, 2, "id", FLOAT, 1);
-    expectAttribute(particles, 3, "radius", FLOAT, 1);
-    for (int p = 0; p < 4; ++p) {
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(componentFloat(particles, "position", p, c), throughText(basicPosition[p][c])) << p << " " << c;
-            EXPECT_EQ(componentFloat(particles, "velocity", p, c), throughText(basicVelocity[p][c])) << p << " " << c;
-        }
-        EXPECT_EQ(componentFloat(particles, "id", p, 0), static_cast<float>(basicId[p])) << p;
-        EXPECT_EQ(componentFloat(particles, "radius", p, 0), throughText(basicRadius[p])) << p;
-    }
-}
-
-// A numeric facet that writes decimal commas, as some hosts' locales do.
-struct CommaDecimal : std::numpunct<char>
-{
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
-class CommaLocale
-{
-public:
-    CommaLocale() : saved(std::locale::global(std::locale(std::locale::classic(), new CommaDecimal))) {}
-    ~CommaLocale() { std::locale::global(saved); }
-
-private:
-    std::locale saved;
-};
-
-TEST(PdaFormat, GoldenFilesReadToTheirValues)
-{
-    for (const char* name : {"pda/basic.pda", "pda/basic.pda.gz"}) {
-        Particles particles = readQuietly(fixture(name));
-        ASSERT_TRUE(particles) << name;
-        expectBasic(*particles, name);
-    }
-}
-
-TEST(PdaFormat, WriterOutputIsTheGoldenFileWhateverTheGlobalLocale)
-{
-    testutil::TempDir dir;
-    const std::string golden = testutil::readFile(fixture("pda/basic.pda"));
-    for (bool comma : {false, true}) {
-        std::unique_ptr<CommaLocale> locale(comma ? new CommaLocale : nullptr);
-        if (comma) {
-            std::ostringstream check; // the facet is in force for new streams
-            check << 1.5;
-            ASSERT_EQ(check.str(), "1,5");
-        }
-        for (bool interleaved : {false, true}) {
-            SCOPED_TRACE(std::string(comma ? "comma locale" : "classic") + (interleaved ? ", interleaved" : ""));
-            Particles particles(interleaved ? createInterleave() : create());
-            fillBasic(*particles);
-            const std::string plain = dir.file("plain.pda");
-            const std::string packed = dir.file("packed.pda");
-            ASSERT_TRUE(writePDA(plain.c_str(), *particles, false));
-            ASSERT_TRUE(writePDA(packed.c_str(), *particles, true));
-            EXPECT_EQ(testutil::readFile(plain), golden);
-            EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
-            EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("pda/basic.pda") + "'"), 0);
-            Particles back = readQuietly(packed);
-            ASSERT_TRUE(back);
-            expectBasic(*back, "read back");
-        }
-    }
-}
-
-TEST(PdaFormat, RoundTripThroughDispatchPlainAndCompressed)
-{
-    testutil::TempDir dir;
-    Particles particles(create());
-    fillBasic(*particles);
-    for (const char* name : {"frame.1.pda", "frame.1.pda.gz"}) {
-        const std::string path = dir.file(name);
-        write(path.c_str(), *particles);
-        Particles back(read(path.c_str()));
-        ASSERT_TRUE(back) << name;
-        expectBasic(*back, name);
-    }
-    EXPECT_EQ(testutil::run("gzip -t '" + dir.file("frame.1.pda.gz") + "'"), 0);
-}
-
 TEST(PdaFormat, HeaderVariants)
 {
     {
-        Particles p = readQuietly(fixture("pda/one-line.pda"));
+        Particles p = readQuietly(readPDA, fixture("pda/one-line.pda"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         expectAttribute(*p, 0, "position", VECTOR, 3);
@@ -133,13 +27,13 @@ TEST(PdaFormat, HeaderVariants)
         EXPECT_EQ(componentFloat(*p, "id", 1, 0), 8.0f);
     }
     {
-        Particles p = readQuietly(fixture("pda/no-attributes.pda"));
+        Particles p = readQuietly(readPDA, fixture("pda/no-attributes.pda"));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 3);
         EXPECT_EQ(p->numAttributes(), 0);
     }
     {
-        Particles p = readQuietly(fixture("pda/surplus-types.pda"));
+        Particles p = readQuietly(readPDA, fixture("pda/surplus-types.pda"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 1);
         expectAttribute(*p, 0, "a", FLOAT, 1);
@@ -147,21 +41,21 @@ TEST(PdaFormat, HeaderVariants)
     }
     {
         // "NUMBER_OF_PARTICLES:" ends the typing: b and c get no attribute.
-        Particles p = readQuietly(fixture("pda/missing-types.pda"));
+        Particles p = readQuietly(readPDA, fixture("pda/missing-types.pda"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 1);
         expectAttribute(*p, 0, "a", VECTOR, 3);
         EXPECT_EQ(componentFloat(*p, "a", 0, 2), 3.0f);
     }
     {
-        Particles p = readQuietly(fixture("pda/type-words.pda"));
+        Particles p = readQuietly(readPDA, fixture("pda/type-words.pda"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 3);
         for (int i = 0; i < 3; ++i) expectAttribute(*p, i, std::string(1, "rix"[i]), FLOAT, 1);
         EXPECT_EQ(componentFloat(*p, "x", 0, 0), -3.0f);
     }
     {
-        Particles p = readQuietly(fixture("pda/zero-count.pda"));
+        Particles p = readQuietly(readPDA, fixture("pda/zero-count.pda"));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 0);
         EXPECT_EQ(p->numAttributes(), 1);
@@ -179,90 +73,36 @@ TEST(PdaFormat, HeaderVariants)
     }
 }
 
-TEST(PdaFormat, HeadersOnly)
+// Without "BEGIN DATA" a headers-only read still holds the header; a full read fails (BadFiles).
+TEST(PdaFormat, HeadersOnlyWithoutBeginData)
 {
-    for (const char* name : {"pda/basic.pda", "pda/basic.pda.gz", "pda/no-begin.pda"}) {
-        Particles p = readQuietly(fixture(name), true);
-        ASSERT_TRUE(p) << name;
-        ParticleAttribute first;
-        ASSERT_TRUE(p->attributeInfo(0, first));
-        EXPECT_EQ(p->dataInternal(first, 0), nullptr);
-    }
-    Particles p = readQuietly(fixture("pda/basic.pda"), true);
-    EXPECT_EQ(p->numParticles(), 4);
-    EXPECT_EQ(p->numAttributes(), 4);
-    expectAttribute(*p, 0, "position", VECTOR, 3);
+    Particles p = readQuietly(readPDA, fixture("pda/no-begin.pda"), true);
+    ASSERT_TRUE(p);
+    ParticleAttribute first;
+    ASSERT_TRUE(p->attributeInfo(0, first));
+    EXPECT_EQ(p->dataInternal(first, 0), nullptr);
 }
 
 TEST(PdaFormat, BadFiles)
 {
-    struct Case
-    {
-        const char* file;
-        const char* message; // null: a header that is not one fails without a word
+    const std::vector<Refused> cases = {
+        {"pda/bad-first-word.pda", ""},
+        {"pda/no-begin.pda", "", true},
+        {"pda/truncated-values.pda", "Sprinx: Unexpected end of file ", true},
+        {"pda/not-a-number.pda", "Sprinx: Not a number '1,5' in file ", true},
+        {"pda/negative-count.pda", "Sprinx: Negative particle count -4 in file "},
+        {"pda/huge-count.pda", "Sprinx: particle count 2000000000 is more than file "},
+        {"pda/count-past-int.pda", "Sprinx: particle count 4294967295 is more than file "},
+        {"pda/missing.pda", "Sprinx: Can't open particle data file: "},
     };
-    const Case cases[] = {
-        {"bad-first-word.pda", nullptr},
-        {"no-begin.pda", nullptr},
-        {"truncated-values.pda", "Sprinx: Unexpected end of file "},
-        {"not-a-number.pda", "Sprinx: Not a number '1,5' in file "},
-        {"negative-count.pda", "Sprinx: Negative particle count -4 in file "},
-        {"huge-count.pda", "Sprinx: particle count 2000000000 is more than file "},
-        {"count-past-int.pda", "Sprinx: particle count 4294967295 is more than file "},
-        {"missing.pda", "Sprinx: Can't open particle data file: "},
-    };
-    for (const Case& c : cases) {
-        std::string err;
-        Particles p = readCapturing(readPDA, fixture(std::string("pda/") + c.file), false, err);
-        EXPECT_FALSE(p) << c.file;
-        if (!c.message) {
-            EXPECT_EQ(err, "") << c.file;
-            continue;
-        }
-        EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.file << ": " << err;
-        expectFailureLines(err, c.file);
-    }
-}
-
-TEST(PdaFormat, EveryTruncationBeforeTheLastValueFails)
-{
-    testutil::TempDir dir;
-    const std::string path = dir.file("cut.pda");
-    const std::string bytes = testutil::readFile(fixture("pda/basic.pda"));
-    const size_t lastValue = bytes.rfind(' ', bytes.size() - 3) + 1; // a cut inside it is still a number
-    const size_t dataStart = bytes.find("DATA\n") + 4;
-    for (size_t length = 0; length < lastValue; ++length) {
-        testutil::writeFile(path, bytes.substr(0, length));
-        std::string err;
-        Particles p = readCapturing(readPDA, path, false, err);
-        const std::string context = "cut at " + std::to_string(length);
-        EXPECT_FALSE(p) << context;
-        if (length > dataStart) expectFailureLines(err, context);
-    }
-    // Compressed and cut short inside the values.
-    const std::string packed = testutil::readFile(fixture("pda/basic.pda.gz"));
-    testutil::writeFile(path, packed.substr(0, packed.size() / 2));
-    std::string err;
-    EXPECT_FALSE(readCapturing(readPDA, path, false, err));
-    expectFailureLines(err, "compressed, cut");
+    expectRefused(readPDA, cases);
 }
 
 TEST(PdaFormat, WriterSkipsWhatThePdaFormatCannotHold)
 {
     Particles particles(create());
-    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
-    particles->addAttribute("nothing", NONE, 1);
-    particles->addAttribute("triple", FLOAT, 3);
-    particles->addAttribute("pair", VECTOR, 2);
-    particles->addAttribute("ints", INT, 2);
-    particles->addAttribute("two words", FLOAT, 1);
-    const ParticleAttribute label = particles->addAttribute("label", INDEXEDSTR, 1);
-    particles->addParticles(2);
-    for (int p = 0; p < 2; ++p) {
-        float* v = particles->mutableValuesOf<float>(position, p);
-        v[0] = 1.0f + p, v[1] = 2, v[2] = 3;
-        *particles->mutableValuesOf<int32_t>(label, p) = particles->registerIndexedStr(label, p ? "b" : "a");
-    }
+    fillPositionAndLabel(*particles, {{"nothing", NONE, 1}, {"triple", FLOAT, 3}, {"pair", VECTOR, 2}, {"ints", INT, 2},
+                                      {"two words", FLOAT, 1}});
     testutil::TempDir dir;
     const std::string path = dir.file("odd.pda");
     std::string err;
@@ -275,19 +115,6 @@ TEST(PdaFormat, WriterSkipsWhatThePdaFormatCannotHold)
                   "Sprinx: pda cannot hold attribute 'two words' (FLOAT 1); not written to " + path + "\n");
     EXPECT_EQ(testutil::readFile(path), "ATTRIBUTES\n position label\nTYPES\n V I\nNUMBER_OF_PARTICLES: 2\n"
                                         "BEGIN DATA\n1 2 3 0 \n2 2 3 1 \n");
-}
-
-TEST(PdaFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fillBasic(*particles);
-    for (bool compressed : {false, true}) {
-        for (const char* path : {"/nonexistent-dir/x.pda", "/dev/full"}) {
-            std::string err;
-            EXPECT_FALSE(writeCapturing(writePDA, path, *particles, compressed, err)) << path;
-            EXPECT_EQ(err, std::string("Sprinx: Error writing file ") + path + "\n");
-        }
-    }
 }
 
 TEST(TextNumbers, FormatLikeTheStreamDefault)
@@ -509,10 +336,10 @@ TEST(TextReaderTest, OverlongWordFailsOnce)
     TextReader reader(in, "long.txt", 1000);
     std::string_view word;
     ASSERT_TRUE(reader.word(word));
-    testing::internal::CaptureStderr();
+    testutil::captureMessages();
     EXPECT_FALSE(reader.word(word));
     EXPECT_FALSE(reader.word(word));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sprinx: Word or line longer than 1000 bytes in file long.txt\n");
+    EXPECT_EQ(testutil::capturedMessages(), "Sprinx: Word or line longer than 1000 bytes in file long.txt\n");
     EXPECT_FALSE(reader.ok());
 }
 

@@ -1,10 +1,8 @@
+#include "ByteIO.h"
+#include "GoldenSets.h"
 #include "MayaFormatsTestUtil.h"
 
 #include <sstream>
-
-namespace Sprinx {
-std::string GetString(std::istream& stream, bool& error);
-} // namespace Sprinx
 
 using namespace Sprinx;
 using namespace mayatest;
@@ -14,68 +12,23 @@ namespace {
 
 std::string pdbFixture(const std::string& name) { return fixture("pdb/" + name); }
 
-Particles readQuietly(ReaderFunction reader, const std::string& path, bool headersOnly = false)
-{
-    std::string err;
-    Particles particles = readCapturing(reader, path, headersOnly, err);
-    EXPECT_EQ(err, "") << path;
-    return particles;
-}
-
-// Failures that give up quietly (a cut-off name) are allowed; more than one library line is not.
-void expectAtMostOneLine(const std::string& err, const std::string& context)
-{
-    std::istringstream lines(err);
-    std::string line;
-    int count = 0;
-    while (std::getline(lines, line)) {
-        const bool library = line.rfind("Sprinx: ", 0) == 0;
-        count += library;
-        EXPECT_TRUE(library || line.rfind("gzip", 0) == 0 || line.rfind("libz", 0) == 0)
-            << context << ": unexpected line '" << line << "'";
-    }
-    EXPECT_LE(count, 1) << context << ": " << err;
-}
-
 void expectBasic(const ParticlesData& particles, const std::string& context)
 {
-    SCOPED_TRACE(context);
-    ASSERT_EQ(particles.numParticles(), 4);
-    ASSERT_EQ(particles.numAttributes(), 4);
-    expectAttribute(particles, 0, "position", VECTOR, 3);
-    expectAttribute(particles, 1, "velocity", VECTOR, 3);
-    expectAttribute(particles, 2, "id", INT, 1);
-    expectAttribute(particles, 3, "radius", FLOAT, 1);
-    for (int p = 0; p < 4; ++p) {
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(componentBits(particles, "position", p, c), bitsOf(basicPosition[p][c])) << p << " " << c;
-            EXPECT_EQ(componentBits(particles, "velocity", p, c), bitsOf(basicVelocity[p][c])) << p << " " << c;
-        }
-        EXPECT_EQ(componentBits(particles, "id", p, 0), bitsOf(basicId[p])) << p;
-        EXPECT_EQ(componentBits(particles, "radius", p, 0), bitsOf(basicRadius[p])) << p;
-    }
+    expectBasicSet(particles, Values::Exact, Ids::Integers, context);
 }
 
-TEST(PdbFormat, GoldenFilesReadToExactValuesInEitherLayout)
+TEST(PdbFormat, PointersChooseTheLayout)
 {
     struct Case
     {
         ReaderFunction reader;
         const char* file;
     };
+    // The golden files of either layout: test_conformance.cpp. These have pointers of their own.
     const Case cases[] = {
-        {readPDB64, "basic64.pdb"},
-        {readPDB, "basic64.pdb"}, // bytes 64 to 69 are 00 00 01 00 00 00: the 64-bit layout
-        {readPDB, "basic64-gz.pdb"},
-        {readPDB32, "basic32.pdb"},
-        {readPDB32, "basic32.pdb.gz"},
         {readPDB32, "pointers32.pdb"},
         {readPDB, "pointers32.pdb"},  // the pointer's low half B0 A0 is above 1
         {readPDB, "high-byte32.pdb"}, // low half 1, but the pointer's last byte is above 5
-        // Null pointers, as this library writes them: bytes 64 to 69 are all zero, which no
-        // 64-bit file has, so "pdb" reads what "pdb" writes.
-        {readPDB, "basic32.pdb"},
-        {readPDB, "basic32.pdb.gz"},
     };
     for (const Case& c : cases) {
         Particles particles = readQuietly(c.reader, pdbFixture(c.file));
@@ -84,51 +37,12 @@ TEST(PdbFormat, GoldenFilesReadToExactValuesInEitherLayout)
     }
 }
 
-TEST(PdbFormat, WriterOutputIsTheGoldenFile)
-{
-    testutil::TempDir dir;
-    struct Case
-    {
-        WriterFunction writer;
-        const char* golden;
-    };
-    const Case cases[] = {{writePDB, "basic32.pdb"}, {writePDB32, "basic32.pdb"}, {writePDB64, "basic64.pdb"}};
-    for (bool interleaved : {false, true}) {
-        Particles particles(interleaved ? createInterleave() : create());
-        fillBasic(*particles);
-        for (const Case& c : cases) {
-            const std::string plain = dir.file("plain.pdb");
-            const std::string packed = dir.file("packed.pdb"); // compressed under a plain name
-            ASSERT_TRUE(c.writer(plain.c_str(), *particles, false));
-            ASSERT_TRUE(c.writer(packed.c_str(), *particles, true));
-            EXPECT_TRUE(testutil::readFile(plain) == testutil::readFile(pdbFixture(c.golden)))
-                << c.golden << " interleaved " << interleaved;
-            EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
-            EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + pdbFixture(c.golden) + "'"), 0);
-        }
-    }
-}
-
-TEST(PdbFormat, RoundTripThroughDispatchPlainAndCompressed)
+// What "pdb64" writes, "pdb" reads.
+TEST(PdbFormat, SixtyFourBitFilesReadThroughPdb)
 {
     testutil::TempDir dir;
     Particles particles(create());
     fillBasic(*particles);
-    for (const char* name : {"f.pdb", "f.pdb32", "f.pdb64", "f.pdb.gz", "f.pdb32.gz", "f.pdb64.gz"}) {
-        const std::string path = dir.file(name);
-        write(path.c_str(), *particles);
-        const bool compressed = std::string(name).find(".gz") != std::string::npos;
-        EXPECT_EQ(testutil::run("gzip -t '" + path + "' 2>/dev/null"), compressed ? 0 : 1) << name;
-        Particles back(read(path.c_str()));
-        ASSERT_TRUE(back) << name;
-        expectBasic(*back, name);
-        Particles headers(readHeaders(path.c_str()));
-        ASSERT_TRUE(headers) << name;
-        EXPECT_EQ(headers->numParticles(), 4);
-        ASSERT_EQ(headers->numAttributes(), 4);
-        expectAttribute(*headers, 2, "id", INT, 1);
-    }
-    // Both widths read through "pdb", whichever wrote them.
     const std::string wide = dir.file("wide.pdb");
     ASSERT_TRUE(writePDB64(wide.c_str(), *particles, false));
     Particles back(read(wide.c_str()));
@@ -239,96 +153,32 @@ TEST(PdbFormat, IndexedStringsTravelAsIntegersAndNoneAsZeros)
     }
 }
 
-TEST(PdbFormat, HeadersOnlySkipsValuesPlainAndCompressed)
-{
-    for (const char* file : {"basic32.pdb", "basic64.pdb", "basic64-gz.pdb", "basic32.pdb.gz"}) {
-        Particles p = readQuietly(readPDB, pdbFixture(file), true);
-        ASSERT_TRUE(p) << file;
-        EXPECT_EQ(p->numParticles(), 4);
-        ASSERT_EQ(p->numAttributes(), 4);
-        expectAttribute(*p, 0, "position", VECTOR, 3);
-        expectAttribute(*p, 3, "radius", FLOAT, 1);
-        ParticleAttribute radius;
-        ASSERT_TRUE(p->attributeInfo("radius", radius));
-        EXPECT_EQ(p->dataInternal(radius, 0), nullptr);
-    }
-}
-
 TEST(PdbFormat, HostileFilesFailWithOneMessage)
 {
-    struct Case
-    {
-        ReaderFunction reader;
-        const char* file;
-        const char* message; // start of the expected line; empty: no line at all
-    };
-    const Case cases[] = {
-        {readPDB, "missing.pdb", "Sprinx: Unable to open file "},
-        {readPDB32, "missing.pdb", "Sprinx: Unable to open file "},
-        {readPDB, "bad-magic.pdb", "Sprinx: failed to get PDB magic"},
-        {readPDB64, "bad-magic.pdb", "Sprinx: failed to get PDB magic"},
-        {readPDB, "short-magic.pdb", "Sprinx: Unexpected end of file "},
-        {readPDB64, "truncated-header64.pdb", "Sprinx: Unexpected end of file "},
-        {readPDB64, "zero-channels32.pdb", "Sprinx: Unexpected end of file "},
-        {readPDB, "truncated-record32.pdb", "Sprinx: Unexpected end of file "},
-        {readPDB, "truncated-values32.pdb", "Sprinx: particle count 4 is more than file "},
-        {readPDB, "truncated-values64.pdb.gz", "Sprinx: particle count 4 is more than file "},
-        {readPDB, "negative-particles32.pdb", "Sprinx: Negative particle count -1 in file "},
-        {readPDB, "huge-particles32.pdb", "Sprinx: particle count 2000000000 is more than file "},
-        {readPDB, "huge-bytes32.pdb", "Sprinx: particle count 2 is more than file "},
-        {readPDB, "negative-bytes32.pdb", "Sprinx: Negative bytes per particle -4 of channel 'radius' in file "},
-        {readPDB, "odd-bytes32.pdb", "Sprinx: Bytes per particle 6 of channel 'radius' are no whole number"},
-        {readPDB, "huge-channels32.pdb", "Sprinx: Unexpected end of file "},
-        {readPDB, "skip-past-end32.pdb", "Sprinx: particle count 2 is more than file "},
-        // A cut-off channel name gives up quietly.
-        {readPDB, "name-to-end32.pdb", ""},
-        {readPDB32, "name-to-end32.pdb", ""},
-    };
-    for (const Case& c : cases) {
-        for (bool headersOnly : {false, true}) {
-            std::string err;
-            Particles p = readCapturing(c.reader, pdbFixture(c.file), headersOnly, err);
-            EXPECT_FALSE(p) << c.file;
-            if (*c.message == 0) {
-                EXPECT_EQ(err, "") << c.file;
-                continue;
-            }
-            EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.file << ": " << err;
-            expectFailureLines(err, c.file);
-        }
-    }
-}
-
-TEST(PdbFormat, EveryTruncationFailsPlainAndCompressed)
-{
-    testutil::TempDir dir;
-    const std::string path = dir.file("cut.pdb");
-    struct Case
-    {
-        ReaderFunction reader;
-        const char* file;
-    };
-    const Case cases[] = {{readPDB, "basic32.pdb"}, {readPDB32, "basic32.pdb"}, {readPDB, "basic64.pdb"},
-                          {readPDB64, "basic64.pdb"}, {readPDB, "basic64-gz.pdb"}};
-    for (const Case& c : cases) {
-        const std::string bytes = testutil::readFile(pdbFixture(c.file));
-        const bool compressed = std::string(c.file).find("gz") != std::string::npos;
-        for (size_t length = 0; length < bytes.size(); ++length) {
-            testutil::writeFile(path, bytes.substr(0, length));
-            for (bool headersOnly : {false, true}) {
-                std::string err;
-                Particles p = readCapturing(c.reader, path, headersOnly, err);
-                const std::string context = std::string(c.file) + " cut at " + std::to_string(length);
-                if (compressed && p && headersOnly) {
-                    // Headers only may stop before the cut; a full read checks the data to its end.
-                    EXPECT_GE(length, bytes.size() - 10) << context;
-                    continue;
-                }
-                EXPECT_FALSE(p) << context;
-                expectAtMostOneLine(err, context);
-            }
-        }
-    }
+    expectRefused(readPDB, {
+                               {"pdb/missing.pdb", "Sprinx: Unable to open file "},
+                               {"pdb/bad-magic.pdb", "Sprinx: failed to get PDB magic"},
+                               {"pdb/short-magic.pdb", "Sprinx: Unexpected end of file "},
+                               {"pdb/truncated-record32.pdb", "Sprinx: Unexpected end of file "},
+                               {"pdb/truncated-values32.pdb", "Sprinx: particle count 4 is more than file "},
+                               {"pdb/truncated-values64.pdb.gz", "Sprinx: particle count 4 is more than file "},
+                               {"pdb/negative-particles32.pdb", "Sprinx: Negative particle count -1 in file "},
+                               {"pdb/huge-particles32.pdb", "Sprinx: particle count 2000000000 is more than file "},
+                               {"pdb/huge-bytes32.pdb", "Sprinx: particle count 2 is more than file "},
+                               {"pdb/negative-bytes32.pdb",
+                                "Sprinx: Negative bytes per particle -4 of channel 'radius' in file "},
+                               {"pdb/odd-bytes32.pdb",
+                                "Sprinx: Bytes per particle 6 of channel 'radius' are no whole number"},
+                               {"pdb/huge-channels32.pdb", "Sprinx: Unexpected end of file "},
+                               {"pdb/skip-past-end32.pdb", "Sprinx: particle count 2 is more than file "},
+                               {"pdb/name-to-end32.pdb", ""}, // a cut-off channel name gives up quietly
+                           });
+    expectRefused(readPDB32, {{"pdb/missing.pdb", "Sprinx: Unable to open file "}, {"pdb/name-to-end32.pdb", ""}});
+    expectRefused(readPDB64, {
+                                 {"pdb/bad-magic.pdb", "Sprinx: failed to get PDB magic"},
+                                 {"pdb/truncated-header64.pdb", "Sprinx: Unexpected end of file "},
+                                 {"pdb/zero-channels32.pdb", "Sprinx: Unexpected end of file "},
+                             });
 }
 
 TEST(PdbFormat, GetStringEndsAtTheZeroByteOrFailsAtTheEnd)
@@ -342,22 +192,6 @@ TEST(PdbFormat, GetStringEndsAtTheZeroByteOrFailsAtTheEnd)
     std::istringstream empty(std::string("\0", 1));
     EXPECT_EQ(GetString(empty, error), "");
     EXPECT_FALSE(error);
-}
-
-TEST(PdbFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fillBasic(*particles);
-    for (WriterFunction writer : {writePDB, writePDB64}) {
-        for (bool compressed : {false, true}) {
-            std::string err;
-            EXPECT_FALSE(writeCapturing(writer, "/nonexistent-dir/x.pdb", *particles, compressed, err));
-            EXPECT_EQ(err, "Sprinx Unable to open file /nonexistent-dir/x.pdb\n");
-            EXPECT_FALSE(writeCapturing(writer, "/dev/full", *particles, compressed, err)) << compressed;
-            EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
-            expectFailureLines(err, "/dev/full");
-        }
-    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "FloatBits.h"
+#include "GoldenSets.h"
 #include "MayaFormatsTestUtil.h"
 
 #include <cmath>
@@ -14,14 +15,6 @@ using testutil::fixture;
 
 namespace {
 
-Particles readQuietly(const std::string& path, bool headersOnly = false)
-{
-    std::string err;
-    Particles particles = readCapturing(readPDC, path, headersOnly, err);
-    EXPECT_EQ(err, "") << path;
-    return particles;
-}
-
 // Sets flush-to-zero and denormals-are-zero for the scope, then restores the mode.
 class FlushToZero
 {
@@ -35,69 +28,7 @@ private:
 
 void expectBasic(const ParticlesData& particles, const std::string& context)
 {
-    SCOPED_TRACE(context);
-    ASSERT_EQ(particles.numParticles(), 4);
-    ASSERT_EQ(particles.numAttributes(), 4);
-    expectAttribute(particles, 0, "position", VECTOR, 3);
-    expectAttribute(particles, 1, "velocity", VECTOR, 3);
-    expectAttribute(particles, 2, "id", FLOAT, 1); // pdc has no integers: the id's bits come back as a float
-    expectAttribute(particles, 3, "radius", FLOAT, 1);
-    for (int p = 0; p < 4; ++p) {
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(componentBits(particles, "position", p, c), bitsOf(basicPosition[p][c])) << p << " " << c;
-            EXPECT_EQ(componentBits(particles, "velocity", p, c), bitsOf(basicVelocity[p][c])) << p << " " << c;
-        }
-        EXPECT_EQ(componentBits(particles, "id", p, 0), bitsOf(basicId[p])) << p;
-        EXPECT_EQ(componentBits(particles, "radius", p, 0), bitsOf(basicRadius[p])) << p;
-    }
-}
-
-TEST(PdcFormat, GoldenFilesReadToExactValues)
-{
-    for (const char* name : {"pdc/basic.pdc", "pdc/basic.pdc.gz"}) {
-        Particles particles = readQuietly(fixture(name));
-        ASSERT_TRUE(particles) << name;
-        expectBasic(*particles, name);
-    }
-}
-
-TEST(PdcFormat, WriterOutputIsTheGoldenFile)
-{
-    testutil::TempDir dir;
-    const std::string golden = testutil::readFile(fixture("pdc/basic.pdc"));
-    for (bool interleaved : {false, true}) {
-        Particles particles(interleaved ? createInterleave() : create());
-        fillBasic(*particles);
-        const std::string plain = dir.file("plain.pdc");
-        const std::string packed = dir.file("packed.pdc"); // compressed under a plain name
-        ASSERT_TRUE(writePDC(plain.c_str(), *particles, false));
-        ASSERT_TRUE(writePDC(packed.c_str(), *particles, true));
-        EXPECT_TRUE(testutil::readFile(plain) == golden) << "interleaved " << interleaved;
-        EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
-        EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("pdc/basic.pdc") + "'"), 0);
-        Particles back = readQuietly(packed);
-        ASSERT_TRUE(back);
-        expectBasic(*back, "compressed");
-    }
-}
-
-TEST(PdcFormat, RoundTripThroughDispatchPlainAndCompressed)
-{
-    testutil::TempDir dir;
-    Particles particles(create());
-    fillBasic(*particles);
-    for (const char* name : {"frame.0001.pdc", "frame.0001.pdc.gz"}) {
-        const std::string path = dir.file(name);
-        write(path.c_str(), *particles);
-        Particles back(read(path.c_str()));
-        ASSERT_TRUE(back) << name;
-        expectBasic(*back, name);
-        Particles headers(readHeaders(path.c_str()));
-        ASSERT_TRUE(headers) << name;
-        EXPECT_EQ(headers->numParticles(), 4);
-        EXPECT_EQ(headers->numAttributes(), 4);
-    }
-    EXPECT_EQ(testutil::run("gzip -t '" + dir.file("frame.0001.pdc.gz") + "'"), 0);
+    expectBasicSet(particles, Values::Exact, Ids::FloatBits, context);
 }
 
 // Integer ids ride in the bits of floats: denormal, NaN and infinity patterns included.
@@ -117,11 +48,11 @@ TEST(PdcFormat, IdsSurviveFlushToZeroAndDenormalsAreZero)
             for (int p = 0; p < n; ++p) *particles->mutableValuesOf<int32_t>(id, p) = ids[p];
             const std::string path = dir.file(compressed ? "ids.pdc.gz" : "ids.pdc");
             ASSERT_TRUE(writePDC(path.c_str(), *particles, compressed));
-            Particles back = readQuietly(path);
+            Particles back = readQuietly(readPDC, path);
             ASSERT_TRUE(back);
             for (int p = 0; p < n; ++p) EXPECT_EQ(componentBits(*back, "id", p, 0), bitsOf(ids[p])) << ids[p];
         }
-        Particles golden = readQuietly(fixture("pdc/basic.pdc"));
+        Particles golden = readQuietly(readPDC, fixture("pdc/basic.pdc"));
         ASSERT_TRUE(golden);
         expectBasic(*golden, "golden under flush-to-zero");
     }
@@ -204,13 +135,13 @@ TEST(PdcFormat, BitConversionsAgreeWithTheHardwareInDefaultMode)
 TEST(PdcFormat, EdgeFiles)
 {
     {
-        Particles p = readQuietly(fixture("pdc/zero-attributes.pdc"));
+        Particles p = readQuietly(readPDC, fixture("pdc/zero-attributes.pdc"));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 5);
         EXPECT_EQ(p->numAttributes(), 0);
     }
     {
-        Particles p = readQuietly(fixture("pdc/zero-particles.pdc"));
+        Particles p = readQuietly(readPDC, fixture("pdc/zero-particles.pdc"));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->numParticles(), 0);
         ASSERT_EQ(p->numAttributes(), 2);
@@ -218,7 +149,7 @@ TEST(PdcFormat, EdgeFiles)
         expectAttribute(*p, 1, "radius", FLOAT, 1);
     }
     {
-        Particles p = readQuietly(fixture("pdc/empty-name.pdc"));
+        Particles p = readQuietly(readPDC, fixture("pdc/empty-name.pdc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 1);
         expectAttribute(*p, 0, "", FLOAT, 1);
@@ -226,7 +157,7 @@ TEST(PdcFormat, EdgeFiles)
     }
     {
         // Version, byte order and the spare words mean nothing: the data is big-endian.
-        Particles p = readQuietly(fixture("pdc/byte-order-2.pdc"));
+        Particles p = readQuietly(readPDC, fixture("pdc/byte-order-2.pdc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         EXPECT_EQ(componentFloat(*p, "radius", 0, 0), 1.0f);
@@ -235,7 +166,7 @@ TEST(PdcFormat, EdgeFiles)
     {
         const double written[] = {0.1, 1e-40, 1e-50, 1e39, -0.0, 3.4028235677973366e38, 1.0 + std::ldexp(1.0, -24),
                                   -1.5 * std::ldexp(1.0, -149)};
-        Particles p = readQuietly(fixture("pdc/maya-doubles.pdc"));
+        Particles p = readQuietly(readPDC, fixture("pdc/maya-doubles.pdc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 8);
         for (int i = 0; i < 8; ++i)
@@ -278,77 +209,22 @@ TEST(PdcFormat, ManyRepeatsOfOneNameGiveOneMessage)
     EXPECT_EQ(headers->numAttributes(), 1000);
 }
 
-TEST(PdcFormat, HeadersOnlySkipsValuesPlainAndCompressed)
-{
-    for (const char* name : {"pdc/basic.pdc", "pdc/basic.pdc.gz"}) {
-        Particles p = readQuietly(fixture(name), true);
-        ASSERT_TRUE(p) << name;
-        EXPECT_EQ(p->numParticles(), 4);
-        ASSERT_EQ(p->numAttributes(), 4);
-        expectAttribute(*p, 0, "position", VECTOR, 3);
-        expectAttribute(*p, 1, "velocity", VECTOR, 3);
-        expectAttribute(*p, 2, "id", FLOAT, 1);
-        expectAttribute(*p, 3, "radius", FLOAT, 1);
-        ParticleAttribute radius;
-        ASSERT_TRUE(p->attributeInfo("radius", radius));
-        EXPECT_EQ(p->dataInternal(radius, 0), nullptr);
-    }
-}
-
 TEST(PdcFormat, HostileFilesFailWithOneMessage)
 {
-    struct Case
-    {
-        const char* file;
-        const char* message; // start of the expected line
+    const std::vector<Refused> cases = {
+        {"pdc/bad-magic.pdc", "Sprinx: Magic number '542196816' of '"},
+        {"pdc/truncated-header.pdc", "Sprinx: Unexpected end of file "},
+        {"pdc/truncated-values.pdc", "Sprinx: particle count 4 is more than file "},
+        {"pdc/negative-particles.pdc", "Sprinx: Negative particle count -1 in file "},
+        {"pdc/huge-particles.pdc", "Sprinx: particle count 2000000000 is more than file "},
+        {"pdc/negative-attributes.pdc", "Sprinx: Negative attribute count -3 in file "},
+        {"pdc/huge-attributes.pdc", "Sprinx: attribute count 2000000000 is more than file "},
+        {"pdc/negative-name-length.pdc", "Sprinx: Negative attribute name length -5 in file "},
+        {"pdc/name-past-end.pdc", "Sprinx: attribute name length 1000 is more than file "},
+        {"pdc/bad-type.pdc", "Sprinx: Unknown type code 4 of attribute 'radius' in file "},
+        {"pdc/missing.pdc", "Sprinx: Unable to open file "},
     };
-    const Case cases[] = {
-        {"bad-magic.pdc", "Sprinx: Magic number '542196816' of '"},
-        {"truncated-header.pdc", "Sprinx: Unexpected end of file "},
-        {"truncated-values.pdc", "Sprinx: particle count 4 is more than file "},
-        {"negative-particles.pdc", "Sprinx: Negative particle count -1 in file "},
-        {"huge-particles.pdc", "Sprinx: particle count 2000000000 is more than file "},
-        {"negative-attributes.pdc", "Sprinx: Negative attribute count -3 in file "},
-        {"huge-attributes.pdc", "Sprinx: attribute count 2000000000 is more than file "},
-        {"negative-name-length.pdc", "Sprinx: Negative attribute name length -5 in file "},
-        {"name-past-end.pdc", "Sprinx: attribute name length 1000 is more than file "},
-        {"bad-type.pdc", "Sprinx: Unknown type code 4 of attribute 'radius' in file "},
-        {"missing.pdc", "Sprinx: Unable to open file "},
-    };
-    for (const Case& c : cases) {
-        for (bool headersOnly : {false, true}) {
-            std::string err;
-            Particles p = readCapturing(readPDC, fixture(std::string("pdc/") + c.file), headersOnly, err);
-            EXPECT_FALSE(p) << c.file;
-            EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.file << ": " << err;
-            expectFailureLines(err, c.file);
-        }
-    }
-}
-
-TEST(PdcFormat, EveryTruncationFailsPlainAndCompressed)
-{
-    testutil::TempDir dir;
-    const std::string path = dir.file("cut.pdc");
-    for (const char* name : {"pdc/basic.pdc", "pdc/basic.pdc.gz"}) {
-        const std::string bytes = testutil::readFile(fixture(name));
-        const bool compressed = std::string(name).find(".gz") != std::string::npos;
-        for (size_t length = 0; length < bytes.size(); ++length) {
-            testutil::writeFile(path, bytes.substr(0, length));
-            for (bool headersOnly : {false, true}) {
-                std::string err;
-                Particles p = readCapturing(readPDC, path, headersOnly, err);
-                const std::string context = std::string(name) + " cut at " + std::to_string(length);
-                if (compressed && p && headersOnly) {
-                    // Headers only may stop before the cut; a full read checks the data to its end.
-                    EXPECT_GE(length, bytes.size() - 10) << context;
-                    continue;
-                }
-                EXPECT_FALSE(p) << context;
-                expectFailureLines(err, context);
-            }
-        }
-    }
+    expectRefused(readPDC, cases);
 }
 
 TEST(PdcFormat, CorruptCompressedDataFails)
@@ -383,7 +259,7 @@ TEST(PdcFormat, WriterFillsWhatAnAttributeLacks)
     const std::string path = dir.file("odd.pdc");
     ASSERT_TRUE(writePDC(path.c_str(), *particles, false));
     EXPECT_EQ(testutil::readFile(path).size(), 28u + (8 + 4 + 2 * 24) + (8 + 7 + 2 * 8) + (8 + 6 + 2 * 8));
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readPDC, path);
     ASSERT_TRUE(back);
     expectAttribute(*back, 0, "pair", VECTOR, 3);
     expectAttribute(*back, 1, "nothing", FLOAT, 1);
@@ -393,20 +269,6 @@ TEST(PdcFormat, WriterFillsWhatAnAttributeLacks)
     EXPECT_EQ(componentFloat(*back, "pair", 1, 2), 0.0f);
     EXPECT_EQ(componentFloat(*back, "nothing", 1, 0), 0.0f);
     EXPECT_EQ(componentFloat(*back, "triple", 1, 0), 8.0f);
-}
-
-TEST(PdcFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fillBasic(*particles);
-    for (bool compressed : {false, true}) {
-        std::string err;
-        EXPECT_FALSE(writeCapturing(writePDC, "/nonexistent-dir/x.pdc", *particles, compressed, err));
-        EXPECT_EQ(err, "Sprinx Unable to open file /nonexistent-dir/x.pdc\n");
-        EXPECT_FALSE(writeCapturing(writePDC, "/dev/full", *particles, compressed, err)) << compressed;
-        EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
-        expectFailureLines(err, "/dev/full");
-    }
 }
 
 } // namespace

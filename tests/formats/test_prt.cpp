@@ -23,14 +23,6 @@ void expectOneFailureLine(const std::string& err, const std::string& context)
     EXPECT_EQ(all, 1) << context << ": " << err;
 }
 
-Particles readQuietly(const std::string& path, bool headersOnly = false)
-{
-    std::string err;
-    Particles particles = readCapturing(readPRT, path, headersOnly, err);
-    EXPECT_EQ(err, "") << path;
-    return particles;
-}
-
 // The reader's verdict on these bytes: null with one message line, checked by the caller's context.
 void expectRefused(const std::string& bytes, const std::string& context, bool headersOnly = false)
 {
@@ -57,25 +49,6 @@ int32_t getLE32(const std::string& bytes, size_t at)
 
 size_t bodyOffset(const std::string& bytes) { return 68 + 44 * static_cast<size_t>(getLE32(bytes, 60)); }
 
-void expectBasic(const ParticlesData& particles, const std::string& context)
-{
-    SCOPED_TRACE(context);
-    ASSERT_EQ(particles.numParticles(), 4);
-    ASSERT_EQ(particles.numAttributes(), 4);
-    expectAttribute(particles, 0, "position", VECTOR, 3);
-    expectAttribute(particles, 1, "velocity", VECTOR, 3);
-    expectAttribute(particles, 2, "id", INT, 1);
-    expectAttribute(particles, 3, "radius", FLOAT, 1);
-    for (int p = 0; p < 4; ++p) {
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(componentBits(particles, "position", p, c), bitsOf(basicPosition[p][c])) << p << " " << c;
-            EXPECT_EQ(componentBits(particles, "velocity", p, c), bitsOf(basicVelocity[p][c])) << p << " " << c;
-        }
-        EXPECT_EQ(componentBits(particles, "id", p, 0), bitsOf(basicId[p])) << p;
-        EXPECT_EQ(componentBits(particles, "radius", p, 0), bitsOf(basicRadius[p])) << p;
-    }
-}
-
 // The set of three.prt (make_prt_fixtures.py, THREE).
 void fillThree(ParticlesDataMutable& particles)
 {
@@ -96,18 +69,11 @@ void fillThree(ParticlesDataMutable& particles)
     }
 }
 
-TEST(PrtFormat, GoldenFilesReadToExactValues)
-{
-    Particles basic = readQuietly(fixture("prt/basic.prt"));
-    ASSERT_TRUE(basic);
-    expectBasic(*basic, "basic.prt");
-}
-
 // The records of out-of-order-offsets.prt list position, radius and id; the values lie id,
 // radius, position. Each value is taken at its channel's offset.
 TEST(PrtFormat, ValuesAreTakenAtTheirChannelsOffsets)
 {
-    Particles particles = readQuietly(fixture("prt/out-of-order-offsets.prt"));
+    Particles particles = readQuietly(readPRT, fixture("prt/out-of-order-offsets.prt"));
     ASSERT_TRUE(particles);
     ASSERT_EQ(particles->numParticles(), 2);
     ASSERT_EQ(particles->numAttributes(), 3);
@@ -132,7 +98,7 @@ TEST(PrtFormat, UnknownTypeCodesFailFullReads)
     std::string err;
     EXPECT_FALSE(readCapturing(readPRT, path, false, err));
     EXPECT_EQ(err, "Sprinx: Unknown type code 11 of channel 'mystery' in file " + path + "\n");
-    Particles headers = readQuietly(path, true);
+    Particles headers = readQuietly(readPRT, path, true);
     ASSERT_TRUE(headers);
     EXPECT_EQ(headers->numParticles(), 2);
     ASSERT_EQ(headers->numAttributes(), 2);
@@ -152,7 +118,7 @@ TEST(PrtFormat, UnknownTypeCodesFailFullReads)
         EXPECT_FALSE(readCapturing(readPRT, dir.file("code.prt"), false, err));
         EXPECT_EQ(err, "Sprinx: Unknown type code " + std::to_string(c.second) + " of channel '" + names[c.first] +
                            "' in file " + dir.file("code.prt") + "\n");
-        Particles known = readQuietly(dir.file("code.prt"), true);
+        Particles known = readQuietly(readPRT, dir.file("code.prt"), true);
         ASSERT_TRUE(known) << context;
         EXPECT_EQ(known->numAttributes(), 3) << context;
     }
@@ -160,7 +126,7 @@ TEST(PrtFormat, UnknownTypeCodesFailFullReads)
 
 TEST(PrtFormat, EveryTypeCodeConvertsToItsAttribute)
 {
-    Particles particles = readQuietly(fixture("prt/types.prt"));
+    Particles particles = readQuietly(readPRT, fixture("prt/types.prt"));
     ASSERT_TRUE(particles);
     ASSERT_EQ(particles->numParticles(), 2);
     ASSERT_EQ(particles->numAttributes(), 14);
@@ -199,7 +165,7 @@ TEST(PrtFormat, EveryTypeCodeConvertsToItsAttribute)
 
 TEST(PrtFormat, EveryHalfPatternGivesItsFloat)
 {
-    Particles particles = readQuietly(fixture("prt/halves.prt"));
+    Particles particles = readQuietly(readPRT, fixture("prt/halves.prt"));
     ASSERT_TRUE(particles);
     ASSERT_EQ(particles->numParticles(), 65536);
     expectAttribute(*particles, 0, "h", FLOAT, 1);
@@ -215,20 +181,9 @@ TEST(PrtFormat, EveryHalfPatternGivesItsFloat)
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(PrtFormat, WriterOutputIsTheGoldenFile)
+TEST(PrtFormat, WriterLeavesOutStringsAndEmptyAttributes)
 {
     testutil::TempDir dir;
-    const std::string golden = testutil::readFile(fixture("prt/basic.prt"));
-    for (bool interleaved : {false, true}) {
-        Particles particles(interleaved ? createInterleave() : create());
-        fillBasic(*particles);
-        for (bool compressed : {false, true}) { // the flag is ignored: the body is compressed already
-            const std::string path = dir.file("basic.prt");
-            ASSERT_TRUE(writePRT(path.c_str(), *particles, compressed));
-            EXPECT_TRUE(testutil::readFile(path) == golden) << "interleaved " << interleaved << " " << compressed;
-        }
-    }
-
     // Strings and empty attributes are not written; offsets 0, 12, 16 over 20-byte records.
     Particles three(create());
     fillThree(*three);
@@ -261,9 +216,9 @@ TEST(PrtFormat, RoundTripsByExtensionWithAPlainFile)
     }
     for (const char* name : {"round.prt", "round.prt.gz"}) {
         const std::string path = dir.file(name);
-        testing::internal::CaptureStderr();
+        testutil::captureMessages();
         write(path.c_str(), *particles);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << name;
+        EXPECT_EQ(testutil::capturedMessages(), "") << name;
         const std::string bytes = testutil::readFile(path);
         ASSERT_GE(bytes.size(), 8u) << name;
         EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xC0) << name << " must not be gzip";
@@ -323,7 +278,7 @@ TEST(PrtFormat, WriterEdges)
     const std::string cut = dir.file("cut.prt");
     ASSERT_TRUE(writePRT(cut.c_str(), *one, false));
     EXPECT_EQ(testutil::readFile(cut)[68 + 31], '\0');
-    Particles back = readQuietly(cut);
+    Particles back = readQuietly(readPRT, cut);
     ASSERT_TRUE(back);
     expectAttribute(*back, 0, "a_name_that_is_much_longer_than", FLOAT, 1);
 }
@@ -335,7 +290,7 @@ TEST(PrtFormat, HeadersOnlyLeavesTheBodyAlone)
     testutil::TempDir dir;
     const std::string path = dir.file("damaged.prt");
     testutil::writeFile(path, bytes);
-    Particles headers = readQuietly(path, true);
+    Particles headers = readQuietly(readPRT, path, true);
     ASSERT_TRUE(headers);
     EXPECT_EQ(headers->numParticles(), 2);
     EXPECT_EQ(headers->numAttributes(), 14);
@@ -436,7 +391,7 @@ TEST(PrtFormat, HostileHeadersFailWithOneLine)
     bytes = basic;
     putLE32(bytes, 60, -2);
     testutil::writeFile(dir.file("n.prt"), bytes);
-    Particles none = readQuietly(dir.file("n.prt"));
+    Particles none = readQuietly(readPRT, dir.file("n.prt"));
     ASSERT_TRUE(none);
     EXPECT_EQ(none->numParticles(), 4);
     EXPECT_EQ(none->numAttributes(), 0);
@@ -445,7 +400,7 @@ TEST(PrtFormat, HostileHeadersFailWithOneLine)
     bytes = basic.substr(0, bodyOffset(basic));
     putLE32(bytes, 48, 0);
     testutil::writeFile(dir.file("zero.prt"), bytes);
-    Particles zero = readQuietly(dir.file("zero.prt"));
+    Particles zero = readQuietly(readPRT, dir.file("zero.prt"));
     ASSERT_TRUE(zero);
     EXPECT_EQ(zero->numParticles(), 0);
     EXPECT_EQ(zero->numAttributes(), 4);

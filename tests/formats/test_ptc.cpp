@@ -1,91 +1,16 @@
+#include "GoldenSets.h"
 #include "MayaFormatsTestUtil.h"
+#include "TextIO.h"
 
 #include <cfloat>
 #include <cmath>
 #include <random>
-
-namespace Sprinx {
-bool ParseSpec(const std::string& spec, std::string& type, std::string& name);
-}
 
 using namespace Sprinx;
 using namespace mayatest;
 using testutil::fixture;
 
 namespace {
-
-// The particles of make_ptc_fixtures.py.
-const float ptcNormal[4][3] = {{0, 0, 1}, {1, 0, 0}, {0, 0, 0}, {0, -1, 0}};
-const float ptcMass[4] = {1, 2, 3, 4};
-const int32_t ptcLabel[4] = {0, 1, 0, 2};
-
-void fillPtcBasic(ParticlesDataMutable& particles)
-{
-    const ParticleAttribute position = particles.addAttribute("position", VECTOR, 3);
-    const ParticleAttribute normal = particles.addAttribute("normal", VECTOR, 3);
-    const ParticleAttribute velocity = particles.addAttribute("velocity", VECTOR, 3);
-    const ParticleAttribute radius = particles.addAttribute("radius", FLOAT, 1);
-    const ParticleAttribute mass = particles.addAttribute("mass", FLOAT, 1);
-    const ParticleAttribute xform = particles.addAttribute("xform", FLOAT, 16);
-    const ParticleAttribute label = particles.addAttribute("label", INDEXEDSTR, 1);
-    particles.registerIndexedStr(label, "a");
-    particles.registerIndexedStr(label, "b");
-    particles.registerIndexedStr(label, "c");
-    particles.addParticles(4);
-    for (int p = 0; p < 4; ++p) {
-        std::memcpy(particles.mutableValuesOf<float>(position, p), basicPosition[p], 12);
-        std::memcpy(particles.mutableValuesOf<float>(normal, p), ptcNormal[p], 12);
-        std::memcpy(particles.mutableValuesOf<float>(velocity, p), basicVelocity[p], 12);
-        *particles.mutableValuesOf<float>(radius, p) = basicRadius[p];
-        *particles.mutableValuesOf<float>(mass, p) = ptcMass[p];
-        for (int i = 0; i < 16; ++i) particles.mutableValuesOf<float>(xform, p)[i] = static_cast<float>(p * 16 + i);
-        *particles.mutableValuesOf<int32_t>(label, p) = ptcLabel[p];
-    }
-}
-
-Particles readQuietly(const std::string& path, bool headersOnly = false)
-{
-    std::string err;
-    Particles particles = readCapturing(readPTC, path, headersOnly, err);
-    EXPECT_EQ(err, "") << path;
-    return particles;
-}
-
-void expectBasicAttributes(const ParticlesInfo& particles)
-{
-    ASSERT_EQ(particles.numParticles(), 4);
-    ASSERT_EQ(particles.numAttributes(), 7);
-    expectAttribute(particles, 0, "position", VECTOR, 3);
-    expectAttribute(particles, 1, "normal", VECTOR, 3);
-    expectAttribute(particles, 2, "radius", FLOAT, 1);
-    expectAttribute(particles, 3, "velocity", FLOAT, 3); // declared as a colour
-    expectAttribute(particles, 4, "mass", FLOAT, 1);
-    expectAttribute(particles, 5, "xform", FLOAT, 16);
-    expectAttribute(particles, 6, "label", FLOAT, 1); // string indices come back as their bits
-}
-
-void expectBasic(const ParticlesData& particles, const std::string& context)
-{
-    SCOPED_TRACE(context);
-    expectBasicAttributes(particles);
-    for (int p = 0; p < 4; ++p) {
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(componentBits(particles, "position", p, c), bitsOf(basicPosition[p][c])) << p << " " << c;
-            EXPECT_EQ(componentBits(particles, "velocity", p, c), bitsOf(basicVelocity[p][c])) << p << " " << c;
-            // Sixteen-bit codes: the poles and "no normal" come back exactly, the rest closely.
-            const float normal = componentFloat(particles, "normal", p, c);
-            if (p == 0 || p == 2)
-                EXPECT_EQ(bitsOf(normal), bitsOf(ptcNormal[p][c])) << p << " " << c;
-            else
-                EXPECT_NEAR(normal, ptcNormal[p][c], 1e-4) << p << " " << c;
-        }
-        EXPECT_EQ(componentBits(particles, "radius", p, 0), bitsOf(basicRadius[p])) << p;
-        EXPECT_EQ(componentBits(particles, "mass", p, 0), bitsOf(ptcMass[p])) << p;
-        for (int i = 0; i < 16; ++i)
-            EXPECT_EQ(componentFloat(particles, "xform", p, i), static_cast<float>(p * 16 + i)) << p << " " << i;
-        EXPECT_EQ(componentBits(particles, "label", p, 0), bitsOf(ptcLabel[p])) << p;
-    }
-}
 
 uint16_t code(const std::string& bytes, size_t offset)
 {
@@ -100,62 +25,10 @@ float floatAt(const std::string& bytes, size_t offset)
     return value;
 }
 
-TEST(PtcFormat, GoldenFilesOfEveryVersionReadToExactValues)
-{
-    for (const char* name : {"ptc/basic.ptc", "ptc/basic.ptc.gz", "ptc/version1.ptc", "ptc/version2.ptc"}) {
-        Particles particles = readQuietly(fixture(name));
-        ASSERT_TRUE(particles) << name;
-        expectBasic(*particles, name);
-    }
-}
-
-TEST(PtcFormat, WriterOutputIsTheGoldenFile)
-{
-    testutil::TempDir dir;
-    const std::string golden = testutil::readFile(fixture("ptc/basic.ptc"));
-    for (bool interleaved : {false, true}) {
-        Particles particles(interleaved ? createInterleave() : create());
-        fillPtcBasic(*particles);
-        const std::string plain = dir.file("plain.ptc");
-        const std::string packed = dir.file("packed.ptc"); // compressed under a plain name
-        std::string err;
-        ASSERT_TRUE(writeCapturing(writePTC, plain, *particles, false, err));
-        EXPECT_EQ(err, "");
-        ASSERT_TRUE(writeCapturing(writePTC, packed, *particles, true, err));
-        EXPECT_TRUE(testutil::readFile(plain) == golden) << "interleaved " << interleaved;
-        EXPECT_EQ(testutil::run("gzip -t '" + packed + "'"), 0);
-        EXPECT_EQ(testutil::run("gzip -dc '" + packed + "' | cmp -s - '" + fixture("ptc/basic.ptc") + "'"), 0);
-        Particles back = readQuietly(packed);
-        ASSERT_TRUE(back);
-        expectBasic(*back, "compressed");
-    }
-}
-
-TEST(PtcFormat, RoundTripThroughDispatchPlainAndCompressed)
-{
-    testutil::TempDir dir;
-    Particles particles(create());
-    fillPtcBasic(*particles);
-    for (const char* name : {"frame.0001.ptc", "frame.0001.ptc.gz"}) {
-        const std::string path = dir.file(name);
-        write(path.c_str(), *particles);
-        Particles back(read(path.c_str()));
-        ASSERT_TRUE(back) << name;
-        expectBasic(*back, name);
-        Particles headers(readHeaders(path.c_str()));
-        ASSERT_TRUE(headers) << name;
-        expectBasicAttributes(*headers);
-        ParticleAttribute mass;
-        ASSERT_TRUE(headers->attributeInfo("mass", mass));
-        EXPECT_EQ(headers->dataInternal(mass, 0), nullptr);
-    }
-    EXPECT_EQ(testutil::run("gzip -t '" + dir.file("frame.0001.ptc.gz") + "'"), 0);
-}
-
 TEST(PtcFormat, EdgeFiles)
 {
     {
-        Particles p = readQuietly(fixture("ptc/no-declarations.ptc"));
+        Particles p = readQuietly(readPTC, fixture("ptc/no-declarations.ptc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         ASSERT_EQ(p->numAttributes(), 3);
@@ -168,7 +41,7 @@ TEST(PtcFormat, EdgeFiles)
     }
     {
         // Clashing names get the first free number; blanks and '\r' before the newline stay.
-        Particles p = readQuietly(fixture("ptc/names.ptc"));
+        Particles p = readQuietly(readPTC, fixture("ptc/names.ptc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 1);
         const struct
@@ -189,7 +62,7 @@ TEST(PtcFormat, EdgeFiles)
         EXPECT_EQ(componentFloat(*p, "radius", 0, 0), 1.0f);
     }
     {
-        Particles p = readQuietly(fixture("ptc/zero-in-name.ptc"));
+        Particles p = readQuietly(readPTC, fixture("ptc/zero-in-name.ptc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 5);
         expectAttribute(*p, 3, "a", FLOAT, 1);
@@ -197,66 +70,36 @@ TEST(PtcFormat, EdgeFiles)
         EXPECT_EQ(componentFloat(*p, "a1", 0, 0), 2.0f);
     }
     {
-        Particles p = readQuietly(fixture("ptc/fractional-count.ptc"));
+        Particles p = readQuietly(readPTC, fixture("ptc/fractional-count.ptc"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         EXPECT_EQ(componentFloat(*p, "m", 1, 0), 8.0f);
     }
     for (const char* name : {"ptc/negative-count-and-version.ptc", "ptc/nan-count.ptc"}) {
-        Particles p = readQuietly(fixture(name));
+        Particles p = readQuietly(readPTC, fixture(name));
         ASSERT_TRUE(p) << name;
         EXPECT_EQ(p->numParticles(), 0) << name;
         EXPECT_GE(p->numAttributes(), 3) << name;
     }
 }
 
-TEST(PtcFormat, HeadersOnlyReadsNoRecord)
-{
-    for (const char* name : {"ptc/basic.ptc", "ptc/basic.ptc.gz", "ptc/version2.ptc"}) {
-        Particles p = readQuietly(fixture(name), true);
-        ASSERT_TRUE(p) << name;
-        expectBasicAttributes(*p);
-        ParticleAttribute position;
-        ASSERT_TRUE(p->attributeInfo("position", position));
-        EXPECT_EQ(p->dataInternal(position, 0), nullptr);
-    }
-}
-
 TEST(PtcFormat, HostileFilesFailWithOneMessage)
 {
-    struct Case
-    {
-        const char* file;
-        const char* message; // the expected line, or its start when it ends in the file name
-        bool exact;
+    const std::vector<Refused> cases = {
+        {"ptc/bad-magic.ptc", "Sprinx: Magic number '1668575345' of '"},
+        {"ptc/version3.ptc", "Sprinx: ptc reader only supports version 2 or less\n"},
+        {"ptc/datasize-mismatch.ptc", "Sprinx: error with PTC, computed dataSize (4) different from read one (5)\n"},
+        {"ptc/negative-datasize.ptc", "Sprinx: error with PTC, computed dataSize (0) different from read one (-1)\n"},
+        {"ptc/unknown-type.ptc", "Sprinx: "},
+        {"ptc/declaration-past-end.ptc", "Sprinx: Unexpected end of file "},
+        {"ptc/huge-count.ptc", "Sprinx: point count 2000000000 is more than file "},
+        {"ptc/count-past-int.ptc", "Sprinx: point count 1e+300 is more than file "},
+        {"ptc/huge-variables.ptc", "Sprinx: variable count 2000000000 is more than file "},
+        {"ptc/truncated-header.ptc", "Sprinx: Unexpected end of file "},
+        {"ptc/truncated-records.ptc", "Sprinx: point count 4 is more than file "},
+        {"ptc/missing.ptc", "Sprinx: Unable to open file "},
     };
-    const Case cases[] = {
-        {"bad-magic.ptc", "Sprinx: Magic number '1668575345' of '", false},
-        {"version3.ptc", "Sprinx: ptc reader only supports version 2 or less\n", true},
-        {"datasize-mismatch.ptc", "Sprinx: error with PTC, computed dataSize (4) different from read one (5)\n", true},
-        {"negative-datasize.ptc", "Sprinx: error with PTC, computed dataSize (0) different from read one (-1)\n", true},
-        {"unknown-type.ptc", "Sprinx: ", false},
-        {"declaration-past-end.ptc", "Sprinx: Unexpected end of file ", false},
-        {"huge-count.ptc", "Sprinx: point count 2000000000 is more than file ", false},
-        {"count-past-int.ptc", "Sprinx: point count 1e+300 is more than file ", false},
-        {"huge-variables.ptc", "Sprinx: variable count 2000000000 is more than file ", false},
-        {"truncated-header.ptc", "Sprinx: Unexpected end of file ", false},
-        {"truncated-records.ptc", "Sprinx: point count 4 is more than file ", false},
-        {"missing.ptc", "Sprinx: Unable to open file ", false},
-    };
-    for (const Case& c : cases) {
-        for (bool headersOnly : {false, true}) {
-            const std::string path = fixture(std::string("ptc/") + c.file);
-            std::string err;
-            Particles p = readCapturing(readPTC, path, headersOnly, err);
-            EXPECT_FALSE(p) << c.file;
-            if (c.exact)
-                EXPECT_EQ(err, c.message) << c.file;
-            else
-                EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.file << ": " << err;
-            expectFailureLines(err, c.file);
-        }
-    }
+    expectRefused(readPTC, cases);
     std::string err;
     const std::string badMagic = fixture("ptc/bad-magic.ptc");
     EXPECT_FALSE(readCapturing(readPTC, badMagic, false, err));
@@ -297,31 +140,6 @@ TEST(PtcFormat, DeclarationsAreCheckedAgainstTheRecordsAsTheyCome)
     }
 }
 
-TEST(PtcFormat, EveryTruncationFailsPlainAndCompressed)
-{
-    testutil::TempDir dir;
-    const std::string path = dir.file("cut.ptc");
-    for (const char* name : {"ptc/basic.ptc", "ptc/version2.ptc", "ptc/basic.ptc.gz"}) {
-        const std::string bytes = testutil::readFile(fixture(name));
-        const bool compressed = std::string(name).find(".gz") != std::string::npos;
-        for (size_t length = 0; length < bytes.size(); ++length) {
-            testutil::writeFile(path, bytes.substr(0, length));
-            for (bool headersOnly : {false, true}) {
-                std::string err;
-                Particles p = readCapturing(readPTC, path, headersOnly, err);
-                const std::string context = std::string(name) + " cut at " + std::to_string(length);
-                if (compressed && p && headersOnly) {
-                    // Headers only may stop before the cut; a full read checks the data to its end.
-                    EXPECT_GE(length, bytes.size() - 10) << context;
-                    continue;
-                }
-                EXPECT_FALSE(p) << context;
-                expectFailureLines(err, context);
-            }
-        }
-    }
-}
-
 TEST(PtcFormat, NormalCodes)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -356,7 +174,7 @@ TEST(PtcFormat, NormalCodes)
         EXPECT_EQ(code(bytes, 188 + 20 * p + 12), cases[p].a) << p;
         EXPECT_EQ(code(bytes, 188 + 20 * p + 14), cases[p].b) << p;
     }
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readPTC, path);
     ASSERT_TRUE(back);
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(componentBits(*back, "normal", 0, c), bitsOf(cases[0].normal[c])); // (32768, 65535) is exact
@@ -383,7 +201,7 @@ TEST(PtcFormat, UnitNormalsComeBackWithinTheCodePrecision)
     const std::string path = dir.file("unit.ptc");
     std::string err;
     ASSERT_TRUE(writeCapturing(writePTC, path, *particles, false, err));
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readPTC, path);
     ASSERT_TRUE(back);
     // The height code is linear in z, so near the poles the error grows as the square root of its step.
     for (int p = 0; p < n; ++p)
@@ -425,7 +243,7 @@ TEST(PtcFormat, WriterDefaultsAndAttributesItCannotDeclare)
         EXPECT_EQ(code(bytes, record + 14), 65535);
         EXPECT_EQ(floatAt(bytes, record + 16), 1.0f);
     }
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readPTC, path);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->numAttributes(), 4);
     expectAttribute(*back, 3, "mass", FLOAT, 1);
@@ -453,7 +271,7 @@ TEST(PtcFormat, ZeroParticlesAndMissingPosition)
             EXPECT_EQ(floatAt(bytes, 16 + 4 * i), FLT_MAX);
             EXPECT_EQ(floatAt(bytes, 28 + 4 * i), -FLT_MAX);
         }
-        Particles back = readQuietly(path);
+        Particles back = readQuietly(readPTC, path);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->numParticles(), 0);
     }
@@ -493,7 +311,7 @@ TEST(PtcFormat, WriterFillsWhatShortFixedAttributesLack)
     testutil::TempDir dir;
     const std::string path = dir.file("short.ptc");
     ASSERT_TRUE(writePTC(path.c_str(), *particles, false));
-    Particles back = readQuietly(path);
+    Particles back = readQuietly(readPTC, path);
     ASSERT_TRUE(back);
     EXPECT_EQ(componentFloat(*back, "position", 1, 0), 6.0f);
     EXPECT_EQ(componentFloat(*back, "position", 1, 2), 0.0f);
@@ -501,20 +319,6 @@ TEST(PtcFormat, WriterFillsWhatShortFixedAttributesLack)
     EXPECT_EQ(componentFloat(*back, "radius", 1, 0), 0.0f);
     const std::string bytes = testutil::readFile(path);
     EXPECT_EQ(floatAt(bytes, 28), 6.0f); // box maximum x
-}
-
-TEST(PtcFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fillPtcBasic(*particles);
-    for (bool compressed : {false, true}) {
-        std::string err;
-        EXPECT_FALSE(writeCapturing(writePTC, "/nonexistent-dir/x.ptc", *particles, compressed, err));
-        EXPECT_EQ(err, "Sprinx Unable to open file /nonexistent-dir/x.ptc\n");
-        EXPECT_FALSE(writeCapturing(writePTC, "/dev/full", *particles, compressed, err)) << compressed;
-        EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
-        expectFailureLines(err, "/dev/full");
-    }
 }
 
 TEST(PtcFormat, ParseSpecSplitsTypeAndName)

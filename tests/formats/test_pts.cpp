@@ -1,4 +1,5 @@
 // The pts and xyz readers: one line reader, two layouts.
+#include "GoldenSets.h"
 #include "MayaFormatsTestUtil.h"
 
 #include <cfloat>
@@ -11,65 +12,16 @@ using testutil::fixture;
 
 namespace {
 
-Particles readBoth(ReaderFunction reader, const std::string& path, bool headersOnly, std::string& err,
-                   std::string& out)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    Particles particles(reader(path.c_str(), headersOnly));
-    err = testing::internal::GetCapturedStderr();
-    out = testing::internal::GetCapturedStdout();
-    return particles;
-}
-
-Particles readQuietly(ReaderFunction reader, const std::string& name, bool headersOnly = false)
-{
-    std::string err, out;
-    Particles particles = readBoth(reader, fixture(name), headersOnly, err, out);
-    EXPECT_EQ(err, "") << name;
-    EXPECT_EQ(out, "") << name;
-    return particles;
-}
-
-void expectPosition(const ParticlesData& particles, int index, float x, float y, float z)
-{
-    EXPECT_EQ(componentFloat(particles, "position", index, 0), x) << index;
-    EXPECT_EQ(componentFloat(particles, "position", index, 1), y) << index;
-    EXPECT_EQ(componentFloat(particles, "position", index, 2), z) << index;
-}
-
-void expectIds(const ParticlesData& particles)
-{
-    for (int p = 0; p < particles.numParticles(); ++p)
-        EXPECT_EQ(componentBits(particles, "id", p, 0), bitsOf(int32_t(p))) << p;
-}
-
 struct CommaDecimal : std::numpunct<char>
 {
     char do_decimal_point() const override { return ','; }
 };
 
-TEST(PtsFormat, ThreePointsWithSwappedAxes)
-{
-    for (const char* name : {"pts/three.pts", "pts/crlf.pts", "pts/count-ignored.pts"}) {
-        SCOPED_TRACE(name);
-        Particles p = readQuietly(readPTS, name);
-        ASSERT_TRUE(p);
-        ASSERT_EQ(p->numParticles(), 3);
-        ASSERT_EQ(p->numAttributes(), 2);
-        expectAttribute(*p, 0, "id", INT, 1);
-        expectAttribute(*p, 1, "position", VECTOR, 3);
-        expectIds(*p);
-        expectPosition(*p, 0, 1, 3, -2);
-        expectPosition(*p, 1, 4, 6, -5);
-        expectPosition(*p, 2, 7, 9, -8);
-    }
-}
-
+// The layouts besides pts/three.pts and xyz/six-columns.xyz (test_conformance.cpp).
 TEST(PtsFormat, ColumnLayouts)
 {
     {
-        Particles p = readQuietly(readPTS, "pts/eight-columns.pts");
+        Particles p = readQuietly(readPTS, fixture("pts/eight-columns.pts"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         ASSERT_EQ(p->numAttributes(), 5);
@@ -85,52 +37,42 @@ TEST(PtsFormat, ColumnLayouts)
         EXPECT_EQ(componentFloat(*p, "pointColor", 1, 2), 102.0f / 255.0f);
     }
     {
-        Particles p = readQuietly(readPTS, "pts/four-columns.pts");
+        Particles p = readQuietly(readPTS, fixture("pts/four-columns.pts"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 3);
         expectAttribute(*p, 2, "remission", FLOAT, 1);
         EXPECT_EQ(componentFloat(*p, "remission", 0, 0), 0.5f);
     }
     {
-        Particles p = readQuietly(readPTS, "pts/seven-columns.pts");
+        Particles p = readQuietly(readPTS, fixture("pts/seven-columns.pts"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 4);
         expectAttribute(*p, 3, "pointColor", VECTOR, 3);
         EXPECT_EQ(componentFloat(*p, "pointColor", 0, 2), 51.0f / 255.0f);
     }
     {
-        Particles p = readQuietly(readXYZ, "xyz/six-columns.xyz");
-        ASSERT_TRUE(p);
-        ASSERT_EQ(p->numAttributes(), 3);
-        expectAttribute(*p, 2, "pointColor", VECTOR, 3);
-        expectPosition(*p, 0, 1, 3, -2);
-        EXPECT_EQ(componentFloat(*p, "pointColor", 0, 0), 1.0f);
-        EXPECT_EQ(componentFloat(*p, "pointColor", 0, 1), 0.0f);
-        EXPECT_EQ(componentFloat(*p, "pointColor", 0, 2), 0.2f);
-    }
-    {
-        Particles p = readQuietly(readXYZ, "xyz/four-columns.xyz");
+        Particles p = readQuietly(readXYZ, fixture("xyz/four-columns.xyz"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         expectAttribute(*p, 2, "intensity", FLOAT, 1);
         EXPECT_EQ(componentFloat(*p, "intensity", 1, 0), 0.75f);
     }
     {
-        Particles p = readQuietly(readXYZ, "xyz/seven-columns.xyz");
+        Particles p = readQuietly(readXYZ, fixture("xyz/seven-columns.xyz"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 4);
         expectAttribute(*p, 2, "intensity", FLOAT, 1);
         expectAttribute(*p, 3, "pointColor", VECTOR, 3);
     }
     {
-        Particles p = readQuietly(readXYZ, "xyz/tabs.xyz");
+        Particles p = readQuietly(readXYZ, fixture("xyz/tabs.xyz"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         expectPosition(*p, 1, 4, 6, -5);
     }
     {
         // The lines read for the layout end the file: the point is still read.
-        Particles p = readQuietly(readXYZ, "xyz/one-line.xyz");
+        Particles p = readQuietly(readXYZ, fixture("xyz/one-line.xyz"));
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 1);
         expectPosition(*p, 0, 1, 3, -2);
@@ -139,7 +81,7 @@ TEST(PtsFormat, ColumnLayouts)
 
 TEST(PtsFormat, LinesOfOtherLengthsAreSkippedWithoutAnId)
 {
-    Particles p = readQuietly(readPTS, "pts/mismatched-lines.pts");
+    Particles p = readQuietly(readPTS, fixture("pts/mismatched-lines.pts"));
     ASSERT_TRUE(p);
     ASSERT_EQ(p->numParticles(), 3);
     expectIds(*p);
@@ -151,7 +93,7 @@ TEST(PtsFormat, LinesOfOtherLengthsAreSkippedWithoutAnId)
 TEST(PtsFormat, WordsCountFromTheirLeadingNumberWhateverTheGlobalLocale)
 {
     const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
-    Particles p = readQuietly(readPTS, "pts/odd-words.pts");
+    Particles p = readQuietly(readPTS, fixture("pts/odd-words.pts"));
     std::locale::global(saved);
     ASSERT_TRUE(p);
     ASSERT_EQ(p->numParticles(), 3);
@@ -159,7 +101,7 @@ TEST(PtsFormat, WordsCountFromTheirLeadingNumberWhateverTheGlobalLocale)
     expectPosition(*p, 1, 0, -FLT_MAX, -FLT_MAX);
     expectPosition(*p, 2, 0, 5, -4);
 
-    Particles q = readQuietly(readPTS, "pts/quality-range.pts");
+    Particles q = readQuietly(readPTS, fixture("pts/quality-range.pts"));
     ASSERT_TRUE(q);
     EXPECT_EQ(componentBits(*q, "quality", 0, 0), bitsOf(int32_t(INT32_MAX)));
     EXPECT_EQ(componentBits(*q, "quality", 1, 0), bitsOf(int32_t(INT32_MIN)));
@@ -167,13 +109,13 @@ TEST(PtsFormat, WordsCountFromTheirLeadingNumberWhateverTheGlobalLocale)
 
 TEST(PtsFormat, HeadersOnlyGiveTheLayoutWithoutPoints)
 {
-    Particles p = readQuietly(readPTS, "pts/eight-columns.pts", true);
+    Particles p = readQuietly(readPTS, fixture("pts/eight-columns.pts"), true);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->numParticles(), 0);
     ASSERT_EQ(p->numAttributes(), 5);
     expectAttribute(*p, 0, "id", INT, 1);
     expectAttribute(*p, 4, "pointColor", VECTOR, 3);
-    Particles x = readQuietly(readXYZ, "xyz/four-columns.xyz", true);
+    Particles x = readQuietly(readXYZ, fixture("xyz/four-columns.xyz"), true);
     ASSERT_TRUE(x);
     EXPECT_EQ(x->numParticles(), 0);
     EXPECT_EQ(x->numAttributes(), 3);
@@ -188,7 +130,7 @@ TEST(PtsFormat, RefusedFilesGiveNullWithoutAMessage)
     for (const auto& c : cases) {
         for (bool headersOnly : {false, true}) {
             std::string err, out;
-            EXPECT_FALSE(readBoth(c.first, fixture(c.second), headersOnly, err, out)) << c.second;
+            EXPECT_FALSE(readCapturing(c.first, fixture(c.second), headersOnly, err, out)) << c.second;
             EXPECT_EQ(err, "") << c.second;
             EXPECT_EQ(out, "") << c.second;
         }
@@ -214,16 +156,6 @@ void expectSameParticles(const ParticlesData& a, const ParticlesData& b, const s
 
 TEST(PtsFormat, CompressedFilesReadLikePlainOnes)
 {
-    Particles three = readQuietly(readPTS, "pts/three.pts.gz");
-    ASSERT_TRUE(three);
-    ASSERT_EQ(three->numParticles(), 3);
-    expectIds(*three);
-    expectPosition(*three, 2, 7, 9, -8);
-    Particles six = readQuietly(readXYZ, "xyz/six-columns.xyz.gz");
-    ASSERT_TRUE(six);
-    ASSERT_EQ(six->numParticles(), 1);
-    EXPECT_EQ(componentFloat(*six, "pointColor", 0, 2), 0.2f);
-
     // Compressed by an outside gzip, every layout, and a file of many blocks, gives what the plain file gives.
     testutil::TempDir dir;
     std::string many = "40000\n";
@@ -242,9 +174,9 @@ TEST(PtsFormat, CompressedFilesReadLikePlainOnes)
         for (bool headersOnly : {false, true}) {
             const std::string context = c.second + (headersOnly ? " (headers)" : "");
             std::string err, out;
-            Particles plain = readBoth(c.first, c.second, headersOnly, err, out);
+            Particles plain = readCapturing(c.first, c.second, headersOnly, err, out);
             ASSERT_TRUE(plain) << context;
-            Particles compressed = readBoth(c.first, packed, headersOnly, err, out);
+            Particles compressed = readCapturing(c.first, packed, headersOnly, err, out);
             ASSERT_TRUE(compressed) << context;
             EXPECT_EQ(err, "") << context;
             EXPECT_EQ(out, "") << context;
@@ -259,7 +191,7 @@ TEST(PtsFormat, CompressedFilesReadLikePlainOnes)
         const std::string packed = dir.file("refused");
         ASSERT_EQ(testutil::run("gzip -c '" + fixture(c.second) + "' > '" + packed + "'"), 0);
         std::string err, out;
-        EXPECT_FALSE(readBoth(c.first, packed, false, err, out)) << c.second;
+        EXPECT_FALSE(readCapturing(c.first, packed, false, err, out)) << c.second;
         EXPECT_EQ(err, "") << c.second;
     }
 }
@@ -275,7 +207,7 @@ TEST(PtsFormat, FailuresSayWhy)
                               "Sprinx: Can't open particle data file: ", "Sprinx: Can't open particle data file: "};
     for (size_t i = 0; i < 3; ++i) {
         std::string err, out;
-        EXPECT_FALSE(readBoth(cases[i].first, cases[i].second, false, err, out)) << cases[i].second;
+        EXPECT_FALSE(readCapturing(cases[i].first, cases[i].second, false, err, out)) << cases[i].second;
         EXPECT_EQ(err, messages[i] + cases[i].second + "\n");
         EXPECT_EQ(out, "");
     }
@@ -303,7 +235,7 @@ TEST(PtsFormat, ThroughDispatchAndEveryTruncation)
         for (size_t length = 0; length < bytes.size(); ++length) {
             testutil::writeFile(path, bytes.substr(0, length));
             std::string err, out;
-            Particles cut = readBoth(std::string(name) == "cloud.pts" ? readPTS : readXYZ, path, false, err, out);
+            Particles cut = readCapturing(std::string(name) == "cloud.pts" ? readPTS : readXYZ, path, false, err, out);
             if (length >= 2) {
                 EXPECT_EQ(err, "") << name << " cut at " << length;
             }

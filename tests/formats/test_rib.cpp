@@ -121,9 +121,9 @@ TEST(RibFormat, WrittenThroughDispatchButNeverRead)
         const std::string path = dir.file(name);
         write(path.c_str(), *particles);
         EXPECT_EQ(testutil::run("gzip -cdf '" + path + "' | cmp -s - '" + golden + "'"), 0) << name;
-        testing::internal::CaptureStderr();
+        testutil::captureMessages();
         EXPECT_FALSE(Particles(read(path.c_str())));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sprinx: No reader defined for extension rib\n");
+        EXPECT_EQ(testutil::capturedMessages(), "Sprinx: No reader defined for extension rib\n");
     }
     EXPECT_EQ(testutil::run("gzip -t '" + dir.file("frame.0001.rib.gz") + "'"), 0);
     EXPECT_EQ(testutil::readFile(dir.file("frame.0001.rib")), testutil::readFile(golden));
@@ -147,20 +147,6 @@ TEST(RibFormat, NoPositionLeavesAnEmptyFile)
             EXPECT_EQ(testutil::readFile(path), "");
             EXPECT_EQ(testutil::run("test -f '" + path + "'"), 0);
         }
-    }
-}
-
-TEST(RibFormat, WriterReportsFailedStreams)
-{
-    Particles particles(create());
-    fill(*particles, 2, sets()[0].columns);
-    for (bool compressed : {false, true}) {
-        std::string err;
-        EXPECT_FALSE(writeCapturing(writeRIB, "/nonexistent-dir/x.rib", *particles, compressed, err));
-        EXPECT_EQ(err, "Sprinx: Error writing file /nonexistent-dir/x.rib\n");
-        EXPECT_FALSE(writeCapturing(writeRIB, "/dev/full", *particles, compressed, err)) << compressed;
-        EXPECT_NE(err.find("Sprinx: Error writing file /dev/full"), std::string::npos) << err;
-        expectFailureLines(err, "/dev/full");
     }
 }
 

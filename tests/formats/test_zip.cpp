@@ -1,5 +1,6 @@
 // Zip archives: our archives checked by unzip and Python, archives of other tools read back,
 // broken archives refused, and the format's limits kept.
+#include "Capture.h"
 #include "TestUtil.h"
 #include "ZIP.h"
 
@@ -56,7 +57,7 @@ struct Member
 Member readMember(ZipFileReader& reader, const std::string& name)
 {
     Member m;
-    testing::internal::CaptureStderr();
+    testutil::captureMessages();
     std::unique_ptr<std::istream> in(reader.Get_File(name));
     if (in) {
         m.found = true;
@@ -67,7 +68,7 @@ Member readMember(ZipFileReader& reader, const std::string& name)
         }
         m.bad = in->bad();
     }
-    m.errors = testing::internal::GetCapturedStderr();
+    m.errors = testutil::capturedMessages();
     return m;
 }
 
@@ -181,9 +182,9 @@ TEST(ZipFileReader, ReadsPythonArchives)
         {"duplicate-names.zip", {{"a.txt", b}}},                   // the later entry wins
     };
     for (const auto& c : cases) {
-        testing::internal::CaptureStderr();
+        testutil::captureMessages();
         ZipFileReader reader(fixture(std::string("zip/") + c.archive));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.archive;
+        EXPECT_EQ(testutil::capturedMessages(), "") << c.archive;
         std::vector<std::string> expected;
         for (const auto& member : c.members) expected.push_back(member.first);
         EXPECT_EQ(names(reader), expected) << c.archive;
@@ -217,9 +218,9 @@ TEST(ZipFileReader, BadArchivesAndMembersAreRefusedWithOneMessage)
         {"stored-short-compressed-size.zip", "", {"a.txt"}, "ZIP: unexpected end of member data\n"},
     };
     for (const auto& c : cases) {
-        testing::internal::CaptureStderr();
+        testutil::captureMessages();
         ZipFileReader reader(fixture(std::string("zip/") + c.archive));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.directoryMessage) << c.archive;
+        EXPECT_EQ(testutil::capturedMessages(), c.directoryMessage) << c.archive;
         EXPECT_EQ(names(reader), c.names) << c.archive;
         if (c.names.empty() || !*c.memberMessage) continue;
         Member m = readMember(reader, "a.txt");
@@ -236,9 +237,9 @@ TEST(ZipFileReader, BadArchivesAndMembersAreRefusedWithOneMessage)
     EXPECT_EQ(readMember(pastEnd, "a.txt").data, alpha());
 
     // The bad central entry does not spoil the member before it.
-    testing::internal::CaptureStderr();
+    testutil::captureMessages();
     ZipFileReader reader(fixture("zip/bad-central-signature.zip"));
-    testing::internal::GetCapturedStderr();
+    testutil::capturedMessages();
     EXPECT_EQ(readMember(reader, "a.txt").data, alpha());
 }
 
@@ -294,15 +295,15 @@ TEST(ZipFileWriter, RefusesToPassTheFormatsLimits)
     const std::string archive = dir.file("many.zip");
     {
         ZipFileWriter writer(archive);
-        testing::internal::CaptureStderr();
+        testutil::captureMessages();
         std::unique_ptr<std::ostream> longName(writer.Add_File(std::string(70000, 'n'), true));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "ZIP: member name is longer than 65535 bytes\n");
+        EXPECT_EQ(testutil::capturedMessages(), "ZIP: member name is longer than 65535 bytes\n");
         EXPECT_TRUE(longName->fail());
         longName.reset();
         for (int i = 0; i < 65535; ++i) delete writer.Add_File(std::to_string(i), true);
-        testing::internal::CaptureStderr();
+        testutil::captureMessages();
         std::unique_ptr<std::ostream> extra(writer.Add_File("one too many", true));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "ZIP: an archive holds at most 65535 members\n");
+        EXPECT_EQ(testutil::capturedMessages(), "ZIP: an archive holds at most 65535 members\n");
         EXPECT_TRUE(extra->fail());
         *extra << "lost";
         EXPECT_FALSE(dynamic_cast<FinishableSink&>(*extra).finish());
@@ -340,14 +341,14 @@ TEST(ZipFileReader, MembersWhoseDataMissesTheirCrcFailLikeABadGzipTrailer)
         EXPECT_EQ(m.data, alpha().substr(0, alpha().size() - 1)) << archive;
 
         // A reader taking exactly the member's bytes still comes short.
-        testing::internal::CaptureStderr();
+        testutil::captureMessages();
         std::unique_ptr<std::istream> in(reader.Get_File("a.txt"));
         std::string exact(alpha().size(), '\0');
         in->read(&exact[0], std::streamsize(exact.size()));
         EXPECT_LT(size_t(in->gcount()), alpha().size()) << archive;
         EXPECT_TRUE(in->bad()) << archive;
         in.reset();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "ZIP: member data does not match its CRC-32\n");
+        EXPECT_EQ(testutil::capturedMessages(), "ZIP: member data does not match its CRC-32\n");
 
         // The other member is untouched.
         Member b = readMember(reader, "b.txt");

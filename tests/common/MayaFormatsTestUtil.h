@@ -1,7 +1,9 @@
-// Shared pieces of the pdc, pda and mc tests.
+// Shared pieces of the format tests: the "basic" particle set, reading and writing with the
+// library's messages captured, and what a failure may say.
 #ifndef SPRINX_MAYAFORMATSTESTUTIL_H
 #define SPRINX_MAYAFORMATSTESTUTIL_H
 
+#include "Capture.h"
 #include "Readers.h"
 #include "Sprinx.h"
 #include "TestUtil.h"
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <locale>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -96,6 +99,29 @@ inline void fillBasic(Sprinx::ParticlesDataMutable& particles)
     }
 }
 
+// An attribute a test adds without values, for a writer to fill out or leave out.
+struct Unfilled
+{
+    const char* name;
+    Sprinx::ParticleAttributeType type;
+    int count;
+};
+
+// Two particles: a position, the given attributes, and a string "label" of "a" and "b".
+inline void fillPositionAndLabel(Sprinx::ParticlesDataMutable& particles, const std::vector<Unfilled>& between)
+{
+    using namespace Sprinx;
+    const ParticleAttribute position = particles.addAttribute("position", VECTOR, 3);
+    for (const Unfilled& attribute : between) particles.addAttribute(attribute.name, attribute.type, attribute.count);
+    const ParticleAttribute label = particles.addAttribute("label", INDEXEDSTR, 1);
+    particles.addParticles(2);
+    for (int p = 0; p < 2; ++p) {
+        float* v = particles.mutableValuesOf<float>(position, p);
+        v[0] = 1.0f + static_cast<float>(p), v[1] = 2, v[2] = 3;
+        *particles.mutableValuesOf<int32_t>(label, p) = particles.registerIndexedStr(label, p ? "b" : "a");
+    }
+}
+
 // A failed read or write says so in one library line; a compressed stream may add its own.
 inline void expectFailureLines(const std::string& err, const std::string& context)
 {
@@ -114,24 +140,105 @@ inline void expectFailureLines(const std::string& err, const std::string& contex
     EXPECT_LE(sprinxLines, 1) << context << ": " << err;
 }
 
-// Runs a reader with standard error captured.
+// Runs a reader with the library's messages captured.
 inline Particles readCapturing(Sprinx::ReaderFunction reader, const std::string& path, bool headersOnly,
                                std::string& err)
 {
-    testing::internal::CaptureStderr();
+    testutil::captureMessages();
     Particles particles(reader(path.c_str(), headersOnly));
-    err = testing::internal::GetCapturedStderr();
+    err = testutil::capturedMessages();
+    return particles;
+}
+
+// The same with the standard output captured too: a few readers report there.
+inline Particles readCapturing(Sprinx::ReaderFunction reader, const std::string& path, bool headersOnly,
+                               std::string& err, std::string& out)
+{
+    testutil::captureOutput();
+    Particles particles = readCapturing(reader, path, headersOnly, err);
+    out = testutil::capturedOutput();
+    return particles;
+}
+
+// A read that must say nothing but `expected` (some formats note what they read).
+inline Particles readQuietly(Sprinx::ReaderFunction reader, const std::string& path, bool headersOnly = false,
+                             const std::string& expected = "")
+{
+    std::string err, out;
+    Particles particles = readCapturing(reader, path, headersOnly, err, out);
+    EXPECT_EQ(err, expected) << path;
+    EXPECT_EQ(out, "") << path;
     return particles;
 }
 
 inline bool writeCapturing(Sprinx::WriterFunction writer, const std::string& path,
                            const Sprinx::ParticlesData& particles, bool compressed, std::string& err)
 {
-    testing::internal::CaptureStderr();
+    testutil::captureMessages();
     const bool written = writer(path.c_str(), particles, compressed);
-    err = testing::internal::GetCapturedStderr();
+    err = testutil::capturedMessages();
     return written;
 }
+
+// The geo reader notes every index attribute, whatever follows.
+inline std::string withoutIndexNotes(const std::string& err)
+{
+    std::istringstream lines(err);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        if (line.find("of type index (string) found, treating as integer") == std::string::npos) kept += line + "\n";
+    return kept;
+}
+
+// A file its reader refuses, with one library line that starts with `message` (is `message`,
+// when that ends in a newline; says nothing, when it is empty).
+struct Refused
+{
+    std::string file; // under the fixtures
+    std::string message;
+    bool valuesOnly = false; // the fault lies where a headers-only read does not look
+};
+
+// Each file gives null and its message, with values and without.
+inline void expectRefused(Sprinx::ReaderFunction reader, const std::vector<Refused>& cases)
+{
+    for (const Refused& c : cases) {
+        for (bool headersOnly : {false, true}) {
+            if (headersOnly && c.valuesOnly) continue;
+            const std::string context = c.file + (headersOnly ? " headers only" : "");
+            std::string err;
+            Particles p = readCapturing(reader, testutil::fixture(c.file), headersOnly, err);
+            EXPECT_FALSE(p) << context;
+            err = withoutIndexNotes(err);
+            if (c.message.empty() || c.message.back() == '\n') {
+                EXPECT_EQ(err, c.message) << context;
+                if (c.message.empty()) continue;
+            } else {
+                EXPECT_EQ(err.rfind(c.message, 0), 0u) << context << ": " << err;
+            }
+            expectFailureLines(err, context);
+        }
+    }
+}
+
+// A numeric facet that writes decimal commas, as some hosts' locales do.
+struct CommaDecimal : std::numpunct<char>
+{
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+// Sets a global locale of decimal commas for the scope.
+class CommaLocale
+{
+public:
+    CommaLocale() : saved(std::locale::global(std::locale(std::locale::classic(), new CommaDecimal))) {}
+    ~CommaLocale() { std::locale::global(saved); }
+
+private:
+    std::locale saved;
+};
 
 } // namespace mayatest
 

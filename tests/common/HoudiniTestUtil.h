@@ -5,7 +5,6 @@
 #include "MayaFormatsTestUtil.h"
 
 #include <cmath>
-#include <locale>
 
 namespace houdinitest {
 
@@ -77,55 +76,20 @@ inline void fillPositionSecond(Sprinx::ParticlesDataMutable& particles)
     }
 }
 
-// A numeric facet that writes decimal commas, as some hosts' locales do.
-struct CommaDecimal : std::numpunct<char>
+// Two particles with a position of two components, a NONE attribute "nothing" of two, the given
+// attributes without values, and "mass": what the writers must fill out or leave out.
+inline void fillShortPositionAndMass(Sprinx::ParticlesDataMutable& particles, const std::vector<Unfilled>& between)
 {
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
-class CommaLocale
-{
-public:
-    CommaLocale() : saved(std::locale::global(std::locale(std::locale::classic(), new CommaDecimal))) {}
-    ~CommaLocale() { std::locale::global(saved); }
-
-private:
-    std::locale saved;
-};
-
-// The geo reader notes every index attribute, whatever follows.
-inline std::string withoutIndexNotes(const std::string& err)
-{
-    std::istringstream lines(err);
-    std::string line, kept;
-    while (std::getline(lines, line))
-        if (line.find("of type index (string) found, treating as integer") == std::string::npos) kept += line + "\n";
-    return kept;
-}
-
-struct HostileCase
-{
-    const char* file;
-    const char* message;     // part of the expected line
-    bool valuesOnly = false; // the fault lies where a headers-only read does not look
-};
-
-// Each file fails with one library line starting with its message, with and without values.
-inline void expectHostileFailures(Sprinx::ReaderFunction reader, const char* area, const HostileCase* cases,
-                                  size_t n)
-{
-    for (size_t i = 0; i < n; ++i) {
-        for (bool headersOnly : {false, true}) {
-            if (headersOnly && cases[i].valuesOnly) continue;
-            std::string err;
-            Particles p = readCapturing(reader, testutil::fixture(std::string(area) + "/" + cases[i].file),
-                                        headersOnly, err);
-            EXPECT_FALSE(p) << cases[i].file << " headers " << headersOnly;
-            EXPECT_NE(err.find(cases[i].message), std::string::npos) << cases[i].file << ": " << err;
-            expectFailureLines(withoutIndexNotes(err), cases[i].file);
-        }
+    using namespace Sprinx;
+    const ParticleAttribute position = particles.addAttribute("position", VECTOR, 2);
+    particles.addAttribute("nothing", NONE, 2);
+    for (const Unfilled& attribute : between) particles.addAttribute(attribute.name, attribute.type, attribute.count);
+    const ParticleAttribute mass = particles.addAttribute("mass", FLOAT, 1);
+    particles.addParticles(2);
+    for (int p = 0; p < 2; ++p) {
+        particles.mutableValuesOf<float>(position, p)[0] = 1.0f + p;
+        particles.mutableValuesOf<float>(position, p)[1] = 2.0f;
+        *particles.mutableValuesOf<float>(mass, p) = 4.0f + p;
     }
 }
 
