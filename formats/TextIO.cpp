@@ -652,6 +652,23 @@ TextReader::Result TextReader::number(float& value)
     return parseFloat(text, value) ? Read : NotANumber;
 }
 
+bool TextReader::plainNumber(float& value)
+{
+    if (!good || !skipSpace()) return false;
+    const size_t at = begin;
+    uint64_t mantissa;
+    int scale;
+    bool negative;
+    if (!quickNumber(true, mantissa, scale, negative)) return false;
+    if (mantissa > (1u << 24) || scale > 10) {
+        begin = at;
+        return false;
+    }
+    const float parsed = static_cast<float>(mantissa) / exactFloatPowers[scale];
+    value = negative ? -parsed : parsed;
+    return true;
+}
+
 TextReader::Result TextReader::number(double& value)
 {
     std::string_view text;

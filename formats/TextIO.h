@@ -67,6 +67,9 @@ public:
     Result number(double& value);
     Result number(int64_t& value);
     std::string_view lastWord() const { return last; }
+    // The next word as a float when it is a plain decimal followed by white space, taken where it
+    // lies (the fast path of number); false, with only white space taken, for any other word.
+    bool plainNumber(float& value);
 
     // Upper bound on the bytes still to come, the buffered ones included.
     uint64_t maxBytesLeft();
