@@ -3,6 +3,7 @@
 // `ctest -C Exhaustive -R FloatText` (it is not part of the default test run).
 #include "TextIO.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -83,9 +84,9 @@ int main()
 {
     const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
     std::vector<std::thread> workers;
-    const uint64_t all = uint64_t(1) << 32;
     for (unsigned t = 0; t < threads; ++t)
-        workers.emplace_back([t, threads, all] {
+        workers.emplace_back([t, threads] {
+            const uint64_t all = uint64_t(1) << 32;
             checkFloats(all * t / threads, all * (t + 1) / threads);
             checkDoubles(t + 1, 5000000);
         });
