@@ -77,6 +77,17 @@ float leadingFloat(std::string_view word)
     return word[0] == '-' ? -FLT_MAX : FLT_MAX;
 }
 
+// The value with its sign bit set when negative: no branch on a sign that changes from number
+// to number.
+inline float withSign(float magnitude, bool negative)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    bits ^= static_cast<uint32_t>(negative) << 31;
+    std::memcpy(&magnitude, &bits, sizeof bits);
+    return magnitude;
+}
+
 const float floatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
 
 // A plain decimal of at most nine digits ("-12.5", "7", ".5") from `at` to the next white space
@@ -101,7 +112,7 @@ inline bool plainDecimal(const char*& at, const char* stop, float& value)
     const long shown = (p - digits) - point;
     if (shown == 0 || shown > 9 || mantissa > (1u << 24) || (p != stop && !isSpace(*p))) return false;
     const float parsed = static_cast<float>(mantissa) / floatPowers[scale];
-    value = negative ? -parsed : parsed;
+    value = withSign(parsed, negative);
     at = p;
     return true;
 }
@@ -145,7 +156,7 @@ inline bool shortDecimal(const char*& at, float& value)
     const uint32_t mantissa = static_cast<uint32_t>(digits);
     if (mantissa > (1u << 24)) return false;
     const float parsed = static_cast<float>(mantissa) / floatPowers[point ? stopAt - first - 1 : 0];
-    value = negative ? -parsed : parsed;
+    value = withSign(parsed, negative);
     at = p + stopAt;
     return true;
 }

@@ -77,6 +77,17 @@ bool underflows(std::string_view text)
     return e != last && e + 1 != last && e[1] == '-';
 }
 
+// The value with its sign bit set when negative: no branch on a sign that changes from number
+// to number.
+inline float withSign(float magnitude, bool negative)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    bits ^= static_cast<uint32_t>(negative) << 31;
+    std::memcpy(&magnitude, &bits, sizeof bits);
+    return magnitude;
+}
+
 // Powers of ten that are exact as doubles (and, up to 1e10, as floats).
 const double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -364,7 +375,7 @@ bool parsePlainDecimal(std::string_view text, float& value)
     if (p != last || shown == 0 || mantissa > (1u << 24)) return false;
     const int scale = point == p ? 0 : static_cast<int>(p - point - 1);
     const float parsed = static_cast<float>(mantissa) / exactFloatPowers[scale];
-    value = negative ? -parsed : parsed;
+    value = withSign(parsed, negative);
     return true;
 }
 
@@ -383,7 +394,7 @@ bool parseFloat(std::string_view text, float& value)
         exponent <= 10) {
         float parsed = static_cast<float>(mantissa);
         parsed = exponent < 0 ? parsed / exactFloatPowers[-exponent] : parsed * exactFloatPowers[exponent];
-        value = negative ? -parsed : parsed;
+        value = withSign(parsed, negative);
         return true;
     }
     float parsed = 0;
@@ -641,7 +652,7 @@ TextReader::Result TextReader::number(float& value)
             if (mantissa <= (1u << 24) && scale <= 10) {
                 float parsed = static_cast<float>(mantissa);
                 parsed = parsed / exactFloatPowers[scale];
-                value = negative ? -parsed : parsed;
+                value = withSign(parsed, negative);
                 return Read;
             }
             begin = at; // the general path takes the word again
@@ -665,7 +676,7 @@ bool TextReader::plainNumber(float& value)
         return false;
     }
     const float parsed = static_cast<float>(mantissa) / exactFloatPowers[scale];
-    value = negative ? -parsed : parsed;
+    value = withSign(parsed, negative);
     return true;
 }
 
