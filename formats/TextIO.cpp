@@ -139,8 +139,8 @@ char* formatSixDigits(char* out, double value)
     std::memcpy(&bits, &magnitude, sizeof bits);
     const int binary = static_cast<int>(bits >> 52) - 1023;
     const uint64_t significand = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
-    const int shift = 52 - binary; // magnitude = significand / 2^shift, 3 <= shift <= 69 here
-    // (33 <= shift for magnitudes below 1e6)
+    // magnitude = significand / 2^shift; 3 <= shift <= 69 here, and 33 <= shift below 1e6.
+    const int shift = 52 - binary;
     // The binary exponent puts the decimal one within one of the truth; one compare settles it
     // (no branch: either way is as likely).
     int exponent = (binary * 1233) >> 12; // floor(binary * log10(2)) for these magnitudes
