@@ -577,7 +577,10 @@ bool TextReader::atEnd() { return !skipSpace(); }
 // A plain decimal ("-12.5", "7") that ends in white space inside the buffer is parsed where it
 // lies, in one pass, exactly as parseFloat takes it; anything else (a sign '+', an exponent, many
 // digits, a word running to the buffer's end) is left to the general path.
-bool TextReader::quickNumber(bool fraction, uint64_t& mantissa, int& scale, bool& negative)
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool TextReader::quickNumber(bool fraction, uint64_t& mantissa, int& scale, bool& negative)
 {
     const char* const start = buffer.get() + begin;
     const char* const stop = buffer.get() + end;
