@@ -264,10 +264,14 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
     for (int64_t point = 0; it.isValid(); ++it, ++point) {
         for (int component = 0; component < 4; ++component) {
             float value;
-            if (!nextToken()) return nullptr;
-            if (!parseFloat(token, value)) {
-                notANumber();
-                return nullptr;
+            // A plain decimal on its own is taken where it lies; any other word is split into its
+            // pieces.
+            if (tokens.held() > 0 || !in.plainNumber(value)) {
+                if (!nextToken()) return nullptr;
+                if (!parseFloat(token, value)) {
+                    notANumber();
+                    return nullptr;
+                }
             }
             if (component < 3 && keepPosition) positionAccessor.valuesAt<float>(it)[component] = value;
         }
@@ -287,6 +291,13 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
         for (size_t c = 0; c < columns.size(); ++c) {
             char* values = columns[c].keep ? accessors[c].valuesAt<char>(it) : nullptr;
             for (int component = 0; component < columns[c].count; ++component) {
+                if (!columns[c].integer && tokens.held() == 0) {
+                    float value;
+                    if (in.plainNumber(value)) {
+                        if (values) std::memcpy(values + 4 * component, &value, 4);
+                        continue;
+                    }
+                }
                 if (!nextToken()) return nullptr;
                 if (columns[c].integer) {
                     int64_t value;

@@ -175,11 +175,6 @@ std::string freeName(const ParticlesInfo& particles, const std::string& declared
     }
 }
 
-inline uint32_t loadLE32(const unsigned char* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
 inline uint16_t loadLE16(const unsigned char* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
 void unpackNormal(uint16_t a, uint16_t b, float normal[3])
@@ -406,16 +401,30 @@ bool writePTC(const char* filename, const ParticlesData& particles, const bool c
     ParticlesData::const_iterator it = particles.setupConstIterator();
     ParticleAccessor positionAccess(position), normalAccess(normal), radiusAccess(radius);
     it.attachAccessor(positionAccess);
-    float boxMin[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
-    float boxMax[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    // The bounds stay in locals, taken as std::min and std::max take them (a NaN never replaces
+    // a bound), and the iterator's block is walked without a call between particles: a call
+    // would have them kept in memory.
+    float minX = FLT_MAX, minY = FLT_MAX, minZ = FLT_MAX;
+    float maxX = -FLT_MAX, maxY = -FLT_MAX, maxZ = -FLT_MAX;
+    const int positionHeld = heldComponents(position);
     for (; it.isValid(); ++it) {
-        float p[3];
-        copyComponents(positionAccess.valuesAt<char>(it), heldComponents(position), 3, reinterpret_cast<char*>(p));
-        for (int axis = 0; axis < 3; ++axis) {
-            boxMin[axis] = std::min(boxMin[axis], p[axis]);
-            boxMax[axis] = std::max(boxMax[axis], p[axis]);
+        const ParticleIndex last = it.last;
+        for (ParticleIndex index = it.current; index <= last; ++index) {
+            float p[3];
+            const char* const value =
+                positionAccess.base ? positionAccess.base + static_cast<int64_t>(index) * positionAccess.stride : nullptr;
+            copyComponents(value, positionHeld, 3, reinterpret_cast<char*>(p));
+            minX = p[0] < minX ? p[0] : minX;
+            minY = p[1] < minY ? p[1] : minY;
+            minZ = p[2] < minZ ? p[2] : minZ;
+            maxX = maxX < p[0] ? p[0] : maxX;
+            maxY = maxY < p[1] ? p[1] : maxY;
+            maxZ = maxZ < p[2] ? p[2] : maxZ;
         }
+        it.current = last;
     }
+    const float boxMin[3] = {minX, minY, minZ};
+    const float boxMax[3] = {maxX, maxY, maxZ};
     write<LITEND>(out, boxMin[0], boxMin[1], boxMin[2]);
     write<LITEND>(out, boxMax[0], boxMax[1], boxMax[2]);
     for (float value : identityMatrix) writeLittleEndian(out, value);

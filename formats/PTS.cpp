@@ -19,6 +19,10 @@
 #include <climits>
 #include <cstring>
 #include <iostream>
+#include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Sprinx {
 
@@ -73,6 +77,91 @@ float leadingFloat(std::string_view word)
     return word[0] == '-' ? -FLT_MAX : FLT_MAX;
 }
 
+// The value with its sign bit set when negative: no branch on a sign that changes from number
+// to number.
+inline float withSign(float magnitude, bool negative)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    bits ^= static_cast<uint32_t>(negative) << 31;
+    std::memcpy(&magnitude, &bits, sizeof bits);
+    return magnitude;
+}
+
+const float floatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
+
+// A plain decimal of at most nine digits ("-12.5", "7", ".5") from `at` to the next white space
+// or the line's end, converted as it is scanned to the value parsePlainDecimal gives, and `at`
+// moved past it. False, `at` unchanged, for every other word.
+inline bool plainDecimal(const char*& at, const char* stop, float& value)
+{
+    const char* p = at;
+    const bool negative = *p == '-';
+    p += negative;
+    const char* const digits = p;
+    uint32_t mantissa = 0; // wraps only past nine digits, which are refused
+    for (; p != stop && isDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<uint32_t>(*p - '0');
+    int scale = 0;
+    bool point = false;
+    if (p != stop && *p == '.') {
+        point = true;
+        const char* const decimals = ++p;
+        for (; p != stop && isDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<uint32_t>(*p - '0');
+        scale = static_cast<int>(p - decimals);
+    }
+    const long shown = (p - digits) - point;
+    if (shown == 0 || shown > 9 || mantissa > (1u << 24) || (p != stop && !isSpace(*p))) return false;
+    const float parsed = static_cast<float>(mantissa) / floatPowers[scale];
+    value = withSign(parsed, negative);
+    at = p;
+    return true;
+}
+
+#if defined(__SSE2__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// plainDecimal for a word of up to eight digits and a point followed by white space, where the
+// seventeen bytes from `at` may be read: one compare of the block finds the digits and the point,
+// a few multiplications convert them, without a loop whose end varies from word to word. False,
+// `at` unchanged, for every other word.
+inline bool shortDecimal(const char*& at, float& value)
+{
+    const char* p = at;
+    const bool negative = *p == '-';
+    p += negative;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i isDigit =
+        _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+    const unsigned digitBits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
+    const unsigned first = static_cast<unsigned>(__builtin_ctz(~digitBits | 0x10000u));
+    const bool point = first < 16 && p[first] == '.';
+    const unsigned stopAt =
+        point ? static_cast<unsigned>(__builtin_ctz((~digitBits & ~((2u << first) - 1)) | 0x10000u)) : first;
+    const unsigned count = stopAt - point;
+    if (stopAt >= 16 || count < 1 || count > 8 || !isSpace(p[stopAt])) return false;
+    uint64_t low, high;
+    std::memcpy(&low, p, 8);
+    std::memcpy(&high, p + 8, 8);
+    unsigned __int128 text = low | static_cast<unsigned __int128>(high) << 64;
+    if (point) {
+        const unsigned __int128 before = (static_cast<unsigned __int128>(1) << (8 * first)) - 1;
+        text = (text & before) | ((text >> (8 * (first + 1))) << (8 * first));
+    }
+    uint64_t word = static_cast<uint64_t>(text);
+    if (count < 8) // right-aligned, '0' in front
+        word = (word << (8 * (8 - count))) | (0x3030303030303030ull >> (8 * count));
+    uint64_t digits = word - 0x3030303030303030ull;
+    digits = digits * 10 + (digits >> 8);
+    digits = (((digits & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+              (((digits >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+             32;
+    const uint32_t mantissa = static_cast<uint32_t>(digits);
+    if (mantissa > (1u << 24)) return false;
+    const float parsed = static_cast<float>(mantissa) / floatPowers[point ? stopAt - first - 1 : 0];
+    value = withSign(parsed, negative);
+    at = p + stopAt;
+    return true;
+}
+#endif
+
 // Truncated toward zero; values past the integer's range stay at its ends.
 int32_t truncated(float value)
 {
@@ -125,33 +214,73 @@ ParticlesDataMutable* readPointLines(const char* filename, const bool headersOnl
     TextReader in(*input, filename, maxLine);
     std::string_view line;
     if (layout.countLine && !in.line(line)) return nullptr;
+    // Points are gathered in blocks and added a block at a time.
+    const int blockPoints = 4096;
+    std::vector<float> block(static_cast<size_t>(blockPoints) * maxColumns);
+    int gathered = 0;
+    const auto addBlock = [&]() {
+        const int first = particles->numParticles();
+        ParticlesDataMutable::iterator it = particles->addParticles(gathered);
+        // Points that could not be added: the container has said why.
+        if (particles->numParticles() != first + gathered) return false;
+        ParticleAccessor ids(id), positions(position), intensities(intensity), qualities(quality), colors(color);
+        for (ParticleAccessor* accessor : {&ids, &positions, &intensities, &qualities, &colors})
+            if (accessor->type != NONE) it.attachAccessor(*accessor);
+        const auto at = [](const ParticleAccessor& accessor, int index) {
+            return accessor.base + static_cast<int64_t>(index) * accessor.stride;
+        };
+        for (int p = 0; p < gathered; ++p) {
+            const float* const values = &block[static_cast<size_t>(p) * maxColumns];
+            const int index = first + p;
+            const int32_t number = index;
+            std::memcpy(at(ids, index), &number, sizeof number);
+            const float xyz[3] = {values[0], values[2], -values[1]};
+            std::memcpy(at(positions, index), xyz, sizeof xyz);
+            if (intensity.type != NONE) std::memcpy(at(intensities, index), &values[3], sizeof(float));
+            if (quality.type != NONE) {
+                const int32_t truncatedQuality = truncated(values[4]);
+                std::memcpy(at(qualities, index), &truncatedQuality, sizeof truncatedQuality);
+            }
+            if (color.type != NONE) {
+                float rgb[3];
+                for (int c = 0; c < 3; ++c) rgb[c] = values[columns - 3 + c] / 255.0f;
+                std::memcpy(at(colors, index), rgb, sizeof rgb);
+            }
+        }
+        gathered = 0;
+        return true;
+    };
+    // Each line is copied into a block with white space after it, so that words can be read
+    // sixteen bytes at a time right up to the line's end.
+    const size_t padding = 32;
+    char padded[maxLine + padding];
     while (in.line(line)) {
-        float values[maxColumns] = {};
+        float* const values = &block[static_cast<size_t>(gathered) * maxColumns];
         int words = 0;
-        for (size_t i = 0; i < line.size();) {
-            while (i < line.size() && isSpace(line[i])) ++i;
-            if (i == line.size()) break;
-            const size_t start = i;
-            while (i < line.size() && !isSpace(line[i])) ++i;
-            if (words < maxColumns) values[words] = leadingFloat(line.substr(start, i - start));
+        std::memcpy(padded, line.data(), line.size());
+        std::memset(padded + line.size(), ' ', padding);
+        const char* p = padded;
+        const char* const stop = p + line.size();
+        for (;;) {
+            while (p != stop && isSpace(*p)) ++p;
+            if (p == stop) break;
+            if (words >= maxColumns) {
+                while (p != stop && !isSpace(*p)) ++p;
+            } else if (
+#if defined(__SSE2__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+                !shortDecimal(p, values[words]) &&
+#endif
+                !plainDecimal(p, stop, values[words])) {
+                const char* const start = p;
+                while (p != stop && !isSpace(*p)) ++p;
+                values[words] = leadingFloat(std::string_view(start, static_cast<size_t>(p - start)));
+            }
             ++words;
         }
         if (words != columns) continue;
-        const ParticleIndex index = particles->addParticle();
-        // A particle that could not be added: the container has said why.
-        if (static_cast<ParticleIndex>(particles->numParticles()) != index + 1) return nullptr;
-        *particles->mutableValuesOf<int32_t>(id, index) = static_cast<int32_t>(index);
-        float* xyz = particles->mutableValuesOf<float>(position, index);
-        xyz[0] = values[0];
-        xyz[1] = values[2];
-        xyz[2] = -values[1];
-        if (intensity.type != NONE) *particles->mutableValuesOf<float>(intensity, index) = values[3];
-        if (quality.type != NONE) *particles->mutableValuesOf<int32_t>(quality, index) = truncated(values[4]);
-        if (color.type != NONE) {
-            float* rgb = particles->mutableValuesOf<float>(color, index);
-            for (int c = 0; c < 3; ++c) rgb[c] = values[columns - 3 + c] / 255.0f;
-        }
+        if (++gathered == blockPoints && !addBlock()) return nullptr;
     }
+    if (gathered > 0 && !addBlock()) return nullptr;
     if (!in.finish()) return nullptr; // an overlong line or damaged compressed data, reported
     return particles.keep();
 }

@@ -51,19 +51,7 @@ void writeParameter(TextWriter& out, const ParticlesData& particles, const Parti
         for (; it.isValid(); ++it) {
             const char* value = accessor.valuesAt<char>(it);
             for (int component = 0; component < attribute.count; ++component) {
-                uint32_t bits;
-                std::memcpy(&bits, value + 4 * component, 4);
-                if (floats) {
-                    // Widened on the bits, so a denormals-are-zero host writes what is stored.
-                    const uint64_t wide = widenFloatBits(bits);
-                    double number;
-                    std::memcpy(&number, &wide, sizeof number);
-                    out.number(number);
-                } else {
-                    int32_t number;
-                    std::memcpy(&number, &bits, sizeof number);
-                    out.integer(number);
-                }
+                out.component(attribute.type, value + 4 * component);
                 out.put(' ');
                 ++onLine;
             }

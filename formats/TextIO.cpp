@@ -77,6 +77,17 @@ bool underflows(std::string_view text)
     return e != last && e + 1 != last && e[1] == '-';
 }
 
+// The value with its sign bit set when negative: no branch on a sign that changes from number
+// to number.
+inline float withSign(float magnitude, bool negative)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    bits ^= static_cast<uint32_t>(negative) << 31;
+    std::memcpy(&magnitude, &bits, sizeof bits);
+    return magnitude;
+}
+
 // Powers of ten that are exact as doubles (and, up to 1e10, as floats).
 const double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -87,77 +98,90 @@ const float exactFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f
 const double nearPowers[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
                              1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
 
-// The two digits of each number below 100.
-struct DigitPairs
+// Powers of ten as integers, up to 10^10.
+const uint64_t integerPowers[] = {1,         10,         100,        1000,        10000,      100000,
+                                  1000000,   10000000,   100000000,  1000000000,  10000000000};
+
+// The six digits of 100000 to 999999 as text in a word, the first in its lowest byte: three
+// pairs, split into tens and ones in all three 16-bit lanes at once.
+inline uint64_t sixDigits(uint32_t digits)
 {
-    char text[200] = {};
-    constexpr DigitPairs()
-    {
-        for (int i = 0; i < 100; ++i) {
-            text[2 * i] = static_cast<char>('0' + i / 10);
-            text[2 * i + 1] = static_cast<char>('0' + i % 10);
-        }
-    }
-};
-constexpr DigitPairs digitPairs;
+    // Both quotients straight from the digits: two short chains instead of one long one.
+    const uint32_t high = digits / 10000;
+    const uint32_t hundreds = digits / 100;
+    const uint64_t lanes = high | uint64_t(hundreds - high * 100) << 16 | uint64_t(digits - hundreds * 100) << 32;
+    const uint64_t tens = ((lanes * 103) >> 10) & 0x0000000F000F000Full;
+    return (tens | (lanes - tens * 10) << 8) + 0x0000303030303030ull;
+}
+
+// The digits up to the last that is not '0' (the first never is).
+inline int keptDigits(uint64_t packed)
+{
+    const uint64_t nonzero = ((packed - 0x0000303030303030ull) + 0x00007F7F7F7F7F7Full) & 0x0000808080808080ull;
+    return ((63 - __builtin_clzll(nonzero)) >> 3) + 1;
+}
 
 // Six significant digits in general notation for the common magnitudes, without the general
-// formatter's cost. Null when the value is outside them or too close to a rounding tie to
-// decide in double arithmetic; the caller then formats it the exact way.
+// formatter's cost: the digits are the value scaled to six of them in exact integer arithmetic,
+// rounded half to even as the general formatter rounds. Null when the value is outside these
+// magnitudes; the caller then formats it the general way.
 char* formatSixDigits(char* out, double value)
 {
-    if (!std::isfinite(value)) return nullptr;
     const double magnitude = std::fabs(value);
-    if (magnitude == 0) {
+    if (!(magnitude >= 1e-5 && magnitude < 1e15)) { // NaN too
+        if (magnitude != 0) return nullptr;
         if (std::signbit(value)) *out++ = '-';
         *out++ = '0';
         return out;
     }
-    if (magnitude < 1e-5 || magnitude >= 1e15) return nullptr;
-    // The binary exponent puts the decimal one within one of the truth; the loop settles it.
+#ifdef __SIZEOF_INT128__
     uint64_t bits;
     std::memcpy(&bits, &magnitude, sizeof bits);
     const int binary = static_cast<int>(bits >> 52) - 1023;
+    const uint64_t significand = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    // magnitude = significand / 2^shift; 3 <= shift <= 69 here, and 33 <= shift below 1e6.
+    const int shift = 52 - binary;
+    // The binary exponent puts the decimal one within one of the truth; one compare settles it
+    // (no branch: either way is as likely).
     int exponent = (binary * 1233) >> 12; // floor(binary * log10(2)) for these magnitudes
-    exponent += magnitude >= nearPowers[exponent + 7]; // no branch: either way is as likely
-    uint32_t digits = 0;
-    for (int attempt = 0;; ++attempt) {
-        if (attempt == 3 || exponent < -5 || exponent > 14) return nullptr;
-        // One correctly rounded operation with an exact power: off by at most 2^-53 relative.
-        const double scaled =
-            exponent <= 5 ? magnitude * exactPowers[5 - exponent] : magnitude / exactPowers[exponent - 5];
-        // scaled lies below 1e7 here: truncation is the floor, without a library call.
-        const uint32_t whole = static_cast<uint32_t>(scaled);
-        const double fraction = scaled - whole;
-        if (std::fabs(fraction - 0.5) < 1e-7) return nullptr;
-        digits = whole + (fraction > 0.5 ? 1 : 0);
-        if (digits >= 1000000)
-            ++exponent;
-        else if (digits < 100000)
-            --exponent;
-        else
-            break;
+    exponent += magnitude >= nearPowers[exponent + 7];
+    // digits = magnitude * 10^(5 - exponent), rounded half to even; exact in 64 or 128 bits.
+    // Below 1e6 the rounding adds half a unit less one, plus one when the truncated digits are
+    // odd, before the shift: no branch on the dropped bits, which are as random as the value.
+    uint64_t digits;
+    if (exponent <= 5 && (significand & ((uint64_t(1) << 29) - 1)) == 0) {
+        // A float's 24 bits: the product stays within 64 bits (2^24 * 10^10 < 2^58).
+        const int floatShift = shift - 29;
+        const uint64_t scaled = (significand >> 29) * integerPowers[5 - exponent];
+        digits = (scaled + ((uint64_t(1) << (floatShift - 1)) - 1) + ((scaled >> floatShift) & 1)) >> floatShift;
+    } else if (exponent <= 5) {
+        const unsigned __int128 scaled = static_cast<unsigned __int128>(significand) * integerPowers[5 - exponent];
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        digits = static_cast<uint64_t>((scaled + (half - 1) + ((scaled >> shift) & 1)) >> shift);
+    } else {
+        const uint64_t divisor = integerPowers[exponent - 5] << shift;
+        digits = significand / divisor;
+        const uint64_t rest = 2 * (significand - digits * divisor);
+        digits += static_cast<uint64_t>(rest > divisor) | (static_cast<uint64_t>(rest == divisor) & digits & 1);
     }
-    int kept = 6;
-    for (uint32_t shown = digits; kept > 1 && shown % 10 == 0; shown /= 10) --kept;
+    if (digits < 100000) return nullptr; // a power of ten below its true value misled the compare
+    if (digits == 1000000) { // rounded up to the next power of ten
+        digits = 100000;
+        ++exponent;
+    }
+    const uint64_t packed = sixDigits(static_cast<uint32_t>(digits));
+    const int kept = keptDigits(packed);
     // The sign without a branch: it changes from number to number.
     *out = '-';
     out += value < 0;
-    const uint32_t rest = digits % 10000;
-    const char* const pairs[3] = {digitPairs.text + 2 * (digits / 10000), digitPairs.text + 2 * (rest / 100),
-                                  digitPairs.text + 2 * (rest % 100)};
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Words placed with shifts and stored whole (the caller gives maxNumberChars of room): no
+    // branch on the text's length.
     if (exponent >= -4 && exponent < 6) {
-        // The digits as one word, the first in its lowest byte, placed with shifts and stored
-        // whole (the caller gives maxNumberChars of room): no branch on the text's length.
-        uint16_t pair[3];
-        for (int i = 0; i < 3; ++i) std::memcpy(&pair[i], pairs[i], 2);
-        const uint64_t packed = pair[0] | uint64_t(pair[1]) << 16 | uint64_t(pair[2]) << 32;
         if (exponent >= 0) {
             const int whole = exponent + 1;
-            const uint64_t below = (uint64_t(1) << (8 * whole)) - 1;
-            const uint64_t word =
-                (packed & below) | (uint64_t('.') << (8 * whole)) | ((packed & ~below) << 8);
+            const uint64_t before = (uint64_t(1) << (8 * whole)) - 1;
+            const uint64_t word = (packed & before) | (uint64_t('.') << (8 * whole)) | ((packed & ~before) << 8);
             std::memcpy(out, &word, 8);
             return out + (kept > whole ? kept + 1 : whole);
         }
@@ -166,9 +190,12 @@ char* formatSixDigits(char* out, double value)
         std::memcpy(out + 2 + zeros, &packed, 8);
         return out + 2 + zeros + kept;
     }
-#endif
+    const uint64_t word = (packed & 0xFF) | (uint64_t('.') << 8) | ((packed & ~uint64_t(0xFF)) << 8);
+    std::memcpy(out, &word, 8);
+    out += kept > 1 ? kept + 1 : 1;
+#else
     char text[6];
-    for (int i = 0; i < 3; ++i) std::memcpy(text + 2 * i, pairs[i], 2);
+    for (int i = 0; i < 6; ++i) text[i] = static_cast<char>(packed >> (8 * i));
     if (exponent >= -4 && exponent < 6) {
         if (exponent >= 0) {
             for (int i = 0; i <= exponent; ++i) *out++ = text[i];
@@ -189,12 +216,16 @@ char* formatSixDigits(char* out, double value)
         *out++ = '.';
         for (int i = 1; i < kept; ++i) *out++ = text[i];
     }
+#endif
     *out++ = 'e';
     *out++ = exponent < 0 ? '-' : '+';
     const int shown = exponent < 0 ? -exponent : exponent;
     *out++ = static_cast<char>('0' + shown / 10);
     *out++ = static_cast<char>('0' + shown % 10);
     return out;
+#else
+    return nullptr;
+#endif
 }
 
 // Decimal digits and exponent of a plain number ("-12.5e3"); false for anything else, and for
@@ -236,9 +267,86 @@ bool splitDecimal(const char* first, const char* last, bool& negative, uint64_t&
     return first == last;
 }
 
+// The decimal exponent of the floats of each binary exponent from floatLowest on, and the
+// significand (with its leading bit) from which they reach the next power of ten.
+const int floatLowest = -14; // 2^-14 < 1e-4
+const int floatHighest = 19; // 2^20 > 1e6
+struct FloatDecades
+{
+    int8_t exponent[floatHighest - floatLowest + 1] = {};
+    uint32_t next[floatHighest - floatLowest + 1] = {};
+    constexpr FloatDecades()
+    {
+        for (int binary = floatLowest; binary <= floatHighest; ++binary) {
+            const int i = binary - floatLowest;
+            exponent[i] = static_cast<int8_t>((binary * 1233) >> 12); // floor(binary * log10(2))
+            // The smallest significand m with m * 2^(binary - 23) >= 10^(exponent + 1).
+            const int power = exponent[i] + 1;
+            const int scale = 23 - binary; // 4 to 37
+            uint64_t bound = 0;
+            if (power >= 0) {
+                uint64_t ten = 1;
+                for (int p = 0; p < power; ++p) ten *= 10;
+                bound = ten << scale;
+            } else {
+                uint64_t ten = 1;
+                for (int p = 0; p < -power; ++p) ten *= 10;
+                bound = ((uint64_t(1) << scale) + ten - 1) / ten;
+            }
+            next[i] = static_cast<uint32_t>(bound < (uint64_t(1) << 24) ? bound : uint64_t(1) << 24);
+        }
+    }
+};
+constexpr FloatDecades floatDecades;
+
 } // namespace
 
 char* formatNumber(char* out, double value) { return formatNumber(out, value, 6); }
+
+// The floats written in fixed notation (1e-4 up to 1e6), in integer arithmetic on the float's own
+// 24 bits; every other one goes the double's way.
+char* formatFloatBits(char* out, uint32_t bits)
+{
+    const int binary = static_cast<int>((bits >> 23) & 0xFF) - 127;
+    const uint32_t significand = (bits & 0x7FFFFF) | 0x800000;
+    const unsigned at = static_cast<unsigned>(binary - floatLowest);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (at <= static_cast<unsigned>(floatHighest - floatLowest)) {
+        const int exponent = floatDecades.exponent[at] + (significand >= floatDecades.next[at]);
+        // digits = value * 10^(5 - exponent), rounded half to even: half a unit less one, plus
+        // one when the truncated digits are odd, added before the shift (no branch on the
+        // dropped bits, which are as random as the value).
+        const int shift = 23 - binary; // 4 to 37
+        const uint64_t scaled = significand * integerPowers[exponent > 5 ? 0 : 5 - exponent];
+        const uint32_t digits = static_cast<uint32_t>(
+            (scaled + ((uint64_t(1) << (shift - 1)) - 1) + ((scaled >> shift) & 1)) >> shift);
+        // Six digits in fixed notation or nothing: a rounding up to the next power of ten, or a
+        // magnitude outside, takes the general way.
+        if (digits - 100000 < 900000 && exponent >= -4 && exponent <= 5) {
+            *out = '-';
+            out += bits >> 31;
+            const uint64_t packed = sixDigits(digits);
+            const int kept = keptDigits(packed);
+            if (exponent >= 0) {
+                const int whole = exponent + 1;
+                const uint64_t before = (uint64_t(1) << (8 * whole)) - 1;
+                const uint64_t word = (packed & before) | (uint64_t('.') << (8 * whole)) | ((packed & ~before) << 8);
+                std::memcpy(out, &word, 8);
+                return out + (kept > whole ? kept + 1 : whole);
+            }
+            const int zeros = -exponent - 1;
+            std::memcpy(out, "0.000000", 8);
+            std::memcpy(out + 2 + zeros, &packed, 8);
+            return out + 2 + zeros + kept;
+        }
+    }
+#endif
+    // Widened on the bits, so a denormals-are-zero host writes what is stored.
+    const uint64_t wide = widenFloatBits(bits);
+    double number;
+    std::memcpy(&number, &wide, sizeof number);
+    return formatNumber(out, number);
+}
 
 char* formatNumber(char* out, double value, int precision)
 {
@@ -267,7 +375,7 @@ bool parsePlainDecimal(std::string_view text, float& value)
     if (p != last || shown == 0 || mantissa > (1u << 24)) return false;
     const int scale = point == p ? 0 : static_cast<int>(p - point - 1);
     const float parsed = static_cast<float>(mantissa) / exactFloatPowers[scale];
-    value = negative ? -parsed : parsed;
+    value = withSign(parsed, negative);
     return true;
 }
 
@@ -286,7 +394,7 @@ bool parseFloat(std::string_view text, float& value)
         exponent <= 10) {
         float parsed = static_cast<float>(mantissa);
         parsed = exponent < 0 ? parsed / exactFloatPowers[-exponent] : parsed * exactFloatPowers[exponent];
-        value = negative ? -parsed : parsed;
+        value = withSign(parsed, negative);
         return true;
     }
     float parsed = 0;
@@ -469,7 +577,10 @@ bool TextReader::atEnd() { return !skipSpace(); }
 // A plain decimal ("-12.5", "7") that ends in white space inside the buffer is parsed where it
 // lies, in one pass, exactly as parseFloat takes it; anything else (a sign '+', an exponent, many
 // digits, a word running to the buffer's end) is left to the general path.
-bool TextReader::quickNumber(bool fraction, uint64_t& mantissa, int& scale, bool& negative)
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool TextReader::quickNumber(bool fraction, uint64_t& mantissa, int& scale, bool& negative)
 {
     const char* const start = buffer.get() + begin;
     const char* const stop = buffer.get() + end;
@@ -544,7 +655,7 @@ TextReader::Result TextReader::number(float& value)
             if (mantissa <= (1u << 24) && scale <= 10) {
                 float parsed = static_cast<float>(mantissa);
                 parsed = parsed / exactFloatPowers[scale];
-                value = negative ? -parsed : parsed;
+                value = withSign(parsed, negative);
                 return Read;
             }
             begin = at; // the general path takes the word again
@@ -553,6 +664,23 @@ TextReader::Result TextReader::number(float& value)
     std::string_view text;
     if (!word(text)) return End;
     return parseFloat(text, value) ? Read : NotANumber;
+}
+
+bool TextReader::plainNumber(float& value)
+{
+    if (!good || !skipSpace()) return false;
+    const size_t at = begin;
+    uint64_t mantissa;
+    int scale;
+    bool negative;
+    if (!quickNumber(true, mantissa, scale, negative)) return false;
+    if (mantissa > (1u << 24) || scale > 10) {
+        begin = at;
+        return false;
+    }
+    const float parsed = static_cast<float>(mantissa) / exactFloatPowers[scale];
+    value = withSign(parsed, negative);
+    return true;
 }
 
 TextReader::Result TextReader::number(double& value)
@@ -644,22 +772,6 @@ bool TextWriter::flush()
 {
     drain();
     return !out.fail();
-}
-
-TextWriter& TextWriter::component(ParticleAttributeType type, const char* value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, value, 4);
-    if (type == VECTOR || type == FLOAT) {
-        // Widened on the bits, so a denormals-are-zero host writes what is stored.
-        const uint64_t wide = widenFloatBits(bits);
-        double number;
-        std::memcpy(&number, &wide, sizeof number);
-        return this->number(number);
-    }
-    int32_t number;
-    std::memcpy(&number, &bits, sizeof number);
-    return integer(number);
 }
 
 } // namespace Sprinx

@@ -7,6 +7,7 @@
 #include "Sprinx.h"
 
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -24,6 +25,9 @@ char* formatNumber(char* out, double value);
 // General notation with the given number of significant digits.
 char* formatNumber(char* out, double value, int precision);
 char* formatInteger(char* out, int64_t value);
+// The float with these bits in the general notation of six significant digits (formatNumber of
+// its value), widened on the bits so that a denormals-are-zero host writes what is stored.
+char* formatFloatBits(char* out, uint32_t bits);
 
 // The whole text must be the number; a leading '+' is taken as a stream would take it.
 bool parseFloat(std::string_view text, float& value);
@@ -63,6 +67,9 @@ public:
     Result number(double& value);
     Result number(int64_t& value);
     std::string_view lastWord() const { return last; }
+    // The next word as a float when it is a plain decimal followed by white space, taken where it
+    // lies (the fast path of number); false, with only white space taken, for any other word.
+    bool plainNumber(float& value);
 
     // Upper bound on the bytes still to come, the buffered ones included.
     uint64_t maxBytesLeft();
@@ -129,7 +136,18 @@ public:
         return *this;
     }
     // One stored 4-byte component: a float (VECTOR, FLOAT) or a 32-bit integer (the other types).
-    TextWriter& component(ParticleAttributeType type, const char* value);
+    TextWriter& component(ParticleAttributeType type, const char* value)
+    {
+        uint32_t bits;
+        int32_t number;
+        std::memcpy(&bits, value, 4);
+        std::memcpy(&number, value, 4);
+        if (capacity - used < maxNumberChars) drain();
+        char* const at = buffer.get() + used;
+        char* const end = type == VECTOR || type == FLOAT ? formatFloatBits(at, bits) : formatInteger(at, number);
+        used = static_cast<size_t>(end - buffer.get());
+        return *this;
+    }
     TextWriter& integer(int64_t value)
     {
         if (capacity - used < maxNumberChars) drain();

@@ -3,6 +3,10 @@
 #include "MayaFormatsTestUtil.h"
 
 #include <cfloat>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
 #include <climits>
 #include <locale>
 
@@ -105,6 +109,51 @@ TEST(PtsFormat, WordsCountFromTheirLeadingNumberWhateverTheGlobalLocale)
     ASSERT_TRUE(q);
     EXPECT_EQ(componentBits(*q, "quality", 0, 0), bitsOf(int32_t(INT32_MAX)));
     EXPECT_EQ(componentBits(*q, "quality", 1, 0), bitsOf(int32_t(INT32_MIN)));
+}
+
+// Words of every length and form, at every place in a line and past the reader's blocks of
+// points: each is the float nearest to its decimal, as the stream takes it.
+TEST(PtsFormat, WordsOfEveryFormGiveTheirNearestFloat)
+{
+    testutil::TempDir dir;
+    const std::string path = dir.file("words.xyz");
+    std::mt19937 random(5);
+    const char* const fixed[] = {"0",     "-0",         "7.",        ".5",         "-.25",       "007.50",
+                                 "1e3",   "-2.5E-3",    "123456789", "1234567890", "16777217",   "12345678.9",
+                                 "0.000001", "99999999", "-0.1234567", "3.4028235e38", "1.17549435e-38",
+                                 "42.000000"};
+    std::vector<std::string> words;
+    for (const char* word : fixed) words.push_back(word);
+    char text[64];
+    for (int i = 0; i < 3 * 9000; ++i) {
+        const double magnitude = std::ldexp(static_cast<double>(random() % 1000000), static_cast<int>(random() % 40) - 30);
+        const double value = random() % 2 ? -magnitude : magnitude;
+        switch (random() % 4) {
+        case 0: std::snprintf(text, sizeof text, "%g", value); break;
+        case 1: std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 9), value); break;
+        case 2: std::snprintf(text, sizeof text, "%.9g", value); break;
+        default: std::snprintf(text, sizeof text, "%.*e", static_cast<int>(random() % 8), value); break;
+        }
+        words.push_back(text);
+    }
+    while (words.size() % 3) words.push_back("1");
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (size_t w = 0; w < words.size(); w += 3)
+            out << words[w] << (w % 2 ? "\t" : " ") << words[w + 1] << "  " << words[w + 2] << (w % 7 ? "\n" : " \r\n");
+    }
+    Particles p(readXYZ(path.c_str(), false));
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->numParticles(), static_cast<int>(words.size() / 3));
+    for (int point = 0; point < p->numParticles(); ++point) {
+        const float x = std::strtof(words[3 * point].c_str(), nullptr);
+        const float y = std::strtof(words[3 * point + 1].c_str(), nullptr);
+        const float z = std::strtof(words[3 * point + 2].c_str(), nullptr);
+        EXPECT_EQ(componentBits(*p, "position", point, 0), bitsOf(x)) << words[3 * point];
+        EXPECT_EQ(componentBits(*p, "position", point, 1), bitsOf(z)) << words[3 * point + 2];
+        EXPECT_EQ(componentBits(*p, "position", point, 2), bitsOf(-y)) << words[3 * point + 1];
+    }
+    expectIds(*p);
 }
 
 TEST(PtsFormat, HeadersOnlyGiveTheLayoutWithoutPoints)
