@@ -9,7 +9,7 @@
 //   per point: x y z w, then each attribute's size words, all 4-byte big-endian
 #include "ByteIO.h"
 #include "Houdini.h"
-#include "ParticleHeaders.h"
+#include "Messages.h"
 #include "Readers.h"
 
 #include <algorithm>
@@ -191,7 +191,7 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
 {
     std::unique_ptr<std::istream> input = openInput(filename);
     if (!*input) {
-        std::cerr << "Sprinx: Unable to open file " << filename << std::endl;
+        messageStream() << "Sprinx: Unable to open file " << filename << std::endl;
         return nullptr;
     }
     ByteReader in(*input, filename);
@@ -199,12 +199,12 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
     if (!header.read(in)) return nullptr;
     if (header.magic != bgeoMagic) {
         // No closing quotes after either number: the message has always read this way.
-        std::cerr << "Sprinx: Magic number '" << header.magic << " of '" << filename << "' doesn't match bgeo magic '"
+        messageStream() << "Sprinx: Magic number '" << header.magic << " of '" << filename << "' doesn't match bgeo magic '"
                   << bgeoMagic << std::endl;
         return nullptr;
     }
     if (header.version != 5) {
-        std::cerr << "Sprinx: BGEO must be version 5" << std::endl;
+        messageStream() << "Sprinx: BGEO must be version 5" << std::endl;
         return nullptr;
     }
     // A point record is at least x y z w; a definition at least its name length, size and code.
@@ -212,7 +212,7 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
         !in.fits(header.pointAttributes, 8, "point attribute count"))
         return nullptr;
 
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    OwnedParticles<> particles = makeContainer(headersOnly);
     FileAttributes fileAttributes(*particles.get());
     particles->addParticles(header.points);
     if (particles->numParticles() != header.points) return nullptr; // the container has said why
@@ -229,11 +229,11 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
         name.resize(std::strlen(name.c_str()));
         const houdini::Type* type = houdini::typeOfCode(code);
         if (type && type->type == NONE) {
-            std::cerr << "Sprinx: found attr of type 'string', aborting" << std::endl;
+            messageStream() << "Sprinx: found attr of type 'string', aborting" << std::endl;
             return nullptr;
         }
         if (!type) {
-            std::cerr << "Sprinx: unknown attribute " << code << " type... aborting" << std::endl;
+            messageStream() << "Sprinx: unknown attribute " << code << " type... aborting" << std::endl;
             return nullptr;
         }
         if (type->type != INDEXEDSTR && !in.skip(uint64_t(size) * 4)) return nullptr; // the defaults
@@ -257,8 +257,8 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
     }
     // The strings of the last definitions came after the checks above.
     if (!in.fits(header.points, words * 4, "point count")) return nullptr;
-    if (headersOnly) return particles.keep();
-    if (header.points == 0) return in.finish() ? particles.keep() : nullptr;
+    if (headersOnly) return particles.release();
+    if (header.points == 0) return in.finish() ? particles.release() : nullptr;
 
     ParticlesDataMutable::iterator it = particles->setupIterator();
     std::vector<ParticleAccessor> accessors;
@@ -293,7 +293,7 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
     }
     // The primitives after the points are not read, but compressed data is checked to its end.
     if (!in.finish()) return nullptr;
-    return particles.keep();
+    return particles.release();
 }
 
 bool writeBGEO(const char* filename, const ParticlesData& particles, const bool compressed)
@@ -301,7 +301,7 @@ bool writeBGEO(const char* filename, const ParticlesData& particles, const bool 
     std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
     if (!*output) {
         // No colon after the library's name: the message has always read this way.
-        std::cerr << "Sprinx Unable to open file " << filename << std::endl;
+        messageStream() << "Sprinx Unable to open file " << filename << std::endl;
         return false;
     }
 
@@ -318,7 +318,7 @@ bool writeBGEO(const char* filename, const ParticlesData& particles, const bool 
         }
         if (!fitsBgeo(particles, attribute)) {
             // Its 16-bit size or length fields would misstate it and shift everything after it.
-            std::cerr << "Sprinx: bgeo cannot hold attribute '" << attribute.name.substr(0, 200) << "' ("
+            messageStream() << "Sprinx: bgeo cannot hold attribute '" << attribute.name.substr(0, 200) << "' ("
                       << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
                       << std::endl;
             continue;
@@ -353,7 +353,7 @@ bool writeBGEO(const char* filename, const ParticlesData& particles, const bool 
     if (!hasPosition) {
         // The header and the definitions stay in the file.
         finishOutput(output, filename);
-        std::cerr << houdini::missingPosition << std::endl;
+        messageStream() << houdini::missingPosition << std::endl;
         return false;
     }
     return finishOutput(output, filename);

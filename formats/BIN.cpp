@@ -5,7 +5,7 @@
 // The format has no compressed form: the reader opens a plain file and the writer ignores the
 // compression flag.
 #include "ByteIO.h"
-#include "ParticleHeaders.h"
+#include "Messages.h"
 #include "Readers.h"
 #include "TextIO.h"
 
@@ -113,7 +113,7 @@ ParticlesDataMutable* readBIN(const char* filename, const bool headersOnly)
 {
     std::ifstream input(filename, std::ios::in | std::ios::binary);
     if (!input) {
-        std::cerr << "Sprinx: Unable to open file " << filename << std::endl;
+        messageStream() << "Sprinx: Unable to open file " << filename << std::endl;
         return nullptr;
     }
     ByteReader in(input, filename);
@@ -121,7 +121,7 @@ ParticlesDataMutable* readBIN(const char* filename, const bool headersOnly)
     if (!in.read(header, 4)) return nullptr;
     const uint32_t magic = le32(header);
     if (magic != binMagic) {
-        std::cerr << "Sprinx: Magic number '" << hex(magic) << "' of '" << filename << "' doesn't match BIN magic '"
+        messageStream() << "Sprinx: Magic number '" << hex(magic) << "' of '" << filename << "' doesn't match BIN magic '"
                   << hex(binMagic) << "'" << std::endl;
         return nullptr;
     }
@@ -130,7 +130,7 @@ ParticlesDataMutable* readBIN(const char* filename, const bool headersOnly)
     // Every particle has its record: a file cut short fails rather than inventing values.
     if (!in.fits(particleCount, recordBytes, "particle count")) return nullptr;
 
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    OwnedParticles<> particles = makeContainer(headersOnly);
     particles->addParticles(particleCount);
     if (particles->numParticles() != particleCount) return nullptr; // the container has said why
     ParticleAttribute attributes[fieldCount];
@@ -138,7 +138,7 @@ ParticlesDataMutable* readBIN(const char* filename, const bool headersOnly)
         attributes[f] = particles->addAttribute(binFields[f].name, binFields[f].type, binFields[f].count);
         if (isRefused(attributes[f])) return nullptr; // the container has said why
     }
-    if (headersOnly || particleCount == 0) return particles.keep();
+    if (headersOnly || particleCount == 0) return particles.release();
 
     ParticlesDataMutable::iterator it = particles->setupIterator();
     std::vector<ParticleAccessor> accessors(attributes, attributes + fieldCount);
@@ -166,7 +166,7 @@ ParticlesDataMutable* readBIN(const char* filename, const bool headersOnly)
         }
         left -= step;
     }
-    return particles.keep();
+    return particles.release();
 }
 
 bool writeBIN(const char* filename, const ParticlesData& particles, const bool)
@@ -174,7 +174,7 @@ bool writeBIN(const char* filename, const ParticlesData& particles, const bool)
     std::unique_ptr<std::ostream> output = openOutput(filename, false);
     if (!*output) {
         // No colon after the library's name: the message has always read this way.
-        std::cerr << "Sprinx Unable to open file " << filename << std::endl;
+        messageStream() << "Sprinx Unable to open file " << filename << std::endl;
         return false;
     }
     const int32_t particleCount = particles.numParticles();
@@ -234,7 +234,7 @@ bool writeBIN(const char* filename, const ParticlesData& particles, const bool)
             if (!names.empty()) std::memcpy(line, names.data(), names.size());
             progressUsed = static_cast<size_t>(line - progress.data()) + names.size();
             if (progressUsed >= progressBlock) {
-                std::cout.write(progress.data(), static_cast<std::streamsize>(progressUsed));
+                noticeStream().write(progress.data(), static_cast<std::streamsize>(progressUsed));
                 progressUsed = 0;
             }
             unsigned char* record = reinterpret_cast<unsigned char*>(out.room(recordBytes));
@@ -271,7 +271,7 @@ bool writeBIN(const char* filename, const ParticlesData& particles, const bool)
             out.commit(recordBytes);
             if (hasValues) ++it;
         }
-        std::cout.write(progress.data(), static_cast<std::streamsize>(progressUsed));
+        noticeStream().write(progress.data(), static_cast<std::streamsize>(progressUsed));
     }
     return finishOutput(output, filename);
 }

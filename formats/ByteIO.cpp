@@ -1,5 +1,7 @@
 // The shared byte reader and writer of every format.
 #include "ByteIO.h"
+#include "ParticleHeaders.h"
+#include "Messages.h"
 #include "StreamBounds.h"
 #include "ZIP.h"
 
@@ -21,6 +23,11 @@ const uint64_t unbounded = std::numeric_limits<uint64_t>::max();
 const uint64_t chunkBytes = 1 << 20;
 
 } // namespace
+
+OwnedParticles<> makeContainer(bool headersOnly)
+{
+    return OwnedParticles<>(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+}
 
 std::unique_ptr<std::istream> openInput(const char* filename)
 {
@@ -47,7 +54,7 @@ bool finishOutput(std::unique_ptr<std::ostream>& out, const char* filename)
         ok = ok && !file->fail();
     }
     out.reset();
-    if (!ok) std::cerr << "Sprinx: Error writing file " << (filename ? filename : "") << std::endl;
+    if (!ok) messageStream() << "Sprinx: Error writing file " << (filename ? filename : "") << std::endl;
     return ok;
 }
 
@@ -193,7 +200,7 @@ void ByteReader::fail(const std::string& message)
     good = false;
     if (reported) return;
     reported = true;
-    std::cerr << "Sprinx: " << message << std::endl;
+    messageStream() << "Sprinx: " << message << std::endl;
 }
 
 void ByteReader::failTruncated() { fail("Unexpected end of file " + filename); }

@@ -4,6 +4,7 @@
 #ifndef SPRINX_BYTEIO_H
 #define SPRINX_BYTEIO_H
 
+#include "OwnedParticles.h"
 #include "Sprinx.h"
 #include "StreamBounds.h"
 
@@ -197,29 +198,9 @@ private:
     size_t used = 0;
 };
 
-// Releases a half-built container on every path that does not keep it.
-class ContainerGuard
-{
-public:
-    explicit ContainerGuard(ParticlesDataMutable* particles) : particles(particles) {}
-    ~ContainerGuard()
-    {
-        if (particles) particles->release();
-    }
-    ContainerGuard(const ContainerGuard&) = delete;
-    ContainerGuard& operator=(const ContainerGuard&) = delete;
-    ParticlesDataMutable* get() const { return particles; }
-    ParticlesDataMutable* operator->() const { return particles; }
-    ParticlesDataMutable* keep()
-    {
-        ParticlesDataMutable* kept = particles;
-        particles = nullptr;
-        return kept;
-    }
-
-private:
-    ParticlesDataMutable* particles;
-};
+// The container a read fills, released on every path that does not hand it to the caller:
+// headers only (no particle storage) or a full container.
+OwnedParticles<> makeContainer(bool headersOnly);
 
 // True for the empty handle a container gives back when it refuses an attribute.
 inline bool isRefused(const ParticleAttribute& attribute)

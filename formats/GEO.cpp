@@ -15,7 +15,7 @@
 // Line breaks mean nothing to the reader; the parentheses may touch the values they enclose.
 #include "ByteIO.h"
 #include "Houdini.h"
-#include "ParticleHeaders.h"
+#include "Messages.h"
 #include "Readers.h"
 #include "TextIO.h"
 
@@ -124,11 +124,11 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
 {
     std::unique_ptr<std::istream> input = openInput(filename);
     if (!*input) {
-        std::cerr << "Sprinx: Can't open particle data file: " << filename << std::endl;
+        messageStream() << "Sprinx: Can't open particle data file: " << filename << std::endl;
         return nullptr;
     }
     TextReader in(*input, filename);
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    OwnedParticles<> particles = makeContainer(headersOnly);
     FileAttributes fileAttributes(*particles.get());
     PointTokens tokens(in);
 
@@ -180,11 +180,11 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
         }
         const houdini::Type* type = houdini::typeOfWord(word);
         if (!type || type->type == NONE) {
-            std::cerr << "Sprinx: unknown attribute " << word << " type... aborting" << std::endl;
+            messageStream() << "Sprinx: unknown attribute " << word << " type... aborting" << std::endl;
             return nullptr;
         }
         if (type->type == INDEXEDSTR) {
-            std::cerr << "Sprinx: attr '" << name << "' of type index (string) found, treating as integer" << std::endl;
+            messageStream() << "Sprinx: attr '" << name << "' of type index (string) found, treating as integer" << std::endl;
             int64_t strings;
             if (!readCount(in, strings, "string count") || !in.fits(strings, 2, "string count", 1)) return nullptr;
             const ParticleAttribute attribute = fileAttributes.add(name.c_str(), INDEXEDSTR, 1);
@@ -232,8 +232,8 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
     if (!headersOnly && !in.fits(points, 8 + 2 * components, "point count", 1 + tokens.held())) return nullptr;
     particles->addParticles(static_cast<int>(points));
     if (particles->numParticles() != points) return nullptr; // the container has said why
-    if (headersOnly) return particles.keep();
-    if (points == 0) return in.finish() ? particles.keep() : nullptr;
+    if (headersOnly) return particles.release();
+    if (points == 0) return in.finish() ? particles.release() : nullptr;
 
     ParticlesDataMutable::iterator it = particles->setupIterator();
     ParticleAccessor positionAccessor(position);
@@ -310,7 +310,7 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
     }
     // The primitives after the points are not read, but compressed data is checked to its end.
     if (!in.finish()) return nullptr;
-    return particles.keep();
+    return particles.release();
 }
 
 bool writeGEO(const char* filename, const ParticlesData& particles, const bool compressed)
@@ -342,7 +342,7 @@ bool writeGEO(const char* filename, const ParticlesData& particles, const bool c
                 longString = longString || text.size() > houdini::maxTokenBytes;
         if (blankName || attribute.count < 0 || oddIndex || longString) {
             // Written, it would shift every later word against the definitions.
-            std::cerr << "Sprinx: geo cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
+            messageStream() << "Sprinx: geo cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
                       << " " << attribute.count << "); not written to " << filename << std::endl;
             continue;
         }
@@ -420,7 +420,7 @@ bool writeGEO(const char* filename, const ParticlesData& particles, const bool c
     if (!hasPosition) {
         // The count and definition lines stay in the file.
         finishOutput(output, filename);
-        std::cerr << houdini::missingPosition << std::endl;
+        messageStream() << houdini::missingPosition << std::endl;
         return false;
     }
     return finishOutput(output, filename);

@@ -4,6 +4,7 @@
 #ifndef SPRINX_HOUDINI_H
 #define SPRINX_HOUDINI_H
 
+#include "Messages.h"
 #include "Sprinx.h"
 
 #include <cstdint>
@@ -129,7 +130,7 @@ inline int registerExpected(ParticlesDataMutable& particles, const ParticleAttri
     const int got = particles.registerIndexedStr(attribute, text.c_str());
     if (got != expected)
         // "registeerIndexStr" is spelt as the message always has been.
-        std::cerr << "Sprinx: error on read, expected registeerIndexStr to return index " << expected << " but got "
+        messageStream() << "Sprinx: error on read, expected registeerIndexStr to return index " << expected << " but got "
                   << got << " for string " << text << std::endl;
     return got;
 }

@@ -17,7 +17,7 @@
 // is a vector, of type I integers, else floats, as many as its count. Only ascii data is read;
 // the writer never compresses.
 #include "ByteIO.h"
-#include "ParticleHeaders.h"
+#include "Messages.h"
 #include "Readers.h"
 #include "TextIO.h"
 
@@ -67,7 +67,7 @@ HeaderResult readHeader(TextReader& in, PcdHeader& header)
         if (word == "TYPE") break;
         if (!isSize(word)) {
             // On standard output, as it always has been: the message is part of the format's behaviour.
-            std::cout << "missing TYPE" << std::endl;
+            noticeStream() << "missing TYPE" << std::endl;
             return HeaderRefused;
         }
     }
@@ -260,11 +260,11 @@ ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
 {
     std::unique_ptr<std::istream> input = openInput(filename);
     if (!*input) {
-        std::cerr << "Sprinx: Can't open particle data file: " << filename << std::endl;
+        messageStream() << "Sprinx: Can't open particle data file: " << filename << std::endl;
         return nullptr;
     }
     TextReader in(*input, filename);
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    OwnedParticles<> particles = makeContainer(headersOnly);
     FileAttributes fileAttributes(*particles.get());
 
     // Anything before "VERSION" is passed over; a missing or old version gives null quietly.
@@ -277,7 +277,7 @@ ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
     if (!in.word(word) || word != "FIELDS") {
         if (!in.ok()) return nullptr; // the reader has said why
         // On standard output, as it always has been: the message is part of the format's behaviour.
-        std::cout << "no FIELDS" << std::endl;
+        noticeStream() << "no FIELDS" << std::endl;
         return nullptr;
     }
 
@@ -286,7 +286,7 @@ ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
     if (headersOnly) {
         // Only the count: a header cut short gives what it had read.
         particles->addParticles(static_cast<int>(header.points));
-        return particles.keep();
+        return particles.release();
     }
     if (!header.complete) return nullptr;
     if (header.kind != "ascii") {
@@ -308,7 +308,7 @@ ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
         column.keep = !isRefused(column.attribute);
     }
     if (!readValues(in, *particles.get(), columns, fields) || !in.finish()) return nullptr;
-    return particles.keep();
+    return particles.release();
 }
 
 bool writePCD(const char* filename, const ParticlesData& particles, const bool)
@@ -316,7 +316,7 @@ bool writePCD(const char* filename, const ParticlesData& particles, const bool)
     std::unique_ptr<std::ostream> output = openOutput(filename, false); // never compressed
     if (!*output) {
         // No colon after the library's name: the writers' open message has always read this way.
-        std::cerr << "Sprinx Unable to open file " << filename << std::endl;
+        messageStream() << "Sprinx Unable to open file " << filename << std::endl;
         return false;
     }
 
@@ -337,7 +337,7 @@ bool writePCD(const char* filename, const ParticlesData& particles, const bool)
         const bool repeated = !isSplit(attribute.name) && !fields.insert(attribute.name).second;
         if (!writable(attribute) || repeated) {
             // Written, its header entries and its values would disagree and shift every later field.
-            std::cerr << "Sprinx: pcd cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
+            messageStream() << "Sprinx: pcd cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
                       << " " << attribute.count << "); not written to " << filename << std::endl;
             continue;
         }
@@ -355,7 +355,7 @@ bool writePCD(const char* filename, const ParticlesData& particles, const bool)
         std::vector<ParticleAttribute> kept;
         for (const ParticleAttribute& attribute : attributes) {
             if (attribute.name == "x" || attribute.name == "y" || attribute.name == "z") {
-                std::cerr << "Sprinx: pcd cannot hold attribute '" << attribute.name << "' ("
+                messageStream() << "Sprinx: pcd cannot hold attribute '" << attribute.name << "' ("
                           << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
                           << std::endl;
                 continue;

@@ -13,7 +13,7 @@
 // Line breaks mean nothing to the reader. The type words carry no component count: "V" is
 // three values per particle, any other word one.
 #include "ByteIO.h"
-#include "ParticleHeaders.h"
+#include "Messages.h"
 #include "Readers.h"
 #include "TextIO.h"
 
@@ -51,11 +51,11 @@ ParticlesDataMutable* readPDA(const char* filename, const bool headersOnly)
 {
     std::unique_ptr<std::istream> input = openInput(filename);
     if (!*input) {
-        std::cerr << "Sprinx: Can't open particle data file: " << filename << std::endl;
+        messageStream() << "Sprinx: Can't open particle data file: " << filename << std::endl;
         return nullptr;
     }
     TextReader in(*input, filename);
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    OwnedParticles<> particles = makeContainer(headersOnly);
 
     // A header that is not one gives null without a message, as it always has.
     std::string_view word;
@@ -95,7 +95,7 @@ ParticlesDataMutable* readPDA(const char* filename, const bool headersOnly)
 
     int64_t count = 0;
     const TextReader::Result result = in.number(count);
-    if (result == TextReader::NotANumber && headersOnly) return particles.keep();
+    if (result == TextReader::NotANumber && headersOnly) return particles.release();
     if (result != TextReader::Read) return nullptr;
     if (!in.fits(count, 0, "particle count")) return nullptr;
     if (count > INT_MAX) {
@@ -108,11 +108,11 @@ ParticlesDataMutable* readPDA(const char* filename, const bool headersOnly)
     if (!headersOnly && components > 0 && !in.fits(count, 2 * components, "particle count", 1)) return nullptr;
     particles->addParticles(static_cast<int>(count));
     if (particles->numParticles() != count) return nullptr; // the container has said why
-    if (headersOnly) return particles.keep();
+    if (headersOnly) return particles.release();
 
     if (!in.word(word) || word != "BEGIN") return nullptr;
     if (!in.word(word) || word != "DATA") return nullptr;
-    if (columns.empty()) return in.finish() ? particles.keep() : nullptr;
+    if (columns.empty()) return in.finish() ? particles.release() : nullptr;
 
     ParticlesDataMutable::iterator it = particles->setupIterator();
     std::vector<ParticleAccessor> accessors;
@@ -139,7 +139,7 @@ ParticlesDataMutable* readPDA(const char* filename, const bool headersOnly)
         }
     }
     if (!in.finish()) return nullptr;
-    return particles.keep();
+    return particles.release();
 }
 
 bool writePDA(const char* filename, const ParticlesData& particles, const bool compressed)
@@ -155,7 +155,7 @@ bool writePDA(const char* filename, const ParticlesData& particles, const bool c
         const char* word = typeWord(attribute);
         if (!word) {
             // Written, it would shift every later name, type and value against the header.
-            std::cerr << "Sprinx: pda cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
+            messageStream() << "Sprinx: pda cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
                       << " " << attribute.count << "); not written to " << filename << std::endl;
             continue;
         }

@@ -11,7 +11,7 @@
 // layouts differ only there. Values are 4-byte components, floats for codes 1 and 2,
 // integers for code 3.
 #include "ByteIO.h"
-#include "ParticleHeaders.h"
+#include "Messages.h"
 #include "Readers.h"
 
 #include <algorithm>
@@ -87,14 +87,14 @@ int32_t codeOfType(ParticleAttributeType type)
 bool openFailed(std::istream& input, const char* filename)
 {
     if (input) return false;
-    std::cerr << "Sprinx: Unable to open file " << filename << std::endl;
+    messageStream() << "Sprinx: Unable to open file " << filename << std::endl;
     return true;
 }
 
 bool magicMatches(const unsigned char* bytes)
 {
     if (le32(bytes) == pdbMagic) return true;
-    std::cerr << "Sprinx: failed to get PDB magic" << std::endl;
+    messageStream() << "Sprinx: failed to get PDB magic" << std::endl;
     return false;
 }
 
@@ -168,7 +168,7 @@ template <int bits> ParticlesDataMutable* readPDBHelper(const char* filename, co
     const uint32_t channelCount = static_cast<uint32_t>(le32(header + 20));
     if (!in->fits(particleCount, 0, "particle count")) return nullptr;
 
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    OwnedParticles<> particles = makeContainer(headersOnly);
     particles->addParticles(particleCount);
     if (particles->numParticles() != particleCount) return nullptr; // the container has said why
     const uint64_t n = static_cast<uint64_t>(particleCount);
@@ -202,7 +202,7 @@ template <int bits> ParticlesDataMutable* readPDBHelper(const char* filename, co
         const ParticleAttributeType type = typeOfCode(code);
         if (type == NONE) {
             if (!in->skip(n * valueBytes)) return nullptr;
-            std::cerr << "Sprinx: Attribute '" << name << "' cannot map type" << std::endl;
+            messageStream() << "Sprinx: Attribute '" << name << "' cannot map type" << std::endl;
             continue;
         }
         if (bytesPerParticle % 4 != 0) {
@@ -218,7 +218,7 @@ template <int bits> ParticlesDataMutable* readPDBHelper(const char* filename, co
         if (!readValues(*in, *particles.get(), attribute, n, valueBytes)) return nullptr;
     }
     if (!headersOnly && !in->finish()) return nullptr;
-    return particles.keep();
+    return particles.release();
 }
 
 template ParticlesDataMutable* readPDBHelper<32>(const char* filename, const bool headersOnly);
@@ -263,7 +263,7 @@ template <int bits> bool writePDBHelper(const char* filename, const ParticlesDat
     std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
     if (!*output) {
         // No colon after the library's name: the message has always read this way.
-        std::cerr << "Sprinx Unable to open file " << filename << std::endl;
+        messageStream() << "Sprinx Unable to open file " << filename << std::endl;
         return false;
     }
     {

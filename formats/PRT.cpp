@@ -9,7 +9,7 @@
 // Both sides use plain file streams: the body is compressed already, so the file never is.
 #include "ByteIO.h"
 #include "FloatBits.h"
-#include "ParticleHeaders.h"
+#include "Messages.h"
 #include "Readers.h"
 
 #include <zlib.h>
@@ -123,7 +123,7 @@ bool read_buffer(Inflater& body, void* dest, size_t n)
         if (stream.avail_in == 0 && !body.in.eof()) {
             body.in.read(reinterpret_cast<char*>(body.chunk), chunkBytes);
             if (body.in.bad()) {
-                std::cerr << "read error " << std::endl; // unprefixed like the zlib messages: deliberate
+                messageStream() << "read error " << std::endl; // unprefixed like the zlib messages: deliberate
                 return false;
             }
             stream.next_in = body.chunk;
@@ -132,15 +132,15 @@ bool read_buffer(Inflater& body, void* dest, size_t n)
         const int result = inflate(&stream, Z_BLOCK);
         if (result == Z_BUF_ERROR && stream.avail_in == 0 && body.in.eof()) {
             // Nothing left to give the stream: the file was cut short.
-            std::cerr << "Sprinx: Unexpected end of file " << body.filename << std::endl;
+            messageStream() << "Sprinx: Unexpected end of file " << body.filename << std::endl;
             return false;
         }
         if (result != Z_OK && result != Z_STREAM_END) {
-            std::cerr << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl; // zlib's words, unprefixed
+            messageStream() << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl; // zlib's words, unprefixed
             return false;
         }
         if (result == Z_STREAM_END && stream.avail_out > 0) {
-            std::cerr << "Sprinx: Particle data of file " << body.filename << " ends before its last particle"
+            messageStream() << "Sprinx: Particle data of file " << body.filename << " ends before its last particle"
                       << std::endl;
             return false;
         }
@@ -158,7 +158,7 @@ bool finishBody(Inflater& body)
         if (stream.avail_in == 0 && !body.in.eof()) {
             body.in.read(reinterpret_cast<char*>(body.chunk), chunkBytes);
             if (body.in.bad()) {
-                std::cerr << "read error " << std::endl;
+                messageStream() << "read error " << std::endl;
                 return false;
             }
             stream.next_in = body.chunk;
@@ -169,11 +169,11 @@ bool finishBody(Inflater& body)
         const int result = inflate(&stream, Z_BLOCK);
         if (result == Z_STREAM_END) return true;
         if (result == Z_BUF_ERROR && stream.avail_in == 0 && body.in.eof()) {
-            std::cerr << "Sprinx: Unexpected end of file " << body.filename << std::endl;
+            messageStream() << "Sprinx: Unexpected end of file " << body.filename << std::endl;
             return false;
         }
         if (result != Z_OK) {
-            std::cerr << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl; // zlib's words, unprefixed
+            messageStream() << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl; // zlib's words, unprefixed
             return false;
         }
     }
@@ -252,7 +252,7 @@ bool write_buffer(Deflater& body, const void* source, size_t n, bool finish)
         stream.avail_out = chunkBytes;
         const int result = deflate(&stream, finish ? Z_FINISH : Z_NO_FLUSH);
         if (result == Z_STREAM_ERROR || result == Z_BUF_ERROR) {
-            std::cerr << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl; // zlib's words, unprefixed
+            messageStream() << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl; // zlib's words, unprefixed
             return false;
         }
         body.out.write(reinterpret_cast<const char*>(body.chunk), static_cast<std::streamsize>(chunkBytes - stream.avail_out));
@@ -281,16 +281,16 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
 {
     std::ifstream input(filename, std::ios::in | std::ios::binary);
     if (!input) {
-        std::cerr << "Sprinx: Unable to open file " << filename << std::endl;
+        messageStream() << "Sprinx: Unable to open file " << filename << std::endl;
         return nullptr;
     }
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    OwnedParticles<> particles = makeContainer(headersOnly);
     ByteReader in(input, filename);
 
     unsigned char header[headerBytes + 12];
     if (!in.read(header, 8)) return nullptr;
     if (std::memcmp(header, magic, 8) != 0) {
-        std::cerr << "Sprinx: failed to get PRT magic" << std::endl;
+        messageStream() << "Sprinx: failed to get PRT magic" << std::endl;
         return nullptr;
     }
     if (!in.read(header + 8, sizeof(header) - 8)) return nullptr;
@@ -380,23 +380,23 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
         const ParticleAttribute attribute = attributes.add(d.name.c_str(), type, count);
         channels.push_back(Channel{d.code, d.arity, attribute, !isRefused(attribute)});
     }
-    if (headersOnly) return particles.keep();
+    if (headersOnly) return particles.release();
     std::vector<Channel> byOffset;
     for (size_t i : order) byOffset.push_back(channels[i]);
 
     Inflater body{input, in.name(), z_stream(), {}};
     std::memset(&body.stream, 0, sizeof(body.stream));
     if (inflateInit(&body.stream) != Z_OK) {
-        std::cerr << "Zlib inflateInit error" << std::endl;
+        messageStream() << "Zlib inflateInit error" << std::endl;
         return nullptr;
     }
     const bool read = readBody(body, *particles.get(), byOffset, particleCount, recordBytes);
     if (inflateEnd(&body.stream) != Z_OK && read) { // a failed read has said why already
-        std::cerr << "Zlib inflateEnd error" << std::endl;
+        messageStream() << "Zlib inflateEnd error" << std::endl;
         return nullptr;
     }
     if (!read) return nullptr;
-    return particles.keep();
+    return particles.release();
 }
 
 bool writePRT(const char* filename, const ParticlesData& particles, const bool /*compressed*/)
@@ -407,7 +407,7 @@ bool writePRT(const char* filename, const ParticlesData& particles, const bool /
     std::unique_ptr<std::ostream> output = openOutput(filename, false); // the body is compressed already
     if (!*output) {
         // No colon after the library's name: the writers' open message has always read this way.
-        std::cerr << "Sprinx Unable to open file " << filename << std::endl;
+        messageStream() << "Sprinx Unable to open file " << filename << std::endl;
         return false;
     }
 
@@ -445,7 +445,7 @@ bool writePRT(const char* filename, const ParticlesData& particles, const bool /
     std::unique_ptr<Deflater> body(new Deflater{*output, z_stream(), {}});
     std::memset(&body->stream, 0, sizeof(body->stream));
     if (deflateInit(&body->stream, Z_DEFAULT_COMPRESSION) != Z_OK) {
-        std::cerr << "Zlib deflateInit error" << std::endl;
+        messageStream() << "Zlib deflateInit error" << std::endl;
         return false;
     }
     // Particle records are gathered into a block and handed to the stream a block at a time.
@@ -468,7 +468,7 @@ bool writePRT(const char* filename, const ParticlesData& particles, const bool /
     }
     ok = ok && write_buffer(*body, nullptr, 0, true);
     if (deflateEnd(&body->stream) != Z_OK && ok) {
-        std::cerr << "Zlib deflateEnd error" << std::endl;
+        messageStream() << "Zlib deflateEnd error" << std::endl;
         ok = false;
     }
     const bool finished = finishOutput(output, filename);

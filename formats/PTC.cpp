@@ -9,8 +9,8 @@
 //
 // The normal travels as an azimuth code and a height code; (65535, 65535) means no normal.
 #include "ByteIO.h"
+#include "Messages.h"
 #include "Names.h"
-#include "ParticleHeaders.h"
 #include "Readers.h"
 #include "TextIO.h"
 
@@ -259,7 +259,7 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
 {
     std::unique_ptr<std::istream> input = openInput(filename);
     if (!*input) {
-        std::cerr << "Sprinx: Unable to open file " << filename << std::endl;
+        messageStream() << "Sprinx: Unable to open file " << filename << std::endl;
         return nullptr;
     }
     ByteReader in(*input, filename);
@@ -267,7 +267,7 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
     int32_t magic;
     if (!in.readLE(magic)) return nullptr;
     if (magic != ptcMagic) {
-        std::cerr << "Sprinx: Magic number '" << magic << "' of '" << filename << "' doesn't match pptc magic '"
+        messageStream() << "Sprinx: Magic number '" << magic << "' of '" << filename << "' doesn't match pptc magic '"
                   << ptcMagic << "'" << std::endl;
         return nullptr;
     }
@@ -286,7 +286,7 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
     if (header.variableCount > 0 && !in.fits(header.variableCount, shortestDeclaration, "variable count"))
         return nullptr;
 
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    OwnedParticles<> particles = makeContainer(headersOnly);
     particles->addParticles(static_cast<int>(count));
     if (particles->numParticles() != count) return nullptr; // the container has said why
 
@@ -323,8 +323,8 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
     // Headers only as well: a file too short for its records is refused either way.
     if (header.version >= 1 && !in.skip(8)) return nullptr;
     if (!in.fits(count, recordBytes, "point count")) return nullptr;
-    if (headersOnly) return particles.keep();
-    if (count == 0) return in.finish() ? particles.keep() : nullptr;
+    if (headersOnly) return particles.release();
+    if (count == 0) return in.finish() ? particles.release() : nullptr;
 
     ParticlesDataMutable::iterator it = particles->setupIterator();
     ParticleAccessor positionAccess(position), normalAccess(normal), radiusAccess(radius);
@@ -374,7 +374,7 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
         }
     }
     if (!in.finish()) return nullptr;
-    return particles.keep();
+    return particles.release();
 }
 
 bool writePTC(const char* filename, const ParticlesData& particles, const bool compressed)
@@ -382,7 +382,7 @@ bool writePTC(const char* filename, const ParticlesData& particles, const bool c
     std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
     if (!*output) {
         // No colon after the library's name: the message has always read this way.
-        std::cerr << "Sprinx Unable to open file " << filename << std::endl;
+        messageStream() << "Sprinx Unable to open file " << filename << std::endl;
         return false;
     }
     std::ostream& out = *output;
@@ -393,14 +393,14 @@ bool writePTC(const char* filename, const ParticlesData& particles, const bool c
 
     ParticleAttribute position, normal, radius;
     if (!particles.attributeInfo("position", position)) {
-        std::cerr << "Sprinx: failed to find attr 'position' for PTC output" << std::endl;
+        messageStream() << "Sprinx: failed to find attr 'position' for PTC output" << std::endl;
         output.reset(); // what was written stays in the file
         return false;
     }
     const bool hasNormal = particles.attributeInfo("normal", normal);
-    if (!hasNormal) std::cerr << "Sprinx: failed to find attr 'normal' for PTC output, using 0,0,0" << std::endl;
+    if (!hasNormal) messageStream() << "Sprinx: failed to find attr 'normal' for PTC output, using 0,0,0" << std::endl;
     const bool hasRadius = particles.attributeInfo("radius", radius);
-    if (!hasRadius) std::cerr << "Sprinx: failed to find attr 'radius' for PTC output, using 1" << std::endl;
+    if (!hasRadius) messageStream() << "Sprinx: failed to find attr 'radius' for PTC output, using 1" << std::endl;
 
     // Position and normal give three floats, the radius one; what an attribute lacks is zero.
     ParticlesData::const_iterator it = particles.setupConstIterator();
@@ -431,13 +431,13 @@ bool writePTC(const char* filename, const ParticlesData& particles, const bool c
         if (attribute.name == "position" || attribute.name == "radius" || attribute.name == "normal") continue;
         const char* word = declarationWord(attribute);
         if (!word) {
-            std::cerr << "Sprinx: Unable to write data type " << TypeName(attribute.type) << "[" << attribute.count
+            messageStream() << "Sprinx: Unable to write data type " << TypeName(attribute.type) << "[" << attribute.count
                       << "] to a ptc file" << std::endl;
             continue;
         }
         if (!isOneWord(attribute.name)) {
             // The reader ends the declaration at a line break and passes over blanks before the name.
-            std::cerr << "Sprinx: ptc cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
+            messageStream() << "Sprinx: ptc cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
                       << " " << attribute.count << "); not written to " << filename << std::endl;
             continue;
         }

@@ -10,7 +10,7 @@
 // over. The file's y and z change places and the new z is negated; colours are divided by 255.
 // This source also holds the line reader that the xyz format shares.
 #include "ByteIO.h"
-#include "ParticleHeaders.h"
+#include "Messages.h"
 #include "PointLines.h"
 #include "Readers.h"
 #include "TextIO.h"
@@ -89,10 +89,10 @@ ParticlesDataMutable* readPointLines(const char* filename, const bool headersOnl
 {
     std::unique_ptr<std::istream> input = openInput(filename);
     if (!*input) {
-        std::cerr << "Sprinx: Can't open particle data file: " << filename << std::endl;
+        messageStream() << "Sprinx: Can't open particle data file: " << filename << std::endl;
         return nullptr;
     }
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    OwnedParticles<> particles = makeContainer(headersOnly);
     const ParticleAttribute id = particles->addAttribute("id", INT, 1);
 
     // A file whose layout is not one of these gives null without a message, as it always has.
@@ -112,13 +112,13 @@ ParticlesDataMutable* readPointLines(const char* filename, const bool headersOnl
     if (columns == 8) quality = particles->addAttribute("quality", INT, 1);
     if (columns >= 6) color = particles->addAttribute("pointColor", VECTOR, 3);
 
-    if (headersOnly) return particles.keep();
+    if (headersOnly) return particles.release();
 
     // The points are read from the start again through a new stream: a decompressing one
     // cannot be repositioned.
     input = openInput(filename);
     if (!*input) {
-        std::cerr << "Sprinx: Can't open particle data file: " << filename << std::endl;
+        messageStream() << "Sprinx: Can't open particle data file: " << filename << std::endl;
         return nullptr;
     }
 
@@ -153,7 +153,7 @@ ParticlesDataMutable* readPointLines(const char* filename, const bool headersOnl
         }
     }
     if (!in.finish()) return nullptr; // an overlong line or damaged compressed data, reported
-    return particles.keep();
+    return particles.release();
 }
 
 ParticlesDataMutable* readPTS(const char* filename, const bool headersOnly)

@@ -1,5 +1,6 @@
 // Reading and writing particle files by extension. Both tables are filled here, one line per
 // row; format sources never register themselves.
+#include "Messages.h"
 #include "Readers.h"
 #include "Sprinx.h"
 
@@ -57,7 +58,7 @@ bool extensionIgnoringGz(const std::string& filename, std::string& ext, bool& en
     endsWithGz = false;
     size_t period = filename.rfind('.');
     if (period == std::string::npos) {
-        std::cerr << "Sprinx: No extension detected in filename" << std::endl;
+        messageStream() << "Sprinx: No extension detected in filename" << std::endl;
         return false;
     }
     std::string extension = filename.substr(period + 1);
@@ -67,12 +68,12 @@ bool extensionIgnoringGz(const std::string& filename, std::string& ext, bool& en
     }
     endsWithGz = true;
     if (period == 0) {
-        std::cerr << "Sprinx: No extension detected in filename" << std::endl;
+        messageStream() << "Sprinx: No extension detected in filename" << std::endl;
         return false;
     }
     size_t before = filename.rfind('.', period - 1);
     if (before == std::string::npos) {
-        std::cerr << "Sprinx: No extension detected in filename" << std::endl;
+        messageStream() << "Sprinx: No extension detected in filename" << std::endl;
         return false;
     }
     ext = filename.substr(before + 1, period - before - 1);
@@ -89,7 +90,7 @@ ParticlesDataMutable* readWith(const char* filename, const bool headersOnly)
     if (!extensionIgnoringGz(filename, extension, endsWithGz)) return nullptr;
     std::map<std::string, ReaderFunction>::const_iterator row = readers().find(extension);
     if (row == readers().end()) {
-        std::cerr << "Sprinx: No reader defined for extension " << extension << std::endl;
+        messageStream() << "Sprinx: No reader defined for extension " << extension << std::endl;
         return nullptr;
     }
     // The readers cap what a file may ask for, but memory can still run out; the library never
@@ -99,7 +100,7 @@ ParticlesDataMutable* readWith(const char* filename, const bool headersOnly)
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    std::cerr << "Sprinx: Not enough memory to read file " << filename << std::endl;
+    messageStream() << "Sprinx: Not enough memory to read file " << filename << std::endl;
     return nullptr;
 }
 
@@ -117,7 +118,7 @@ void write(const char* filename, const ParticlesData& particles, const bool forc
     if (!extensionIgnoringGz(filename, extension, endsWithGz)) return;
     std::map<std::string, WriterFunction>::const_iterator row = writers().find(extension);
     if (row == writers().end()) {
-        std::cerr << "Sprinx: No writer defined for extension " << extension << std::endl;
+        messageStream() << "Sprinx: No writer defined for extension " << extension << std::endl;
         return;
     }
     row->second(filename, particles, forceCompressed || endsWithGz);

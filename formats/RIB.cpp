@@ -12,6 +12,7 @@
 //   AttributeEnd
 #include "ByteIO.h"
 #include "FloatBits.h"
+#include "Messages.h"
 #include "Names.h"
 #include "Readers.h"
 #include "TextIO.h"
@@ -96,7 +97,7 @@ bool writeRIB(const char* filename, const ParticlesData& particles, const bool c
     std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
     ParticleAttribute found;
     if (!particles.attributeInfo("position", found) && !particles.attributeInfo("P", found)) {
-        std::cerr << "Sprinx: failed to find attr 'position' or 'P' for RIB output" << std::endl;
+        messageStream() << "Sprinx: failed to find attr 'position' or 'P' for RIB output" << std::endl;
         output.reset(); // leaves the file empty (an empty gzip stream when compressed)
         return false;
     }
@@ -104,7 +105,7 @@ bool writeRIB(const char* filename, const ParticlesData& particles, const bool c
     const bool hasWidth = particles.attributeInfo("radius", found) || particles.attributeInfo("width", found) ||
                           particles.attributeInfo("radiusPP", found);
     if (!hasWidth)
-        std::cerr << "Sprinx: failed to find attr 'width','radius', or 'radiusPP' for RIB output, using "
+        messageStream() << "Sprinx: failed to find attr 'width','radius', or 'radiusPP' for RIB output, using "
                      "constantwidth = 1"
                   << std::endl;
     if (!*output) return finishOutput(output, filename);
@@ -116,7 +117,7 @@ bool writeRIB(const char* filename, const ParticlesData& particles, const bool c
         ParticleAttribute attribute;
         particles.attributeInfo(index, attribute);
         if (!isIdentifier(attribute.name)) {
-            std::cerr << "Sprinx: rib cannot hold attribute '" << attribute.name.substr(0, 200) << "' ("
+            messageStream() << "Sprinx: rib cannot hold attribute '" << attribute.name.substr(0, 200) << "' ("
                       << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
                       << std::endl;
             continue;

@@ -1,7 +1,8 @@
 // The shared word and line reader and number formatter of the text formats.
-#include "TextIO.h"
 #include "ByteIO.h"
 #include "FloatBits.h"
+#include "Messages.h"
+#include "TextIO.h"
 
 #include <algorithm>
 #include <charconv>
@@ -353,7 +354,7 @@ void TextReader::fail(const std::string& message)
     good = false;
     if (reported) return;
     reported = true;
-    std::cerr << "Sprinx: " << message << std::endl;
+    messageStream() << "Sprinx: " << message << std::endl;
 }
 
 void TextReader::failTruncated() { fail("Unexpected end of file " + filename); }

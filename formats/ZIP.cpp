@@ -1,6 +1,7 @@
 // Gzip files (RFC 1952) and zip archives of stored or deflated members. zlib does the raw
 // deflate coding (window bits -15); the gzip header and trailer and the zip headers are read
 // and written here. All multi-byte values are little-endian.
+#include "Messages.h"
 #include "ZIP.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ const size_t maxMembers = 0xFFFF;
 const unsigned char gzipMagic1 = 0x1f, gzipMagic2 = 0x8b;
 const unsigned char FHCRC = 0x02, FEXTRA = 0x04, FNAME = 0x08, FCOMMENT = 0x10;
 
-void report(const std::string& message) { std::cerr << message << std::endl; }
+void report(const std::string& message) { messageStream() << message << std::endl; }
 
 uint16_t get16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t get32(const unsigned char* p)
