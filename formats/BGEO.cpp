@@ -8,6 +8,7 @@
 //     defaults (size floats; float, int, vector) or string count and strings (index)
 //   per point: x y z w, then each attribute's size words, all 4-byte big-endian
 #include "ByteIO.h"
+#include "FormatStreams.h"
 #include "Houdini.h"
 #include "Messages.h"
 #include "Readers.h"
@@ -187,14 +188,9 @@ std::ostream& writeHoudiniStr(std::ostream& out, const std::string& text)
     return out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
+ParticlesDataMutable* readBGEOStream(std::istream& input, const char* filename, const bool headersOnly)
 {
-    std::unique_ptr<std::istream> input = openInput(filename);
-    if (!*input) {
-        messageStream() << "Sprinx: Unable to open file " << filename << std::endl;
-        return nullptr;
-    }
-    ByteReader in(*input, filename);
+    ByteReader in(input, filename);
     BgeoHeader header;
     if (!header.read(in)) return nullptr;
     if (header.magic != bgeoMagic) {
@@ -294,6 +290,11 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
     // The primitives after the points are not read, but compressed data is checked to its end.
     if (!in.finish()) return nullptr;
     return particles.release();
+}
+
+ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
+{
+    return readFile(filename, headersOnly, readBGEOStream, unableToOpen);
 }
 
 bool writeBGEO(const char* filename, const ParticlesData& particles, const bool compressed)

@@ -5,6 +5,7 @@
 // The format has no compressed form: the reader opens a plain file and the writer ignores the
 // compression flag.
 #include "ByteIO.h"
+#include "FormatStreams.h"
 #include "Messages.h"
 #include "Readers.h"
 #include "TextIO.h"
@@ -109,13 +110,8 @@ void fillDefaults(unsigned char* record, int32_t index)
 
 } // namespace
 
-ParticlesDataMutable* readBIN(const char* filename, const bool headersOnly)
+ParticlesDataMutable* readBINStream(std::istream& input, const char* filename, const bool headersOnly)
 {
-    std::ifstream input(filename, std::ios::in | std::ios::binary);
-    if (!input) {
-        messageStream() << "Sprinx: Unable to open file " << filename << std::endl;
-        return nullptr;
-    }
     ByteReader in(input, filename);
     unsigned char header[headerBytes];
     if (!in.read(header, 4)) return nullptr;
@@ -167,6 +163,11 @@ ParticlesDataMutable* readBIN(const char* filename, const bool headersOnly)
         left -= step;
     }
     return particles.release();
+}
+
+ParticlesDataMutable* readBIN(const char* filename, const bool headersOnly)
+{
+    return readFile(filename, headersOnly, readBINStream, unableToOpen, Opening::Plain);
 }
 
 bool writeBIN(const char* filename, const ParticlesData& particles, const bool)

@@ -1,7 +1,8 @@
 // The shared byte reader and writer of every format.
 #include "ByteIO.h"
-#include "ParticleHeaders.h"
+#include "FormatStreams.h"
 #include "Messages.h"
+#include "ParticleHeaders.h"
 #include "StreamBounds.h"
 #include "ZIP.h"
 
@@ -27,6 +28,22 @@ const uint64_t chunkBytes = 1 << 20;
 OwnedParticles<> makeContainer(bool headersOnly)
 {
     return OwnedParticles<>(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+}
+
+const char* const unableToOpen = "Sprinx: Unable to open file ";
+const char* const cannotOpen = "Sprinx: Can't open particle data file: ";
+
+ParticlesDataMutable* readFile(const char* filename, const bool headersOnly, StreamReaderFunction core,
+                               const char* openFailure, Opening opening)
+{
+    std::unique_ptr<std::istream> input =
+        opening == Opening::Gzip ? openInput(filename)
+                                 : std::unique_ptr<std::istream>(new std::ifstream(filename, std::ios::in | std::ios::binary));
+    if (!*input) {
+        messageStream() << openFailure << filename << std::endl;
+        return nullptr;
+    }
+    return core(*input, filename, headersOnly);
 }
 
 std::unique_ptr<std::istream> openInput(const char* filename)

@@ -14,6 +14,7 @@
 //
 // Line breaks mean nothing to the reader; the parentheses may touch the values they enclose.
 #include "ByteIO.h"
+#include "FormatStreams.h"
 #include "Houdini.h"
 #include "Messages.h"
 #include "Readers.h"
@@ -120,14 +121,9 @@ std::string scanString(std::istream& in)
     return token;
 }
 
-ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
+ParticlesDataMutable* readGEOStream(std::istream& input, const char* filename, const bool headersOnly)
 {
-    std::unique_ptr<std::istream> input = openInput(filename);
-    if (!*input) {
-        messageStream() << "Sprinx: Can't open particle data file: " << filename << std::endl;
-        return nullptr;
-    }
-    TextReader in(*input, filename);
+    TextReader in(input, filename);
     OwnedParticles<> particles = makeContainer(headersOnly);
     FileAttributes fileAttributes(*particles.get());
     PointTokens tokens(in);
@@ -311,6 +307,11 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
     // The primitives after the points are not read, but compressed data is checked to its end.
     if (!in.finish()) return nullptr;
     return particles.release();
+}
+
+ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
+{
+    return readFile(filename, headersOnly, readGEOStream, cannotOpen);
 }
 
 bool writeGEO(const char* filename, const ParticlesData& particles, const bool compressed)

@@ -9,6 +9,7 @@
 // back once, so a compressed file reads as well as a plain one.
 #include "ByteIO.h"
 #include "FloatBits.h"
+#include "FormatStreams.h"
 #include "Messages.h"
 #include "Readers.h"
 
@@ -154,14 +155,9 @@ void fill(ParticlesDataMutable& particles, const Channel& channel, const Particl
 
 } // namespace
 
-ParticlesDataMutable* readMC(const char* filename, const bool headersOnly)
+ParticlesDataMutable* readMCStream(std::istream& input, const char* filename, const bool headersOnly)
 {
-    std::unique_ptr<std::istream> input = openInput(filename);
-    if (!*input) {
-        messageStream() << "Sprinx: Unable to open file " << filename << std::endl;
-        return nullptr;
-    }
-    ByteReader in(*input, filename);
+    ByteReader in(input, filename);
     int32_t magic;
     if (!in.readBE(magic)) return nullptr;
     if (magic != mcMagic) {
@@ -238,6 +234,11 @@ ParticlesDataMutable* readMC(const char* filename, const bool headersOnly)
     // Anything after the first channel group is not read, but compressed data is checked to its end.
     if (!in.finish()) return nullptr;
     return particles.release();
+}
+
+ParticlesDataMutable* readMC(const char* filename, const bool headersOnly)
+{
+    return readFile(filename, headersOnly, readMCStream, unableToOpen);
 }
 
 } // namespace Sprinx

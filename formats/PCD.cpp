@@ -17,6 +17,7 @@
 // is a vector, of type I integers, else floats, as many as its count. Only ascii data is read;
 // the writer never compresses.
 #include "ByteIO.h"
+#include "FormatStreams.h"
 #include "Messages.h"
 #include "Readers.h"
 #include "TextIO.h"
@@ -256,14 +257,9 @@ std::vector<std::string> fieldsOf(const std::string& name)
 
 } // namespace
 
-ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
+ParticlesDataMutable* readPCDStream(std::istream& input, const char* filename, const bool headersOnly)
 {
-    std::unique_ptr<std::istream> input = openInput(filename);
-    if (!*input) {
-        messageStream() << "Sprinx: Can't open particle data file: " << filename << std::endl;
-        return nullptr;
-    }
-    TextReader in(*input, filename);
+    TextReader in(input, filename);
     OwnedParticles<> particles = makeContainer(headersOnly);
     FileAttributes fileAttributes(*particles.get());
 
@@ -309,6 +305,11 @@ ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
     }
     if (!readValues(in, *particles.get(), columns, fields) || !in.finish()) return nullptr;
     return particles.release();
+}
+
+ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
+{
+    return readFile(filename, headersOnly, readPCDStream, cannotOpen);
 }
 
 bool writePCD(const char* filename, const ParticlesData& particles, const bool)

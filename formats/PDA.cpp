@@ -13,6 +13,7 @@
 // Line breaks mean nothing to the reader. The type words carry no component count: "V" is
 // three values per particle, any other word one.
 #include "ByteIO.h"
+#include "FormatStreams.h"
 #include "Messages.h"
 #include "Readers.h"
 #include "TextIO.h"
@@ -47,14 +48,9 @@ const char* typeWord(const ParticleAttribute& attribute)
 
 } // namespace
 
-ParticlesDataMutable* readPDA(const char* filename, const bool headersOnly)
+ParticlesDataMutable* readPDAStream(std::istream& input, const char* filename, const bool headersOnly)
 {
-    std::unique_ptr<std::istream> input = openInput(filename);
-    if (!*input) {
-        messageStream() << "Sprinx: Can't open particle data file: " << filename << std::endl;
-        return nullptr;
-    }
-    TextReader in(*input, filename);
+    TextReader in(input, filename);
     OwnedParticles<> particles = makeContainer(headersOnly);
 
     // A header that is not one gives null without a message, as it always has.
@@ -140,6 +136,11 @@ ParticlesDataMutable* readPDA(const char* filename, const bool headersOnly)
     }
     if (!in.finish()) return nullptr;
     return particles.release();
+}
+
+ParticlesDataMutable* readPDA(const char* filename, const bool headersOnly)
+{
+    return readFile(filename, headersOnly, readPDAStream, cannotOpen);
 }
 
 bool writePDA(const char* filename, const ParticlesData& particles, const bool compressed)

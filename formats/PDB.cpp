@@ -11,6 +11,7 @@
 // layouts differ only there. Values are 4-byte components, floats for codes 1 and 2,
 // integers for code 3.
 #include "ByteIO.h"
+#include "FormatStreams.h"
 #include "Messages.h"
 #include "Readers.h"
 
@@ -152,13 +153,11 @@ std::string GetString(std::istream& stream, bool& error)
     return text;
 }
 
-template <int bits> ParticlesDataMutable* readPDBHelper(const char* filename, const bool headersOnly)
+template <int bits> ParticlesDataMutable* readPDBHelper(std::istream& input, const char* filename, const bool headersOnly)
 {
     typedef PdbLayout<bits> Layout;
-    std::unique_ptr<std::istream> input = openInput(filename);
-    if (openFailed(*input, filename)) return nullptr;
     // The name is read from the stream itself; a fresh reader after it measures what is left.
-    std::unique_ptr<ByteReader> in(new ByteReader(*input, filename));
+    std::unique_ptr<ByteReader> in(new ByteReader(input, filename));
 
     unsigned char header[Layout::header];
     if (!in->read(header, 4)) return nullptr;
@@ -179,14 +178,14 @@ template <int bits> ParticlesDataMutable* readPDBHelper(const char* filename, co
         if (!in->read(records, sizeof records)) return nullptr;
         const int32_t code = le32(records + 6 + Layout::channelType);
         std::string name;
-        const NameRead read = readChannelName(*input, name);
+        const NameRead read = readChannelName(input, name);
         // A name the file cuts off gives up without a message, as it always has.
         if (read == NameRead::Cut) return nullptr;
         if (read == NameRead::TooLong) {
             in->fail("Channel name longer than " + std::to_string(maxNameBytes) + " bytes in file " + filename);
             return nullptr;
         }
-        in.reset(new ByteReader(*input, filename));
+        in.reset(new ByteReader(input, filename));
 
         unsigned char data[Layout::data];
         if (!in->read(data, sizeof data)) return nullptr;
@@ -221,40 +220,84 @@ template <int bits> ParticlesDataMutable* readPDBHelper(const char* filename, co
     return particles.release();
 }
 
-template ParticlesDataMutable* readPDBHelper<32>(const char* filename, const bool headersOnly);
-template ParticlesDataMutable* readPDBHelper<64>(const char* filename, const bool headersOnly);
+namespace {
+
+// True when the file holds the 64-bit layout; false, after a message, when it is no pdb file
+// (`known` false) or it cannot be told. Reads up to 70 bytes.
+bool isWide(std::istream& input, const char* filename, bool& known)
+{
+    known = false;
+    ByteReader in(input, filename);
+    unsigned char start[70] = {};
+    if (!in.read(start, 4)) return false;
+    if (!magicMatches(start)) return false;
+    input.read(reinterpret_cast<char*>(start + 4), 66);
+    const std::streamsize got = 4 + input.gcount();
+    known = true;
+    // Offsets 64 to 69 hold a 64-bit file's first 00 00 01 00 00 00, but in a 32-bit file the
+    // end of that block and the start of the channel record's pointer field. A pointer with
+    // a high last byte or low half above 1 can only be the 32-bit layout; so can a low half
+    // of 0, which every 32-bit file with null pointers has and no 64-bit file has. A file too
+    // short to tell holds no channel in either layout.
+    const unsigned middle = start[66] | unsigned(start[67]) << 8;
+    return got == 70 && start[69] <= 5 && middle == 1;
+}
+
+} // namespace
+
+ParticlesDataMutable* readPDB32Stream(std::istream& in, const char* filename, const bool headersOnly)
+{
+    return readPDBHelper<32>(in, filename, headersOnly);
+}
+
+ParticlesDataMutable* readPDB64Stream(std::istream& in, const char* filename, const bool headersOnly)
+{
+    return readPDBHelper<64>(in, filename, headersOnly);
+}
+
+ParticlesDataMutable* rereadPDB(std::istream& first, const char* filename, const bool headersOnly, const Reopen& reopen)
+{
+    const std::streampos start = reopen ? std::streampos(0) : first.tellg();
+    bool known;
+    const bool wide = isWide(first, filename, known);
+    if (!known) return nullptr;
+    std::unique_ptr<std::istream> again;
+    if (reopen) {
+        again = reopen();
+        if (!again) return nullptr; // reported
+    } else {
+        first.clear();
+        first.seekg(start);
+    }
+    std::istream& in = again ? *again : first;
+    return wide ? readPDBHelper<64>(in, filename, headersOnly) : readPDBHelper<32>(in, filename, headersOnly);
+}
+
+ParticlesDataMutable* readPDBStream(std::istream& in, const char* filename, const bool headersOnly)
+{
+    return rereadPDB(in, filename, headersOnly, Reopen());
+}
 
 ParticlesDataMutable* readPDB32(const char* filename, const bool headersOnly)
 {
-    return readPDBHelper<32>(filename, headersOnly);
+    return readFile(filename, headersOnly, readPDB32Stream, unableToOpen);
 }
 
 ParticlesDataMutable* readPDB64(const char* filename, const bool headersOnly)
 {
-    return readPDBHelper<64>(filename, headersOnly);
+    return readFile(filename, headersOnly, readPDB64Stream, unableToOpen);
 }
 
 ParticlesDataMutable* readPDB(const char* filename, const bool headersOnly)
 {
-    bool wide;
-    {
-        std::unique_ptr<std::istream> input = openInput(filename);
-        if (openFailed(*input, filename)) return nullptr;
-        ByteReader in(*input, filename);
-        unsigned char start[70] = {};
-        if (!in.read(start, 4)) return nullptr;
-        if (!magicMatches(start)) return nullptr;
-        input->read(reinterpret_cast<char*>(start + 4), 66);
-        const std::streamsize got = 4 + input->gcount();
-        // Offsets 64 to 69 hold a 64-bit file's first 00 00 01 00 00 00, but in a 32-bit file the
-        // end of that block and the start of the channel record's pointer field. A pointer with
-        // a high last byte or low half above 1 can only be the 32-bit layout; so can a low half
-        // of 0, which every 32-bit file with null pointers has and no 64-bit file has. A file too
-        // short to tell holds no channel in either layout.
-        const unsigned middle = start[66] | unsigned(start[67]) << 8;
-        wide = got == 70 && start[69] <= 5 && middle == 1;
-    }
-    return wide ? readPDBHelper<64>(filename, headersOnly) : readPDBHelper<32>(filename, headersOnly);
+    // The data are read through a new stream: a decompressing one cannot be repositioned.
+    std::unique_ptr<std::istream> input = openInput(filename);
+    if (openFailed(*input, filename)) return nullptr;
+    return rereadPDB(*input, filename, headersOnly, [filename]() {
+        std::unique_ptr<std::istream> again = openInput(filename);
+        if (openFailed(*again, filename)) again.reset();
+        return again;
+    });
 }
 
 template <int bits> bool writePDBHelper(const char* filename, const ParticlesData& particles, const bool compressed)

@@ -8,6 +8,7 @@
 // read those four bytes back as an integer, so the widening must be exact bit for bit.
 #include "ByteIO.h"
 #include "FloatBits.h"
+#include "FormatStreams.h"
 #include "Messages.h"
 #include "Readers.h"
 
@@ -161,14 +162,9 @@ void widenBlock(char* to, const char* from, size_t n, bool swap)
 
 } // namespace
 
-ParticlesDataMutable* readPDC(const char* filename, const bool headersOnly)
+ParticlesDataMutable* readPDCStream(std::istream& input, const char* filename, const bool headersOnly)
 {
-    std::unique_ptr<std::istream> input = openInput(filename);
-    if (!*input) {
-        messageStream() << "Sprinx: Unable to open file " << filename << std::endl;
-        return nullptr;
-    }
-    ByteReader in(*input, filename);
+    ByteReader in(input, filename);
 
     unsigned char magic[4];
     if (!in.read(magic, 4)) return nullptr;
@@ -218,6 +214,11 @@ ParticlesDataMutable* readPDC(const char* filename, const bool headersOnly)
     }
     if (!headersOnly && !in.finish()) return nullptr;
     return particles.release();
+}
+
+ParticlesDataMutable* readPDC(const char* filename, const bool headersOnly)
+{
+    return readFile(filename, headersOnly, readPDCStream, unableToOpen);
 }
 
 bool writePDC(const char* filename, const ParticlesData& particles, const bool compressed)

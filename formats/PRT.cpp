@@ -9,6 +9,7 @@
 // Both sides use plain file streams: the body is compressed already, so the file never is.
 #include "ByteIO.h"
 #include "FloatBits.h"
+#include "FormatStreams.h"
 #include "Messages.h"
 #include "Readers.h"
 
@@ -277,13 +278,8 @@ int32_t getLE32(const unsigned char* at) { return static_cast<int32_t>(loadLE<ui
 
 } // namespace
 
-ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
+ParticlesDataMutable* readPRTStream(std::istream& input, const char* filename, const bool headersOnly)
 {
-    std::ifstream input(filename, std::ios::in | std::ios::binary);
-    if (!input) {
-        messageStream() << "Sprinx: Unable to open file " << filename << std::endl;
-        return nullptr;
-    }
     OwnedParticles<> particles = makeContainer(headersOnly);
     ByteReader in(input, filename);
 
@@ -397,6 +393,11 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
     }
     if (!read) return nullptr;
     return particles.release();
+}
+
+ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
+{
+    return readFile(filename, headersOnly, readPRTStream, unableToOpen, Opening::Plain);
 }
 
 bool writePRT(const char* filename, const ParticlesData& particles, const bool /*compressed*/)

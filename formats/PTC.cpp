@@ -9,6 +9,7 @@
 //
 // The normal travels as an azimuth code and a height code; (65535, 65535) means no normal.
 #include "ByteIO.h"
+#include "FormatStreams.h"
 #include "Messages.h"
 #include "Names.h"
 #include "Readers.h"
@@ -255,14 +256,9 @@ inline int heldComponents(const ParticleAttribute& attribute)
 
 } // namespace
 
-ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
+ParticlesDataMutable* readPTCStream(std::istream& input, const char* filename, const bool headersOnly)
 {
-    std::unique_ptr<std::istream> input = openInput(filename);
-    if (!*input) {
-        messageStream() << "Sprinx: Unable to open file " << filename << std::endl;
-        return nullptr;
-    }
-    ByteReader in(*input, filename);
+    ByteReader in(input, filename);
 
     int32_t magic;
     if (!in.readLE(magic)) return nullptr;
@@ -375,6 +371,11 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
     }
     if (!in.finish()) return nullptr;
     return particles.release();
+}
+
+ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
+{
+    return readFile(filename, headersOnly, readPTCStream, unableToOpen);
 }
 
 bool writePTC(const char* filename, const ParticlesData& particles, const bool compressed)

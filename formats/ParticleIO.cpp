@@ -1,11 +1,13 @@
 // Reading and writing particle files by extension. Both tables are filled here, one line per
 // row; format sources never register themselves.
+#include "FormatStreams.h"
 #include "Messages.h"
 #include "Readers.h"
 #include "Sprinx.h"
 
 #include <iostream>
 #include <map>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -32,6 +34,35 @@ const std::map<std::string, ReaderFunction>& readers()
         {"pcd", readPCD},
     };
     return table;
+}
+
+const std::map<std::string, StreamReaderFunction>& streamReaders()
+{
+    static const std::map<std::string, StreamReaderFunction> table = {
+        {"bgeo", readBGEOStream},
+        {"geo", readGEOStream},
+        {"pdb", readPDBStream},
+        {"pdb32", readPDB32Stream},
+        {"pdb64", readPDB64Stream},
+        {"pda", readPDAStream},
+        {"mc", readMCStream},
+        {"ptc", readPTCStream},
+        {"pdc", readPDCStream},
+        {"prt", readPRTStream},
+        {"bin", readBINStream},
+        {"pts", readPTSStream},
+        {"xyz", readXYZStream},
+        {"pcd", readPCDStream},
+    };
+    return table;
+}
+
+bool opensPlain(const char* filename)
+{
+    std::string extension;
+    bool endsWithGz;
+    if (!filename || !extensionIgnoringGz(filename, extension, endsWithGz)) return false;
+    return extension == "bin" || extension == "prt";
 }
 
 const std::map<std::string, WriterFunction>& writers()
@@ -82,21 +113,28 @@ bool extensionIgnoringGz(const std::string& filename, std::string& ext, bool& en
 
 namespace {
 
-ParticlesDataMutable* readWith(const char* filename, const bool headersOnly)
+// The row of the table for the file's extension; null, after a message, when there is none.
+template <class Function>
+const Function* rowFor(const std::map<std::string, Function>& table, const char* filename, const char* missing)
 {
     if (!filename) return nullptr;
     std::string extension;
     bool endsWithGz;
     if (!extensionIgnoringGz(filename, extension, endsWithGz)) return nullptr;
-    std::map<std::string, ReaderFunction>::const_iterator row = readers().find(extension);
-    if (row == readers().end()) {
-        messageStream() << "Sprinx: No reader defined for extension " << extension << std::endl;
+    const typename std::map<std::string, Function>::const_iterator row = table.find(extension);
+    if (row == table.end()) {
+        messageStream() << missing << extension << std::endl;
         return nullptr;
     }
-    // The readers cap what a file may ask for, but memory can still run out; the library never
-    // throws, and the reader's guards have given back whatever it held.
+    return &row->second;
+}
+
+// The readers cap what a file may ask for, but memory can still run out; the library never
+// throws, and the reader's owners have given back whatever it held.
+template <class Read> ParticlesDataMutable* withinMemory(const char* filename, Read read)
+{
     try {
-        return row->second(filename, headersOnly);
+        return read();
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
@@ -104,7 +142,40 @@ ParticlesDataMutable* readWith(const char* filename, const bool headersOnly)
     return nullptr;
 }
 
+const char* const noReader = "Sprinx: No reader defined for extension ";
+
+ParticlesDataMutable* readWith(const char* filename, const bool headersOnly)
+{
+    const ReaderFunction* reader = rowFor(readers(), filename, noReader);
+    if (!reader) return nullptr;
+    return withinMemory(filename, [&] { return (*reader)(filename, headersOnly); });
+}
+
 } // namespace
+
+ParticlesDataMutable* readStream(std::istream& in, const char* filename, const bool headersOnly)
+{
+    const StreamReaderFunction* reader = rowFor(streamReaders(), filename, noReader);
+    if (!reader) return nullptr;
+    return withinMemory(filename, [&]() -> ParticlesDataMutable* {
+        if (opensPlain(filename)) return (*reader)(in, filename, headersOnly);
+        const std::streampos start = in.tellg();
+        std::unique_ptr<std::istream> input = gzipInput(in);
+        // A decompressing stream cannot be repositioned: the formats read twice decompress again.
+        static const std::map<std::string, RereadFunction> rereading = {
+            {"pdb", rereadPDB}, {"pts", rereadPTS}, {"xyz", rereadXYZ}};
+        std::string extension;
+        bool endsWithGz;
+        extensionIgnoringGz(filename, extension, endsWithGz); // known to have one
+        const std::map<std::string, RereadFunction>::const_iterator reread = rereading.find(extension);
+        if (reread == rereading.end() || input->rdbuf() == in.rdbuf()) return (*reader)(*input, filename, headersOnly);
+        return reread->second(*input, filename, headersOnly, [&]() {
+            in.clear();
+            in.seekg(start);
+            return gzipInput(in);
+        });
+    });
+}
 
 ParticlesDataMutable* read(const char* filename) { return readWith(filename, false); }
 
