@@ -212,7 +212,7 @@ uint64_t ByteReader::bytesLeft()
     return used >= measuredLeft ? 0 : measuredLeft - used;
 }
 
-void ByteReader::fail(const std::string& message)
+void ReadFailure::fail(const std::string& message)
 {
     good = false;
     if (reported) return;
@@ -220,7 +220,29 @@ void ByteReader::fail(const std::string& message)
     messageStream() << "Sprinx: " << message << std::endl;
 }
 
-void ByteReader::failTruncated() { fail("Unexpected end of file " + filename); }
+void ReadFailure::failTruncated() { fail("Unexpected end of file " + filename); }
+
+bool ReadFailure::countIsNatural(int64_t count, const char* what)
+{
+    if (count >= 0) return true;
+    fail("Negative " + std::string(what) + " " + std::to_string(count) + " in file " + filename);
+    return false;
+}
+
+bool ReadFailure::recordsFit(int64_t count, uint64_t recordBytes, uint64_t room, uint64_t whole, const char* what)
+{
+    const uint64_t records = static_cast<uint64_t>(count);
+    if (recordBytes == 0 ? records <= whole : records <= room / recordBytes) return true;
+    fail(std::string(what) + " " + std::to_string(count) + " is more than file " + filename + " can hold");
+    return false;
+}
+
+bool ReadFailure::drained(std::istream& in)
+{
+    if (drainCompressed(in)) return true;
+    fail("Error reading file " + filename);
+    return false;
+}
 
 bool ByteReader::read(void* data, uint64_t n)
 {
@@ -297,19 +319,10 @@ bool ByteReader::skip(uint64_t n)
 
 bool ByteReader::fits(int64_t count, uint64_t recordBytes, const char* what)
 {
-    if (!good) return false;
-    if (count < 0) {
-        fail("Negative " + std::string(what) + " " + std::to_string(count) + " in file " + filename);
-        return false;
-    }
+    if (!good || !countIsNatural(count, what)) return false;
     const uint64_t left = bytesLeft();
-    const uint64_t records = static_cast<uint64_t>(count);
     const uint64_t whole = left > unbounded - consumed ? unbounded : left + consumed;
-    if (recordBytes == 0 ? records > whole : records > left / recordBytes) {
-        fail(std::string(what) + " " + std::to_string(count) + " is more than file " + filename + " can hold");
-        return false;
-    }
-    return true;
+    return recordsFit(count, recordBytes, left, whole, what);
 }
 
 bool ByteReader::readString(std::string& text, int64_t length, const char* what, uint64_t maxLength)
@@ -353,15 +366,7 @@ bool ByteReader::readZString(std::string& text, uint64_t maxLength)
     }
 }
 
-bool ByteReader::finish()
-{
-    if (!good) return false;
-    if (!drainCompressed(in)) {
-        fail("Error reading file " + filename);
-        return false;
-    }
-    return true;
-}
+bool ByteReader::finish() { return good && drained(in); }
 
 void ByteWriter::write(const void* data, size_t n)
 {
