@@ -297,14 +297,11 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
     return readFile(filename, headersOnly, readBGEOStream, unableToOpen);
 }
 
-bool writeBGEO(const char* filename, const ParticlesData& particles, const bool compressed)
+namespace {
+
+// Writes the file; false, without a message, when the particles have no position.
+bool writeBGEOBody(std::ostream& output, const char* filename, const ParticlesData& particles)
 {
-    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
-    if (!*output) {
-        // No colon after the library's name: the message has always read this way.
-        messageStream() << "Sprinx Unable to open file " << filename << std::endl;
-        return false;
-    }
 
     ParticleAttribute position;
     bool hasPosition = false;
@@ -330,7 +327,7 @@ bool writeBGEO(const char* filename, const ParticlesData& particles, const bool 
     const int points = particles.numParticles();
     uint64_t words = 4;
     {
-        ByteWriter out(*output);
+        ByteWriter out(output);
         BgeoHeader header;
         header.points = points;
         header.pointAttributes = static_cast<int32_t>(defined.size());
@@ -351,13 +348,28 @@ bool writeBGEO(const char* filename, const ParticlesData& particles, const bool 
         }
         if (hasPosition) writeRecords(out, particles, position, defined, words);
     }
-    if (!hasPosition) {
-        // The header and the definitions stay in the file.
-        finishOutput(output, filename);
-        messageStream() << houdini::missingPosition << std::endl;
-        return false;
-    }
-    return finishOutput(output, filename);
+    return hasPosition;
+}
+
+} // namespace
+
+bool writeBGEOStream(std::ostream& output, const char* filename, const ParticlesData& particles)
+{
+    if (writeBGEOBody(output, filename, particles)) return true;
+    messageStream() << houdini::missingPosition << std::endl;
+    return false;
+}
+
+bool writeBGEO(const char* filename, const ParticlesData& particles, const bool compressed)
+{
+    std::unique_ptr<std::ostream> output;
+    if (!openForWriting(filename, compressed, output, unableToOpenForWriting)) return false;
+    const bool hasPosition = writeBGEOBody(*output, filename, particles);
+    const bool finished = finishOutput(output, filename);
+    if (hasPosition) return finished;
+    // The header and the definitions stay in the file; the missing position is said once it is closed.
+    messageStream() << houdini::missingPosition << std::endl;
+    return false;
 }
 
 } // namespace Sprinx

@@ -170,17 +170,11 @@ ParticlesDataMutable* readBIN(const char* filename, const bool headersOnly)
     return readFile(filename, headersOnly, readBINStream, unableToOpen, Opening::Plain);
 }
 
-bool writeBIN(const char* filename, const ParticlesData& particles, const bool)
+bool writeBINStream(std::ostream& output, const char* /*filename*/, const ParticlesData& particles)
 {
-    std::unique_ptr<std::ostream> output = openOutput(filename, false);
-    if (!*output) {
-        // No colon after the library's name: the message has always read this way.
-        messageStream() << "Sprinx Unable to open file " << filename << std::endl;
-        return false;
-    }
     const int32_t particleCount = particles.numParticles();
     {
-        ByteWriter out(*output);
+        ByteWriter out(output);
         unsigned char header[headerBytes] = {};
         putLe32(header, binMagic);
         std::memcpy(header + 4, "sprinxExport_01", 15);
@@ -274,7 +268,12 @@ bool writeBIN(const char* filename, const ParticlesData& particles, const bool)
         }
         noticeStream().write(progress.data(), static_cast<std::streamsize>(progressUsed));
     }
-    return finishOutput(output, filename);
+    return true;
+}
+
+bool writeBIN(const char* filename, const ParticlesData& particles, const bool)
+{
+    return writeFile(filename, particles, false, writeBINStream, unableToOpenForWriting);
 }
 
 } // namespace Sprinx

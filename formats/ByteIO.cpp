@@ -46,6 +46,28 @@ ParticlesDataMutable* readFile(const char* filename, const bool headersOnly, Str
     return core(*input, filename, headersOnly);
 }
 
+const char* const unableToOpenForWriting = "Sprinx Unable to open file ";
+
+bool openForWriting(const char* filename, const bool compressed, std::unique_ptr<std::ostream>& output,
+                    const char* openFailure)
+{
+    output = openOutput(filename, compressed);
+    if (*output) return true;
+    if (!openFailure) return finishOutput(output, filename);
+    messageStream() << openFailure << filename << std::endl;
+    return false;
+}
+
+bool writeFile(const char* filename, const ParticlesData& particles, const bool compressed, StreamWriterFunction core,
+               const char* openFailure)
+{
+    std::unique_ptr<std::ostream> output;
+    if (!openForWriting(filename, compressed, output, openFailure)) return false;
+    const bool written = core(*output, filename, particles);
+    const bool finished = finishOutput(output, filename);
+    return written && finished;
+}
+
 std::unique_ptr<std::istream> openInput(const char* filename)
 {
     return std::unique_ptr<std::istream>(Gzip_In(filename ? filename : "", std::ios::in | std::ios::binary));

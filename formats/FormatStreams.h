@@ -58,6 +58,36 @@ ParticlesDataMutable* rereadPDB(std::istream& first, const char* filename, const
 ParticlesDataMutable* rereadPTS(std::istream& first, const char* filename, const bool headersOnly, const Reopen& reopen);
 ParticlesDataMutable* rereadXYZ(std::istream& first, const char* filename, const bool headersOnly, const Reopen& reopen);
 
+typedef bool (*StreamWriterFunction)(std::ostream& out, const char* filename, const ParticlesData& particles);
+
+// The writers' words for a file that cannot be opened (no colon: they have always read so).
+extern const char* const unableToOpenForWriting;
+
+// Opens a writer's output (openOutput). When it cannot be opened, reports "<openFailure><filename>",
+// or, with openFailure null, what finishOutput says of the failed stream; false then.
+bool openForWriting(const char* filename, const bool compressed, std::unique_ptr<std::ostream>& output,
+                    const char* openFailure);
+// Opens the file (openForWriting), writes it with core and finishes it (finishOutput); true when
+// the core wrote all it was given and all of it reached the file.
+bool writeFile(const char* filename, const ParticlesData& particles, const bool compressed, StreamWriterFunction core,
+               const char* openFailure);
+
+// Stream cores of the writers: the file's bytes, uncompressed, to `out`, which they do not
+// flush beyond their own blocks, finish or close; false when they refused the particles (after
+// saying why). The caller checks the stream (rib's also gives false for a stream failed already).
+bool writeBGEOStream(std::ostream& out, const char* filename, const ParticlesData& particles);
+bool writeGEOStream(std::ostream& out, const char* filename, const ParticlesData& particles);
+bool writePDBStream(std::ostream& out, const char* filename, const ParticlesData& particles);
+bool writePDB32Stream(std::ostream& out, const char* filename, const ParticlesData& particles);
+bool writePDB64Stream(std::ostream& out, const char* filename, const ParticlesData& particles);
+bool writePDAStream(std::ostream& out, const char* filename, const ParticlesData& particles);
+bool writePTCStream(std::ostream& out, const char* filename, const ParticlesData& particles);
+bool writeRIBStream(std::ostream& out, const char* filename, const ParticlesData& particles);
+bool writePDCStream(std::ostream& out, const char* filename, const ParticlesData& particles);
+bool writePRTStream(std::ostream& out, const char* filename, const ParticlesData& particles);
+bool writeBINStream(std::ostream& out, const char* filename, const ParticlesData& particles);
+bool writePCDStream(std::ostream& out, const char* filename, const ParticlesData& particles);
+
 // The table from extension to stream reader, as readers() has it for files. The stream is
 // read as it is: a compressed one must already be decompressing (gzipInput below).
 const std::map<std::string, StreamReaderFunction>& streamReaders();

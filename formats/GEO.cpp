@@ -314,10 +314,11 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
     return readFile(filename, headersOnly, readGEOStream, cannotOpen);
 }
 
-bool writeGEO(const char* filename, const ParticlesData& particles, const bool compressed)
+namespace {
+
+// Writes the file; false, without a message, when the particles have no position.
+bool writeGEOBody(std::ostream& output, const char* filename, const ParticlesData& particles)
 {
-    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
-    if (!*output) return finishOutput(output, filename);
 
     ParticleAttribute position;
     bool hasPosition = false;
@@ -352,7 +353,7 @@ bool writeGEO(const char* filename, const ParticlesData& particles, const bool c
 
     const int points = particles.numParticles();
     {
-        TextWriter out(*output);
+        TextWriter out(output);
         out.text("PGEOMETRY V5\n");
         out.text("NPoints ").integer(points).text(" NPrims 1\n");
         out.text("NPointGroups 0 NPrimGroups 0\n");
@@ -418,13 +419,28 @@ bool writeGEO(const char* filename, const ParticlesData& particles, const bool c
         }
         out.flush();
     }
-    if (!hasPosition) {
-        // The count and definition lines stay in the file.
-        finishOutput(output, filename);
-        messageStream() << houdini::missingPosition << std::endl;
-        return false;
-    }
-    return finishOutput(output, filename);
+    return hasPosition;
+}
+
+} // namespace
+
+bool writeGEOStream(std::ostream& output, const char* filename, const ParticlesData& particles)
+{
+    if (writeGEOBody(output, filename, particles)) return true;
+    messageStream() << houdini::missingPosition << std::endl;
+    return false;
+}
+
+bool writeGEO(const char* filename, const ParticlesData& particles, const bool compressed)
+{
+    std::unique_ptr<std::ostream> output;
+    if (!openForWriting(filename, compressed, output, nullptr)) return false;
+    const bool hasPosition = writeGEOBody(*output, filename, particles);
+    const bool finished = finishOutput(output, filename);
+    if (hasPosition) return finished;
+    // The count and definition lines stay in the file; the missing position is said once it is closed.
+    messageStream() << houdini::missingPosition << std::endl;
+    return false;
 }
 
 } // namespace Sprinx

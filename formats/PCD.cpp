@@ -312,14 +312,8 @@ ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
     return readFile(filename, headersOnly, readPCDStream, cannotOpen);
 }
 
-bool writePCD(const char* filename, const ParticlesData& particles, const bool)
+bool writePCDStream(std::ostream& output, const char* filename, const ParticlesData& particles)
 {
-    std::unique_ptr<std::ostream> output = openOutput(filename, false); // never compressed
-    if (!*output) {
-        // No colon after the library's name: the writers' open message has always read this way.
-        messageStream() << "Sprinx Unable to open file " << filename << std::endl;
-        return false;
-    }
 
     // The fields "position" and "normal" make are theirs wherever they stand: another attribute of
     // one of those names, or of a name already on the line, would give a field twice and move
@@ -366,7 +360,7 @@ bool writePCD(const char* filename, const ParticlesData& particles, const bool)
         attributes.swap(kept);
     }
     {
-        TextWriter out(*output);
+        TextWriter out(output);
         out.text("# .PCD v.7 - Point Cloud Data file format\nVERSION .7\nFIELDS ");
         for (const ParticleAttribute& attribute : attributes) {
             if (attribute.name == "position")
@@ -412,7 +406,12 @@ bool writePCD(const char* filename, const ParticlesData& particles, const bool)
         }
         out.flush();
     }
-    return finishOutput(output, filename);
+    return true;
+}
+
+bool writePCD(const char* filename, const ParticlesData& particles, const bool)
+{
+    return writeFile(filename, particles, false, writePCDStream, unableToOpenForWriting);
 }
 
 } // namespace Sprinx

@@ -143,10 +143,8 @@ ParticlesDataMutable* readPDA(const char* filename, const bool headersOnly)
     return readFile(filename, headersOnly, readPDAStream, cannotOpen);
 }
 
-bool writePDA(const char* filename, const ParticlesData& particles, const bool compressed)
+bool writePDAStream(std::ostream& output, const char* filename, const ParticlesData& particles)
 {
-    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
-    if (!*output) return finishOutput(output, filename);
 
     std::vector<ParticleAttribute> attributes;
     std::vector<const char*> words;
@@ -164,7 +162,7 @@ bool writePDA(const char* filename, const ParticlesData& particles, const bool c
         words.push_back(word);
     }
     {
-        TextWriter out(*output);
+        TextWriter out(output);
         out.text("ATTRIBUTES\n");
         for (const ParticleAttribute& attribute : attributes) out.put(' ').text(attribute.name);
         out.text("\nTYPES\n");
@@ -189,7 +187,12 @@ bool writePDA(const char* filename, const ParticlesData& particles, const bool c
         }
         out.flush();
     }
-    return finishOutput(output, filename);
+    return true;
+}
+
+bool writePDA(const char* filename, const ParticlesData& particles, const bool compressed)
+{
+    return writeFile(filename, particles, compressed, writePDAStream, nullptr);
 }
 
 } // namespace Sprinx

@@ -300,17 +300,11 @@ ParticlesDataMutable* readPDB(const char* filename, const bool headersOnly)
     });
 }
 
-template <int bits> bool writePDBHelper(const char* filename, const ParticlesData& particles, const bool compressed)
+template <int bits> bool writePDBHelper(std::ostream& output, const ParticlesData& particles)
 {
     typedef PdbLayout<bits> Layout;
-    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
-    if (!*output) {
-        // No colon after the library's name: the message has always read this way.
-        messageStream() << "Sprinx Unable to open file " << filename << std::endl;
-        return false;
-    }
     {
-        ByteWriter out(*output);
+        ByteWriter out(output);
         const int32_t particleCount = particles.numParticles();
         const int attributeCount = particles.numAttributes();
 
@@ -368,25 +362,37 @@ template <int bits> bool writePDBHelper(const char* filename, const ParticlesDat
             });
         }
     }
-    return finishOutput(output, filename);
+    return true;
 }
 
-template bool writePDBHelper<32>(const char* filename, const ParticlesData& particles, const bool compressed);
-template bool writePDBHelper<64>(const char* filename, const ParticlesData& particles, const bool compressed);
+bool writePDB32Stream(std::ostream& out, const char*, const ParticlesData& particles)
+{
+    return writePDBHelper<32>(out, particles);
+}
+
+bool writePDB64Stream(std::ostream& out, const char*, const ParticlesData& particles)
+{
+    return writePDBHelper<64>(out, particles);
+}
+
+bool writePDBStream(std::ostream& out, const char* filename, const ParticlesData& particles)
+{
+    return writePDB32Stream(out, filename, particles);
+}
 
 bool writePDB(const char* filename, const ParticlesData& particles, const bool compressed)
 {
-    return writePDBHelper<32>(filename, particles, compressed);
+    return writeFile(filename, particles, compressed, writePDB32Stream, unableToOpenForWriting);
 }
 
 bool writePDB32(const char* filename, const ParticlesData& particles, const bool compressed)
 {
-    return writePDBHelper<32>(filename, particles, compressed);
+    return writeFile(filename, particles, compressed, writePDB32Stream, unableToOpenForWriting);
 }
 
 bool writePDB64(const char* filename, const ParticlesData& particles, const bool compressed)
 {
-    return writePDBHelper<64>(filename, particles, compressed);
+    return writeFile(filename, particles, compressed, writePDB64Stream, unableToOpenForWriting);
 }
 
 } // namespace Sprinx

@@ -221,16 +221,10 @@ ParticlesDataMutable* readPDC(const char* filename, const bool headersOnly)
     return readFile(filename, headersOnly, readPDCStream, unableToOpen);
 }
 
-bool writePDC(const char* filename, const ParticlesData& particles, const bool compressed)
+bool writePDCStream(std::ostream& output, const char* /*filename*/, const ParticlesData& particles)
 {
-    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
-    if (!*output) {
-        // No colon after the library's name: the message has always read this way.
-        messageStream() << "Sprinx Unable to open file " << filename << std::endl;
-        return false;
-    }
     {
-        ByteWriter out(*output);
+        ByteWriter out(output);
         PdcHeader header;
         header.particles = particles.numParticles();
         header.attributes = particles.numAttributes();
@@ -279,7 +273,12 @@ bool writePDC(const char* filename, const ParticlesData& particles, const bool c
             });
         }
     }
-    return finishOutput(output, filename);
+    return true;
+}
+
+bool writePDC(const char* filename, const ParticlesData& particles, const bool compressed)
+{
+    return writeFile(filename, particles, compressed, writePDCStream, unableToOpenForWriting);
 }
 
 } // namespace Sprinx

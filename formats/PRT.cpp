@@ -400,17 +400,10 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
     return readFile(filename, headersOnly, readPRTStream, unableToOpen, Opening::Plain);
 }
 
-bool writePRT(const char* filename, const ParticlesData& particles, const bool /*compressed*/)
+bool writePRTStream(std::ostream& output, const char* /*filename*/, const ParticlesData& particles)
 {
     const int particleCount = particles.numParticles();
-    if (particleCount == 0) return true; // nothing to write, and no file
-
-    std::unique_ptr<std::ostream> output = openOutput(filename, false); // the body is compressed already
-    if (!*output) {
-        // No colon after the library's name: the writers' open message has always read this way.
-        messageStream() << "Sprinx Unable to open file " << filename << std::endl;
-        return false;
-    }
+    if (particleCount == 0) return true; // nothing to write
 
     std::vector<ParticleAttribute> written;
     std::vector<unsigned char> records;
@@ -440,10 +433,10 @@ bool writePRT(const char* filename, const ParticlesData& particles, const bool /
     putLE32(header + 56, 4);
     putLE32(header + 60, static_cast<int32_t>(written.size()));
     putLE32(header + 64, static_cast<int32_t>(channelBytes));
-    output->write(reinterpret_cast<const char*>(header), sizeof(header));
-    output->write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(records.size()));
+    output.write(reinterpret_cast<const char*>(header), sizeof(header));
+    output.write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(records.size()));
 
-    std::unique_ptr<Deflater> body(new Deflater{*output, z_stream(), {}});
+    std::unique_ptr<Deflater> body(new Deflater{output, z_stream(), {}});
     std::memset(&body->stream, 0, sizeof(body->stream));
     if (deflateInit(&body->stream, Z_DEFAULT_COMPRESSION) != Z_OK) {
         messageStream() << "Zlib deflateInit error" << std::endl;
@@ -472,8 +465,14 @@ bool writePRT(const char* filename, const ParticlesData& particles, const bool /
         messageStream() << "Zlib deflateEnd error" << std::endl;
         ok = false;
     }
-    const bool finished = finishOutput(output, filename);
-    return ok && finished;
+    return ok;
+}
+
+bool writePRT(const char* filename, const ParticlesData& particles, const bool)
+{
+    if (particles.numParticles() == 0) return true; // nothing to write, and no file
+    // Never compressed: the body is compressed already.
+    return writeFile(filename, particles, false, writePRTStream, unableToOpenForWriting);
 }
 
 } // namespace Sprinx

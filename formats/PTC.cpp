@@ -378,15 +378,9 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
     return readFile(filename, headersOnly, readPTCStream, unableToOpen);
 }
 
-bool writePTC(const char* filename, const ParticlesData& particles, const bool compressed)
+bool writePTCStream(std::ostream& output, const char* filename, const ParticlesData& particles)
 {
-    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
-    if (!*output) {
-        // No colon after the library's name: the message has always read this way.
-        messageStream() << "Sprinx Unable to open file " << filename << std::endl;
-        return false;
-    }
-    std::ostream& out = *output;
+    std::ostream& out = output;
     const int count = particles.numParticles();
     write<LITEND>(out, ptcMagic);
     write<LITEND>(out, 0);
@@ -395,7 +389,6 @@ bool writePTC(const char* filename, const ParticlesData& particles, const bool c
     ParticleAttribute position, normal, radius;
     if (!particles.attributeInfo("position", position)) {
         messageStream() << "Sprinx: failed to find attr 'position' for PTC output" << std::endl;
-        output.reset(); // what was written stays in the file
         return false;
     }
     const bool hasNormal = particles.attributeInfo("normal", normal);
@@ -501,6 +494,15 @@ bool writePTC(const char* filename, const ParticlesData& particles, const bool c
         }
         records.flush();
     }
+    return true;
+}
+
+bool writePTC(const char* filename, const ParticlesData& particles, const bool compressed)
+{
+    std::unique_ptr<std::ostream> output;
+    if (!openForWriting(filename, compressed, output, unableToOpenForWriting)) return false;
+    // Refused for want of a position: what was written stays in the file, closed unchecked.
+    if (!writePTCStream(*output, filename, particles)) return false;
     return finishOutput(output, filename);
 }
 
