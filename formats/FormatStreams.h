@@ -88,16 +88,23 @@ bool writePRTStream(std::ostream& out, const char* filename, const ParticlesData
 bool writeBINStream(std::ostream& out, const char* filename, const ParticlesData& particles);
 bool writePCDStream(std::ostream& out, const char* filename, const ParticlesData& particles);
 
+// A stream reader with what its file reader does around it: the words it reports a file that
+// cannot be opened with, and how it opens one.
+struct StreamReader
+{
+    StreamReaderFunction read;
+    const char* openFailure;
+    Opening opening;
+};
 // The table from extension to stream reader, as readers() has it for files. The stream is
 // read as it is: a compressed one must already be decompressing (gzipInput below).
-const std::map<std::string, StreamReaderFunction>& streamReaders();
+const std::map<std::string, StreamReader>& streamReaders();
 
 // What read()/readHeaders() do for a file, for bytes already in a stream: the reader of the
-// name's extension, with the same messages; the stream decompresses through gzipInput for the
-// formats whose files are opened through Gzip_In.
+// name's extension, with the same results and messages; the stream decompresses through
+// gzipInput for the formats whose files are opened through Gzip_In, and input too short to be
+// opened as a file is reported as a file that cannot be opened.
 ParticlesDataMutable* readStream(std::istream& in, const char* filename, const bool headersOnly);
-// True for the extensions whose files are opened plain (Opening::Plain): bin and prt.
-bool opensPlain(const char* filename);
 
 // What Gzip_In gives for a file, for a stream: one decompressing `source` when it begins with the
 // gzip magic, else one reading `source` as it is (failed when it holds fewer than two bytes).

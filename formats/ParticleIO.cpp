@@ -36,33 +36,25 @@ const std::map<std::string, ReaderFunction>& readers()
     return table;
 }
 
-const std::map<std::string, StreamReaderFunction>& streamReaders()
+const std::map<std::string, StreamReader>& streamReaders()
 {
-    static const std::map<std::string, StreamReaderFunction> table = {
-        {"bgeo", readBGEOStream},
-        {"geo", readGEOStream},
-        {"pdb", readPDBStream},
-        {"pdb32", readPDB32Stream},
-        {"pdb64", readPDB64Stream},
-        {"pda", readPDAStream},
-        {"mc", readMCStream},
-        {"ptc", readPTCStream},
-        {"pdc", readPDCStream},
-        {"prt", readPRTStream},
-        {"bin", readBINStream},
-        {"pts", readPTSStream},
-        {"xyz", readXYZStream},
-        {"pcd", readPCDStream},
+    static const std::map<std::string, StreamReader> table = {
+        {"bgeo", {readBGEOStream, unableToOpen, Opening::Gzip}},
+        {"geo", {readGEOStream, cannotOpen, Opening::Gzip}},
+        {"pdb", {readPDBStream, unableToOpen, Opening::Gzip}},
+        {"pdb32", {readPDB32Stream, unableToOpen, Opening::Gzip}},
+        {"pdb64", {readPDB64Stream, unableToOpen, Opening::Gzip}},
+        {"pda", {readPDAStream, cannotOpen, Opening::Gzip}},
+        {"mc", {readMCStream, unableToOpen, Opening::Gzip}},
+        {"ptc", {readPTCStream, unableToOpen, Opening::Gzip}},
+        {"pdc", {readPDCStream, unableToOpen, Opening::Gzip}},
+        {"prt", {readPRTStream, unableToOpen, Opening::Plain}},
+        {"bin", {readBINStream, unableToOpen, Opening::Plain}},
+        {"pts", {readPTSStream, cannotOpen, Opening::Gzip}},
+        {"xyz", {readXYZStream, cannotOpen, Opening::Gzip}},
+        {"pcd", {readPCDStream, cannotOpen, Opening::Gzip}},
     };
     return table;
-}
-
-bool opensPlain(const char* filename)
-{
-    std::string extension;
-    bool endsWithGz;
-    if (!filename || !extensionIgnoringGz(filename, extension, endsWithGz)) return false;
-    return extension == "bin" || extension == "prt";
 }
 
 const std::map<std::string, WriterFunction>& writers()
@@ -155,12 +147,18 @@ ParticlesDataMutable* readWith(const char* filename, const bool headersOnly)
 
 ParticlesDataMutable* readStream(std::istream& in, const char* filename, const bool headersOnly)
 {
-    const StreamReaderFunction* reader = rowFor(streamReaders(), filename, noReader);
+    const StreamReader* reader = rowFor(streamReaders(), filename, noReader);
     if (!reader) return nullptr;
     return withinMemory(filename, [&]() -> ParticlesDataMutable* {
-        if (opensPlain(filename)) return (*reader)(in, filename, headersOnly);
         const std::streampos start = in.tellg();
-        std::unique_ptr<std::istream> input = gzipInput(in);
+        std::unique_ptr<std::istream> input(reader->opening == Opening::Gzip
+                                                ? gzipInput(in)
+                                                : std::unique_ptr<std::istream>(new std::istream(in.rdbuf())));
+        // What opening a file finds too short (or, compressed, with a broken header).
+        if (!*input) {
+            messageStream() << reader->openFailure << filename << std::endl;
+            return nullptr;
+        }
         // A decompressing stream cannot be repositioned: the formats read twice decompress again.
         static const std::map<std::string, RereadFunction> rereading = {
             {"pdb", rereadPDB}, {"pts", rereadPTS}, {"xyz", rereadXYZ}};
@@ -168,7 +166,7 @@ ParticlesDataMutable* readStream(std::istream& in, const char* filename, const b
         bool endsWithGz;
         extensionIgnoringGz(filename, extension, endsWithGz); // known to have one
         const std::map<std::string, RereadFunction>::const_iterator reread = rereading.find(extension);
-        if (reread == rereading.end() || input->rdbuf() == in.rdbuf()) return (*reader)(*input, filename, headersOnly);
+        if (reread == rereading.end() || input->rdbuf() == in.rdbuf()) return reader->read(*input, filename, headersOnly);
         return reread->second(*input, filename, headersOnly, [&]() {
             in.clear();
             in.seekg(start);
