@@ -256,6 +256,91 @@ inline int heldComponents(const ParticleAttribute& attribute)
 
 } // namespace
 
+namespace {
+
+// The variable declarations: one attribute each (renamed when the name is taken), `dataSize`
+// summing their words.
+bool readVariables(ByteReader& in, ParticlesDataMutable& particles, int32_t variableCount, int64_t count,
+                   const char* filename, std::vector<PtcVariable>& variables, int64_t& dataSize)
+{
+    std::string line, typeWord, name;
+    std::map<std::string, uint64_t> suffixes;
+    for (int32_t declaration = 0; declaration < variableCount; ++declaration) {
+        if (!readDeclaration(in, line)) return false;
+        ParseSpec(line, typeWord, name);
+        const PtcType* type = typeOfWord(typeWord);
+        if (!type) {
+            in.fail(std::string(filename) + " had unknown attribute spec " + typeWord + " " + name);
+            return false;
+        }
+        dataSize += type->count;
+        // Each declaration widens every record: checked before its attribute takes storage, so that
+        // many declarations over many claimed points cannot add up to more than the file holds.
+        if (!in.fits(count, fixedRecordBytes + 4 * static_cast<uint64_t>(dataSize), "point count")) return false;
+        const std::string unique = freeName(particles, name, suffixes);
+        const ParticleAttribute attribute = particles.addAttribute(unique.c_str(), type->type, type->count);
+        variables.push_back(PtcVariable{attribute, type->count, !isRefused(attribute)});
+    }
+    return true;
+}
+
+// The point records, a chunk at a time, column by column into the container.
+bool readRecords(ByteReader& in, ParticlesDataMutable& particles, const ParticleAttribute& position,
+                 const ParticleAttribute& normal, const ParticleAttribute& radius,
+                 const std::vector<PtcVariable>& variables, int64_t count, uint64_t recordBytes)
+{
+    ParticlesDataMutable::iterator it = particles.setupIterator();
+    ParticleAccessor positionAccess(position), normalAccess(normal), radiusAccess(radius);
+    it.attachAccessor(positionAccess);
+    it.attachAccessor(normalAccess);
+    it.attachAccessor(radiusAccess);
+    std::vector<ParticleAccessor> accessors;
+    accessors.reserve(variables.size()); // attached accessors must not move
+    for (const PtcVariable& variable : variables) {
+        accessors.emplace_back(variable.attribute);
+        if (variable.keep) it.attachAccessor(accessors.back());
+    }
+
+    const size_t recordsPerChunk = std::max<size_t>(1, chunkBytes / recordBytes);
+    std::vector<unsigned char> chunk(recordsPerChunk * recordBytes);
+    int64_t left = count;
+    while (left > 0) {
+        const size_t records = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(recordsPerChunk)));
+        if (!in.read(chunk.data(), records * recordBytes)) return false;
+        left -= static_cast<int64_t>(records);
+        // Column by column over each run of the container's particles.
+        const bool swap = !hostIsLittleEndian();
+        for (size_t r = 0; r < records && it.isValid();) {
+            const size_t run = static_cast<size_t>(std::min<uint64_t>(records - r, it.last - it.current + 1));
+            const char* record = reinterpret_cast<const char*>(chunk.data() + r * recordBytes);
+            copyValues(positionAccess.valuesAt<char>(it), static_cast<size_t>(positionAccess.stride), record,
+                       recordBytes, 3, run, swap);
+            char* normals = normalAccess.valuesAt<char>(it);
+            for (size_t i = 0; i < run; ++i) {
+                const unsigned char* at = chunk.data() + (r + i) * recordBytes;
+                unpackNormal(loadLE16(at + 12), loadLE16(at + 14),
+                             reinterpret_cast<float*>(normals + i * static_cast<size_t>(normalAccess.stride)));
+            }
+            copyValues(radiusAccess.valuesAt<char>(it), static_cast<size_t>(radiusAccess.stride), record + 16,
+                       recordBytes, 1, run, swap);
+            size_t offset = fixedRecordBytes;
+            for (size_t v = 0; v < variables.size(); ++v) {
+                const size_t words = static_cast<size_t>(variables[v].count);
+                if (variables[v].keep && words > 0)
+                    copyValues(accessors[v].valuesAt<char>(it), static_cast<size_t>(accessors[v].stride),
+                               record + offset, recordBytes, words, run, swap);
+                offset += 4 * words;
+            }
+            it.current += run - 1;
+            ++it;
+            r += run;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 ParticlesDataMutable* readPTCStream(std::istream& input, const char* filename, const bool headersOnly)
 {
     ByteReader in(input, filename);
@@ -292,24 +377,7 @@ ParticlesDataMutable* readPTCStream(std::istream& input, const char* filename, c
 
     std::vector<PtcVariable> variables;
     int64_t dataSize = 0;
-    std::string line, typeWord, name;
-    std::map<std::string, uint64_t> suffixes;
-    for (int32_t declaration = 0; declaration < header.variableCount; ++declaration) {
-        if (!readDeclaration(in, line)) return nullptr;
-        ParseSpec(line, typeWord, name);
-        const PtcType* type = typeOfWord(typeWord);
-        if (!type) {
-            in.fail(std::string(filename) + " had unknown attribute spec " + typeWord + " " + name);
-            return nullptr;
-        }
-        dataSize += type->count;
-        // Each declaration widens every record: checked before its attribute takes storage, so that
-        // many declarations over many claimed points cannot add up to more than the file holds.
-        if (!in.fits(count, fixedRecordBytes + 4 * static_cast<uint64_t>(dataSize), "point count")) return nullptr;
-        const std::string unique = freeName(*particles.get(), name, suffixes);
-        const ParticleAttribute attribute = particles->addAttribute(unique.c_str(), type->type, type->count);
-        variables.push_back(PtcVariable{attribute, type->count, !isRefused(attribute)});
-    }
+    if (!readVariables(in, *particles, header.variableCount, count, filename, variables, dataSize)) return nullptr;
     if (dataSize != header.dataSize) {
         in.fail("error with PTC, computed dataSize (" + std::to_string(dataSize) + ") different from read one (" +
                 std::to_string(header.dataSize) + ")");
@@ -322,53 +390,7 @@ ParticlesDataMutable* readPTCStream(std::istream& input, const char* filename, c
     if (headersOnly) return particles.release();
     if (count == 0) return in.finish() ? particles.release() : nullptr;
 
-    ParticlesDataMutable::iterator it = particles->setupIterator();
-    ParticleAccessor positionAccess(position), normalAccess(normal), radiusAccess(radius);
-    it.attachAccessor(positionAccess);
-    it.attachAccessor(normalAccess);
-    it.attachAccessor(radiusAccess);
-    std::vector<ParticleAccessor> accessors;
-    accessors.reserve(variables.size()); // attached accessors must not move
-    for (const PtcVariable& variable : variables) {
-        accessors.emplace_back(variable.attribute);
-        if (variable.keep) it.attachAccessor(accessors.back());
-    }
-
-    const size_t recordsPerChunk = std::max<size_t>(1, chunkBytes / recordBytes);
-    std::vector<unsigned char> chunk(recordsPerChunk * recordBytes);
-    int64_t left = count;
-    while (left > 0) {
-        const size_t records = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(recordsPerChunk)));
-        if (!in.read(chunk.data(), records * recordBytes)) return nullptr;
-        left -= static_cast<int64_t>(records);
-        // Column by column over each run of the container's particles.
-        const bool swap = !hostIsLittleEndian();
-        for (size_t r = 0; r < records && it.isValid();) {
-            const size_t run = static_cast<size_t>(std::min<uint64_t>(records - r, it.last - it.current + 1));
-            const char* record = reinterpret_cast<const char*>(chunk.data() + r * recordBytes);
-            copyValues(positionAccess.valuesAt<char>(it), static_cast<size_t>(positionAccess.stride), record,
-                       recordBytes, 3, run, swap);
-            char* normals = normalAccess.valuesAt<char>(it);
-            for (size_t i = 0; i < run; ++i) {
-                const unsigned char* at = chunk.data() + (r + i) * recordBytes;
-                unpackNormal(loadLE16(at + 12), loadLE16(at + 14),
-                             reinterpret_cast<float*>(normals + i * static_cast<size_t>(normalAccess.stride)));
-            }
-            copyValues(radiusAccess.valuesAt<char>(it), static_cast<size_t>(radiusAccess.stride), record + 16,
-                       recordBytes, 1, run, swap);
-            size_t offset = fixedRecordBytes;
-            for (size_t v = 0; v < variables.size(); ++v) {
-                const size_t words = static_cast<size_t>(variables[v].count);
-                if (variables[v].keep && words > 0)
-                    copyValues(accessors[v].valuesAt<char>(it), static_cast<size_t>(accessors[v].stride),
-                               record + offset, recordBytes, words, run, swap);
-                offset += 4 * words;
-            }
-            it.current += run - 1;
-            ++it;
-            r += run;
-        }
-    }
+    if (!readRecords(in, *particles, position, normal, radius, variables, count, recordBytes)) return nullptr;
     if (!in.finish()) return nullptr;
     return particles.release();
 }
@@ -378,27 +400,13 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
     return readFile(filename, headersOnly, readPTCStream, unableToOpen);
 }
 
-bool writePTCStream(std::ostream& output, const char* filename, const ParticlesData& particles)
+namespace {
+
+// The bounding box of the positions (what a short position lacks is zero).
+void writeBounds(std::ostream& out, const ParticlesData& particles, const ParticleAttribute& position)
 {
-    std::ostream& out = output;
-    const int count = particles.numParticles();
-    write<LITEND>(out, ptcMagic);
-    write<LITEND>(out, 0);
-    writeLittleEndian(out, static_cast<double>(count));
-
-    ParticleAttribute position, normal, radius;
-    if (!particles.attributeInfo("position", position)) {
-        messageStream() << "Sprinx: failed to find attr 'position' for PTC output" << std::endl;
-        return false;
-    }
-    const bool hasNormal = particles.attributeInfo("normal", normal);
-    if (!hasNormal) messageStream() << "Sprinx: failed to find attr 'normal' for PTC output, using 0,0,0" << std::endl;
-    const bool hasRadius = particles.attributeInfo("radius", radius);
-    if (!hasRadius) messageStream() << "Sprinx: failed to find attr 'radius' for PTC output, using 1" << std::endl;
-
-    // Position and normal give three floats, the radius one; what an attribute lacks is zero.
     ParticlesData::const_iterator it = particles.setupConstIterator();
-    ParticleAccessor positionAccess(position), normalAccess(normal), radiusAccess(radius);
+    ParticleAccessor positionAccess(position);
     it.attachAccessor(positionAccess);
     float boxMin[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
     float boxMax[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
@@ -412,13 +420,13 @@ bool writePTCStream(std::ostream& output, const char* filename, const ParticlesD
     }
     write<LITEND>(out, boxMin[0], boxMin[1], boxMin[2]);
     write<LITEND>(out, boxMax[0], boxMax[1], boxMax[2]);
-    for (float value : identityMatrix) writeLittleEndian(out, value);
-    for (float value : secondMatrix) writeLittleEndian(out, value);
-    write<LITEND>(out, 640.0f, 480.0f, 300.0f);
+}
 
-    std::vector<ParticleAttribute> declared;
-    std::string declarations;
-    int dataSize = 0;
+// The attributes other than position, normal and radius that a ptc file can hold, with their
+// declaration lines; `dataSize` sums their words.
+void declareVariables(const ParticlesData& particles, const char* filename, std::vector<ParticleAttribute>& declared,
+                      std::string& declarations, int& dataSize)
+{
     for (int index = 0; index < particles.numAttributes(); ++index) {
         ParticleAttribute attribute;
         particles.attributeInfo(index, attribute);
@@ -439,61 +447,99 @@ bool writePTCStream(std::ostream& output, const char* filename, const ParticlesD
         declared.push_back(attribute);
         dataSize += attribute.count;
     }
+}
+
+// One record a point. Position and normal give three floats, the radius one; what an attribute
+// lacks is zero, a missing normal or radius the static one.
+void writeRecords(std::ostream& out, const ParticlesData& particles, const ParticleAttribute& position,
+                  const ParticleAttribute& normal, const ParticleAttribute& radius, bool hasNormal, bool hasRadius,
+                  const std::vector<ParticleAttribute>& declared, int dataSize)
+{
+    ByteWriter records(out);
+    ParticlesData::const_iterator point = particles.setupConstIterator();
+    ParticleAccessor pointPosition(position), pointNormal(normal), pointRadius(radius);
+    point.attachAccessor(pointPosition);
+    if (hasNormal) point.attachAccessor(pointNormal);
+    if (hasRadius) point.attachAccessor(pointRadius);
+    std::vector<ParticleAccessor> accessors;
+    accessors.reserve(declared.size()); // attached accessors must not move
+    for (const ParticleAttribute& attribute : declared) {
+        accessors.emplace_back(attribute);
+        point.attachAccessor(accessors.back());
+    }
+    const size_t recordSize = fixedRecordBytes + 4 * static_cast<size_t>(dataSize);
+    std::vector<char> record(recordSize > ByteWriter::blockBytes ? recordSize : 0);
+    for (; point.isValid(); ++point) {
+        // Put together in the output's block, or apart when it cannot hold the record.
+        char* const start = record.empty() ? records.room(recordSize) : record.data();
+        char* at = start;
+        copyComponents(pointPosition.valuesAt<char>(point), heldComponents(position), 3, at);
+        float n[3] = {staticNormal[0], staticNormal[1], staticNormal[2]};
+        if (hasNormal)
+            copyComponents(pointNormal.valuesAt<char>(point), heldComponents(normal), 3,
+                           reinterpret_cast<char*>(n));
+        uint16_t codes[2];
+        packNormal(n, codes[0], codes[1]);
+        std::memcpy(at + 12, codes, 4);
+        float r = staticRadius;
+        if (hasRadius) copyComponents(pointRadius.valuesAt<char>(point), heldComponents(radius), 1,
+                                      reinterpret_cast<char*>(&r));
+        std::memcpy(at + 16, &r, 4);
+        at += fixedRecordBytes;
+        for (const ParticleAccessor& accessor : accessors) {
+            const char* value = accessor.valuesAt<char>(point);
+            if (accessor.count == 3) { // vectors, the usual case, in one fixed-size move
+                std::memcpy(at, value, 12);
+                at += 12;
+                continue;
+            }
+            for (int c = 0; c < accessor.count; ++c, at += 4) std::memcpy(at, value + 4 * c, 4);
+        }
+        littleEndianBlock(start, 4, 3);
+        littleEndianBlock(start + 12, 2, 2);
+        littleEndianBlock(start + 16, 4, (recordSize - 16) / 4);
+        if (record.empty())
+            records.commit(recordSize);
+        else
+            records.write(record.data(), recordSize);
+    }
+    records.flush();
+}
+
+} // namespace
+
+bool writePTCStream(std::ostream& output, const char* filename, const ParticlesData& particles)
+{
+    std::ostream& out = output;
+    const int count = particles.numParticles();
+    write<LITEND>(out, ptcMagic);
+    write<LITEND>(out, 0);
+    writeLittleEndian(out, static_cast<double>(count));
+
+    ParticleAttribute position, normal, radius;
+    if (!particles.attributeInfo("position", position)) {
+        messageStream() << "Sprinx: failed to find attr 'position' for PTC output" << std::endl;
+        return false;
+    }
+    const bool hasNormal = particles.attributeInfo("normal", normal);
+    if (!hasNormal) messageStream() << "Sprinx: failed to find attr 'normal' for PTC output, using 0,0,0" << std::endl;
+    const bool hasRadius = particles.attributeInfo("radius", radius);
+    if (!hasRadius) messageStream() << "Sprinx: failed to find attr 'radius' for PTC output, using 1" << std::endl;
+
+    writeBounds(out, particles, position);
+    for (float value : identityMatrix) writeLittleEndian(out, value);
+    for (float value : secondMatrix) writeLittleEndian(out, value);
+    write<LITEND>(out, 640.0f, 480.0f, 300.0f);
+
+    std::vector<ParticleAttribute> declared;
+    std::string declarations;
+    int dataSize = 0;
+    declareVariables(particles, filename, declared, declarations, dataSize);
     write<LITEND>(out, static_cast<int>(declared.size()));
     write<LITEND>(out, dataSize);
     out.write(declarations.data(), static_cast<std::streamsize>(declarations.size()));
 
-    {
-        ByteWriter records(out);
-        ParticlesData::const_iterator point = particles.setupConstIterator();
-        ParticleAccessor pointPosition(position), pointNormal(normal), pointRadius(radius);
-        point.attachAccessor(pointPosition);
-        if (hasNormal) point.attachAccessor(pointNormal);
-        if (hasRadius) point.attachAccessor(pointRadius);
-        std::vector<ParticleAccessor> accessors;
-        accessors.reserve(declared.size()); // attached accessors must not move
-        for (const ParticleAttribute& attribute : declared) {
-            accessors.emplace_back(attribute);
-            point.attachAccessor(accessors.back());
-        }
-        const size_t recordSize = fixedRecordBytes + 4 * static_cast<size_t>(dataSize);
-        std::vector<char> record(recordSize > ByteWriter::blockBytes ? recordSize : 0);
-        for (; point.isValid(); ++point) {
-            // Put together in the output's block, or apart when it cannot hold the record.
-            char* const start = record.empty() ? records.room(recordSize) : record.data();
-            char* at = start;
-            copyComponents(pointPosition.valuesAt<char>(point), heldComponents(position), 3, at);
-            float n[3] = {staticNormal[0], staticNormal[1], staticNormal[2]};
-            if (hasNormal)
-                copyComponents(pointNormal.valuesAt<char>(point), heldComponents(normal), 3,
-                               reinterpret_cast<char*>(n));
-            uint16_t codes[2];
-            packNormal(n, codes[0], codes[1]);
-            std::memcpy(at + 12, codes, 4);
-            float r = staticRadius;
-            if (hasRadius) copyComponents(pointRadius.valuesAt<char>(point), heldComponents(radius), 1,
-                                          reinterpret_cast<char*>(&r));
-            std::memcpy(at + 16, &r, 4);
-            at += fixedRecordBytes;
-            for (const ParticleAccessor& accessor : accessors) {
-                const char* value = accessor.valuesAt<char>(point);
-                if (accessor.count == 3) { // vectors, the usual case, in one fixed-size move
-                    std::memcpy(at, value, 12);
-                    at += 12;
-                    continue;
-                }
-                for (int c = 0; c < accessor.count; ++c, at += 4) std::memcpy(at, value + 4 * c, 4);
-            }
-            littleEndianBlock(start, 4, 3);
-            littleEndianBlock(start + 12, 2, 2);
-            littleEndianBlock(start + 16, 4, (recordSize - 16) / 4);
-            if (record.empty())
-                records.commit(recordSize);
-            else
-                records.write(record.data(), recordSize);
-        }
-        records.flush();
-    }
+    writeRecords(out, particles, position, normal, radius, hasNormal, hasRadius, declared, dataSize);
     return true;
 }
 
