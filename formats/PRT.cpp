@@ -278,6 +278,97 @@ int32_t getLE32(const unsigned char* at) { return static_cast<int32_t>(loadLE<ui
 
 } // namespace
 
+namespace {
+
+// A channel record as the file declares it.
+struct Declared
+{
+    std::string name;
+    uint32_t code;
+    int32_t arity;
+    int32_t offset;
+    uint64_t bytes() const { return static_cast<uint64_t>(arity) * static_cast<uint64_t>(typeWidths[code]); }
+};
+// The channel records; `recordBytes` sums the bytes of a particle's values. Unknown codes are
+// passed over for headers only.
+bool readChannels(ByteReader& in, int32_t channelCount, bool headersOnly, const char* filename,
+                  std::vector<Declared>& declared, uint64_t& recordBytes)
+{
+    for (int32_t c = 0; c < channelCount; ++c) {
+        unsigned char record[channelBytes];
+        if (!in.read(record, channelBytes)) return false;
+        const uint32_t code = static_cast<uint32_t>(getLE32(record + 32));
+        const int32_t arity = getLE32(record + 36);
+        const char* name = reinterpret_cast<const char*>(record);
+        Declared channel{std::string(name, std::find(name, name + nameBytes, '\0')), code, arity,
+                         getLE32(record + 40)};
+        // A code past the table has no known width, so no value of the record could be placed.
+        if (code > 10) {
+            if (headersOnly) continue; // the known channels are still listed
+            in.fail("Unknown type code " + std::to_string(static_cast<int32_t>(code)) + " of channel '" +
+                    channel.name + "' in file " + filename);
+            return false;
+        }
+        if (arity < 0) {
+            in.fail("Negative arity " + std::to_string(arity) + " of channel '" + channel.name + "' in file " +
+                    filename);
+            return false;
+        }
+        recordBytes += channel.bytes();
+        declared.push_back(channel);
+    }
+
+    return true;
+}
+
+// The channels in the order of their offsets, in which the values of a record are taken: it
+// need not be the order of their records. For a full read the offsets must leave neither gap
+// nor overlap; false, reported, when they do.
+bool offsetOrder(ByteReader& in, const std::vector<Declared>& declared, bool headersOnly, const char* filename,
+                 std::vector<size_t>& order)
+{
+    order.resize(declared.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&declared](size_t a, size_t b) {
+        return std::make_pair(declared[a].offset, declared[a].bytes()) <
+               std::make_pair(declared[b].offset, declared[b].bytes());
+    });
+    if (!headersOnly) {
+        uint64_t end = 0;
+        for (size_t i : order) {
+            if (declared[i].offset < 0 || static_cast<uint64_t>(declared[i].offset) != end) {
+                in.fail("Offset " + std::to_string(declared[i].offset) + " of channel '" + declared[i].name +
+                        "' in file " + filename + " is not " + std::to_string(end) +
+                        ", where the channels before it end");
+                return false;
+            }
+            end += declared[i].bytes();
+        }
+    }
+
+    return true;
+}
+
+// The compressed body into the container.
+bool inflateBody(std::istream& input, ByteReader& in, ParticlesDataMutable& particles,
+                 const std::vector<Channel>& byOffset, int32_t particleCount, uint64_t recordBytes)
+{
+    Inflater body{input, in.name(), z_stream(), {}};
+    std::memset(&body.stream, 0, sizeof(body.stream));
+    if (inflateInit(&body.stream) != Z_OK) {
+        messageStream() << "Zlib inflateInit error" << std::endl;
+        return false;
+    }
+    const bool read = readBody(body, particles, byOffset, particleCount, recordBytes);
+    if (inflateEnd(&body.stream) != Z_OK && read) { // a failed read has said why already
+        messageStream() << "Zlib inflateEnd error" << std::endl;
+        return false;
+    }
+    return read;
+}
+
+} // namespace
+
 ParticlesDataMutable* readPRTStream(std::istream& input, const char* filename, const bool headersOnly)
 {
     OwnedParticles<> particles = makeContainer(headersOnly);
@@ -302,39 +393,9 @@ ParticlesDataMutable* readPRTStream(std::istream& input, const char* filename, c
     const int32_t particleCount = static_cast<int32_t>(declaredCount);
     if (channelCount > 0 && !in.fits(channelCount, channelBytes, "channel count")) return nullptr;
 
-    struct Declared
-    {
-        std::string name;
-        uint32_t code;
-        int32_t arity;
-        int32_t offset;
-        uint64_t bytes() const { return static_cast<uint64_t>(arity) * static_cast<uint64_t>(typeWidths[code]); }
-    };
     std::vector<Declared> declared;
     uint64_t recordBytes = 0;
-    for (int32_t c = 0; c < channelCount; ++c) {
-        unsigned char record[channelBytes];
-        if (!in.read(record, channelBytes)) return nullptr;
-        const uint32_t code = static_cast<uint32_t>(getLE32(record + 32));
-        const int32_t arity = getLE32(record + 36);
-        const char* name = reinterpret_cast<const char*>(record);
-        Declared channel{std::string(name, std::find(name, name + nameBytes, '\0')), code, arity,
-                         getLE32(record + 40)};
-        // A code past the table has no known width, so no value of the record could be placed.
-        if (code > 10) {
-            if (headersOnly) continue; // the known channels are still listed
-            in.fail("Unknown type code " + std::to_string(static_cast<int32_t>(code)) + " of channel '" +
-                    channel.name + "' in file " + filename);
-            return nullptr;
-        }
-        if (arity < 0) {
-            in.fail("Negative arity " + std::to_string(arity) + " of channel '" + channel.name + "' in file " +
-                    filename);
-            return nullptr;
-        }
-        recordBytes += channel.bytes();
-        declared.push_back(channel);
-    }
+    if (!readChannels(in, channelCount, headersOnly, filename, declared, recordBytes)) return nullptr;
 
     // The body can only hold what its compressed bytes can expand to; particles of no bytes
     // count one byte each, so that a small file never yields billions of them.
@@ -345,26 +406,8 @@ ParticlesDataMutable* readPRTStream(std::istream& input, const char* filename, c
         return nullptr;
     }
 
-    // The values of a record are taken in the order of the channels' offsets, which need not be the
-    // order of their records, and which must leave neither gap nor overlap.
-    std::vector<size_t> order(declared.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&declared](size_t a, size_t b) {
-        return std::make_pair(declared[a].offset, declared[a].bytes()) <
-               std::make_pair(declared[b].offset, declared[b].bytes());
-    });
-    if (!headersOnly) {
-        uint64_t end = 0;
-        for (size_t i : order) {
-            if (declared[i].offset < 0 || static_cast<uint64_t>(declared[i].offset) != end) {
-                in.fail("Offset " + std::to_string(declared[i].offset) + " of channel '" + declared[i].name +
-                        "' in file " + filename + " is not " + std::to_string(end) +
-                        ", where the channels before it end");
-                return nullptr;
-            }
-            end += declared[i].bytes();
-        }
-    }
+    std::vector<size_t> order;
+    if (!offsetOrder(in, declared, headersOnly, filename, order)) return nullptr;
 
     if (headersOnly) particles->addParticles(particleCount);
     FileAttributes attributes(*particles.get());
@@ -380,18 +423,7 @@ ParticlesDataMutable* readPRTStream(std::istream& input, const char* filename, c
     std::vector<Channel> byOffset;
     for (size_t i : order) byOffset.push_back(channels[i]);
 
-    Inflater body{input, in.name(), z_stream(), {}};
-    std::memset(&body.stream, 0, sizeof(body.stream));
-    if (inflateInit(&body.stream) != Z_OK) {
-        messageStream() << "Zlib inflateInit error" << std::endl;
-        return nullptr;
-    }
-    const bool read = readBody(body, *particles.get(), byOffset, particleCount, recordBytes);
-    if (inflateEnd(&body.stream) != Z_OK && read) { // a failed read has said why already
-        messageStream() << "Zlib inflateEnd error" << std::endl;
-        return nullptr;
-    }
-    if (!read) return nullptr;
+    if (!inflateBody(input, in, *particles, byOffset, particleCount, recordBytes)) return nullptr;
     return particles.release();
 }
 
