@@ -188,6 +188,91 @@ std::ostream& writeHoudiniStr(std::ostream& out, const std::string& text)
     return out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+namespace {
+
+// The point attribute definitions after position, one column each; `words` counts a point's
+// 4-byte words so far.
+bool readDefinitions(ByteReader& in, ParticlesDataMutable& particles, const BgeoHeader& header, bool headersOnly,
+                     std::vector<Column>& columns, uint64_t& words)
+{
+    FileAttributes fileAttributes(particles);
+    for (int32_t definition = 0; definition < header.pointAttributes; ++definition) {
+        std::string name;
+        uint16_t size;
+        int32_t code;
+        if (!readText(in, name, "attribute name length") || !in.readBE(size) || !in.readBE(code)) return false;
+        name.resize(std::strlen(name.c_str()));
+        const houdini::Type* type = houdini::typeOfCode(code);
+        if (type && type->type == NONE) {
+            messageStream() << "Sprinx: found attr of type 'string', aborting" << std::endl;
+            return false;
+        }
+        if (!type) {
+            messageStream() << "Sprinx: unknown attribute " << code << " type... aborting" << std::endl;
+            return false;
+        }
+        if (type->type != INDEXEDSTR && !in.skip(uint64_t(size) * 4)) return false; // the defaults
+        // Checked before the container makes room for the attribute in every point.
+        if (!in.fits(header.points, (words + size) * 4, "point count")) return false;
+        const ParticleAttribute attribute = fileAttributes.add(name.c_str(), type->type, size);
+        const bool keep = !isRefused(attribute);
+        houdini::IndexMap map;
+        if (type->type == INDEXEDSTR) {
+            int32_t strings;
+            if (!in.readBE(strings) || !in.fits(strings, 2, "string count")) return false;
+            for (int32_t index = 0; index < strings; ++index) {
+                std::string text;
+                if (!readText(in, text, "string length")) return false;
+                if (keep && !headersOnly)
+                    map.add(index, houdini::registerExpected(particles, attribute, text, index));
+            }
+        }
+        columns.push_back(Column{attribute, words, size, keep && size > 0, map}); // size 0 has no storage
+        words += size;
+    }
+    return true;
+}
+
+// The point records, a chunk at a time, into the columns kept.
+bool readPoints(ByteReader& in, ParticlesDataMutable& particles, const std::vector<Column>& columns, uint64_t words,
+                int32_t points)
+{
+    ParticlesDataMutable::iterator it = particles.setupIterator();
+    std::vector<ParticleAccessor> accessors;
+    accessors.reserve(columns.size()); // attached accessors must not move
+    for (const Column& column : columns) {
+        accessors.emplace_back(column.attribute);
+        if (column.keep) it.attachAccessor(accessors.back());
+    }
+    const uint64_t recordBytes = words * 4;
+    const uint64_t perChunk = std::max<uint64_t>(1, chunkBytes / recordBytes);
+    std::vector<uint32_t> chunk(static_cast<size_t>(std::min<uint64_t>(perChunk, points) * words));
+    for (uint64_t done = 0; done < static_cast<uint64_t>(points);) {
+        const uint64_t step = std::min<uint64_t>(perChunk, points - done);
+        if (!in.read(chunk.data(), step * recordBytes)) return false;
+        bigEndianBlock(chunk.data(), 4, static_cast<size_t>(step * words));
+        for (uint64_t r = 0; r < step; ++r, ++it) {
+            const uint32_t* record = chunk.data() + r * words;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                if (!columns[c].keep) continue;
+                char* values = accessors[c].valuesAt<char>(it);
+                std::memcpy(values, record + columns[c].word, static_cast<size_t>(columns[c].count) * 4);
+                if (columns[c].strings.identity()) continue;
+                for (int component = 0; component < columns[c].count; ++component) {
+                    int32_t index;
+                    std::memcpy(&index, values + 4 * component, 4);
+                    index = columns[c].strings(index);
+                    std::memcpy(values + 4 * component, &index, 4);
+                }
+            }
+        }
+        done += step;
+    }
+    return true;
+}
+
+} // namespace
+
 ParticlesDataMutable* readBGEOStream(std::istream& input, const char* filename, const bool headersOnly)
 {
     ByteReader in(input, filename);
@@ -209,7 +294,6 @@ ParticlesDataMutable* readBGEOStream(std::istream& input, const char* filename, 
         return nullptr;
 
     OwnedParticles<> particles = makeContainer(headersOnly);
-    FileAttributes fileAttributes(*particles.get());
     particles->addParticles(header.points);
     if (particles->numParticles() != header.points) return nullptr; // the container has said why
 
@@ -217,76 +301,13 @@ ParticlesDataMutable* readBGEOStream(std::istream& input, const char* filename, 
     const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
     columns.push_back(Column{position, 0, 3, !isRefused(position), houdini::IndexMap()});
     uint64_t words = 4; // x y z w
-    for (int32_t definition = 0; definition < header.pointAttributes; ++definition) {
-        std::string name;
-        uint16_t size;
-        int32_t code;
-        if (!readText(in, name, "attribute name length") || !in.readBE(size) || !in.readBE(code)) return nullptr;
-        name.resize(std::strlen(name.c_str()));
-        const houdini::Type* type = houdini::typeOfCode(code);
-        if (type && type->type == NONE) {
-            messageStream() << "Sprinx: found attr of type 'string', aborting" << std::endl;
-            return nullptr;
-        }
-        if (!type) {
-            messageStream() << "Sprinx: unknown attribute " << code << " type... aborting" << std::endl;
-            return nullptr;
-        }
-        if (type->type != INDEXEDSTR && !in.skip(uint64_t(size) * 4)) return nullptr; // the defaults
-        // Checked before the container makes room for the attribute in every point.
-        if (!in.fits(header.points, (words + size) * 4, "point count")) return nullptr;
-        const ParticleAttribute attribute = fileAttributes.add(name.c_str(), type->type, size);
-        const bool keep = !isRefused(attribute);
-        houdini::IndexMap map;
-        if (type->type == INDEXEDSTR) {
-            int32_t strings;
-            if (!in.readBE(strings) || !in.fits(strings, 2, "string count")) return nullptr;
-            for (int32_t index = 0; index < strings; ++index) {
-                std::string text;
-                if (!readText(in, text, "string length")) return nullptr;
-                if (keep && !headersOnly)
-                    map.add(index, houdini::registerExpected(*particles.get(), attribute, text, index));
-            }
-        }
-        columns.push_back(Column{attribute, words, size, keep && size > 0, map}); // size 0 has no storage
-        words += size;
-    }
+    if (!readDefinitions(in, *particles, header, headersOnly, columns, words)) return nullptr;
     // The strings of the last definitions came after the checks above.
     if (!in.fits(header.points, words * 4, "point count")) return nullptr;
     if (headersOnly) return particles.release();
     if (header.points == 0) return in.finish() ? particles.release() : nullptr;
 
-    ParticlesDataMutable::iterator it = particles->setupIterator();
-    std::vector<ParticleAccessor> accessors;
-    accessors.reserve(columns.size()); // attached accessors must not move
-    for (const Column& column : columns) {
-        accessors.emplace_back(column.attribute);
-        if (column.keep) it.attachAccessor(accessors.back());
-    }
-    const uint64_t recordBytes = words * 4;
-    const uint64_t perChunk = std::max<uint64_t>(1, chunkBytes / recordBytes);
-    std::vector<uint32_t> chunk(static_cast<size_t>(std::min<uint64_t>(perChunk, header.points) * words));
-    for (uint64_t done = 0; done < static_cast<uint64_t>(header.points);) {
-        const uint64_t step = std::min<uint64_t>(perChunk, header.points - done);
-        if (!in.read(chunk.data(), step * recordBytes)) return nullptr;
-        bigEndianBlock(chunk.data(), 4, static_cast<size_t>(step * words));
-        for (uint64_t r = 0; r < step; ++r, ++it) {
-            const uint32_t* record = chunk.data() + r * words;
-            for (size_t c = 0; c < columns.size(); ++c) {
-                if (!columns[c].keep) continue;
-                char* values = accessors[c].valuesAt<char>(it);
-                std::memcpy(values, record + columns[c].word, static_cast<size_t>(columns[c].count) * 4);
-                if (columns[c].strings.identity()) continue;
-                for (int component = 0; component < columns[c].count; ++component) {
-                    int32_t index;
-                    std::memcpy(&index, values + 4 * component, 4);
-                    index = columns[c].strings(index);
-                    std::memcpy(values + 4 * component, &index, 4);
-                }
-            }
-        }
-        done += step;
-    }
+    if (!readPoints(in, *particles, columns, words, header.points)) return nullptr;
     // The primitives after the points are not read, but compressed data is checked to its end.
     if (!in.finish()) return nullptr;
     return particles.release();
