@@ -48,34 +48,33 @@ const char* typeWord(const ParticleAttribute& attribute)
 
 } // namespace
 
-ParticlesDataMutable* readPDAStream(std::istream& input, const char* filename, const bool headersOnly)
-{
-    TextReader in(input, filename);
-    OwnedParticles<> particles = makeContainer(headersOnly);
+namespace {
 
-    // A header that is not one gives null without a message, as it always has.
+// The header up to the particle count: the names, then their types, each name a column.
+// False, without a message, for a header that is not one.
+bool readHeader(TextReader& in, ParticlesDataMutable& particles, std::vector<PdaColumn>& columns)
+{
     std::string_view word;
-    if (!in.word(word) || word != "ATTRIBUTES") return nullptr;
+    if (!in.word(word) || word != "ATTRIBUTES") return false;
     // The names in one text, so a header of many short names takes memory like the file does.
     std::string nameText;
     std::vector<size_t> nameEnds;
     for (;;) {
-        if (!in.word(word)) return nullptr;
+        if (!in.word(word)) return false;
         if (word == "TYPES") break;
         if (nameEnds.size() == maxListWords) {
             in.fail("More than " + std::to_string(maxListWords) + " attribute names in file " + in.name());
-            return nullptr;
+            return false;
         }
         nameText.append(word);
         nameEnds.push_back(nameText.size());
     }
-    std::vector<PdaColumn> columns;
-    FileAttributes attributes(*particles.get());
+    FileAttributes attributes(particles);
     bool counted = false; // "NUMBER_OF_PARTICLES:" came before every name had its type
     for (size_t n = 0; n < nameEnds.size(); ++n) {
         const size_t begin = n ? nameEnds[n - 1] : 0;
         const std::string name = nameText.substr(begin, nameEnds[n] - begin);
-        if (!in.word(word)) return nullptr;
+        if (!in.word(word)) return false;
         if (word == "NUMBER_OF_PARTICLES:") {
             counted = true;
             break;
@@ -85,9 +84,53 @@ ParticlesDataMutable* readPDAStream(std::istream& input, const char* filename, c
         columns.push_back(PdaColumn{attribute, vector ? 3 : 1, !isRefused(attribute)});
     }
     while (!counted) {
-        if (!in.word(word)) return nullptr;
+        if (!in.word(word)) return false;
         counted = word == "NUMBER_OF_PARTICLES:";
     }
+
+    return true;
+}
+
+// Every particle's values, column by column.
+bool readValues(TextReader& in, ParticlesDataMutable& particles, const std::vector<PdaColumn>& columns)
+{
+    ParticlesDataMutable::iterator it = particles.setupIterator();
+    std::vector<ParticleAccessor> accessors;
+    accessors.reserve(columns.size()); // attached accessors must not move
+    for (const PdaColumn& column : columns) {
+        accessors.emplace_back(column.attribute);
+        if (column.keep) it.attachAccessor(accessors.back());
+    }
+    for (; it.isValid(); ++it) {
+        for (size_t c = 0; c < columns.size(); ++c) {
+            float* values = columns[c].keep ? accessors[c].valuesAt<float>(it) : nullptr;
+            for (int component = 0; component < columns[c].count; ++component) {
+                float value;
+                const TextReader::Result read = in.number(value);
+                if (read != TextReader::Read) {
+                    if (read == TextReader::End)
+                        in.failTruncated();
+                    else
+                        in.fail("Not a number '" + std::string(in.lastWord()) + "' in file " + in.name());
+                    return false;
+                }
+                if (values) std::memcpy(values + component, &value, sizeof value);
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+ParticlesDataMutable* readPDAStream(std::istream& input, const char* filename, const bool headersOnly)
+{
+    TextReader in(input, filename);
+    OwnedParticles<> particles = makeContainer(headersOnly);
+
+    // A header that is not one gives null without a message, as it always has.
+    std::vector<PdaColumn> columns;
+    if (!readHeader(in, *particles, columns)) return nullptr;
 
     int64_t count = 0;
     const TextReader::Result result = in.number(count);
@@ -106,34 +149,12 @@ ParticlesDataMutable* readPDAStream(std::istream& input, const char* filename, c
     if (particles->numParticles() != count) return nullptr; // the container has said why
     if (headersOnly) return particles.release();
 
+    std::string_view word;
     if (!in.word(word) || word != "BEGIN") return nullptr;
     if (!in.word(word) || word != "DATA") return nullptr;
     if (columns.empty()) return in.finish() ? particles.release() : nullptr;
 
-    ParticlesDataMutable::iterator it = particles->setupIterator();
-    std::vector<ParticleAccessor> accessors;
-    accessors.reserve(columns.size()); // attached accessors must not move
-    for (const PdaColumn& column : columns) {
-        accessors.emplace_back(column.attribute);
-        if (column.keep) it.attachAccessor(accessors.back());
-    }
-    for (; it.isValid(); ++it) {
-        for (size_t c = 0; c < columns.size(); ++c) {
-            float* values = columns[c].keep ? accessors[c].valuesAt<float>(it) : nullptr;
-            for (int component = 0; component < columns[c].count; ++component) {
-                float value;
-                const TextReader::Result read = in.number(value);
-                if (read != TextReader::Read) {
-                    if (read == TextReader::End)
-                        in.failTruncated();
-                    else
-                        in.fail("Not a number '" + std::string(in.lastWord()) + "' in file " + in.name());
-                    return nullptr;
-                }
-                if (values) std::memcpy(values + component, &value, sizeof value);
-            }
-        }
-    }
+    if (!readValues(in, *particles, columns)) return nullptr;
     if (!in.finish()) return nullptr;
     return particles.release();
 }
