@@ -374,13 +374,11 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
 namespace {
 
 // Writes the file; false, without a message, when the particles have no position.
-bool writeGEOBody(std::ostream& output, const char* filename, const ParticlesData& particles)
+// The attributes a geo file can hold, in attribute order, and the first "position" apart:
+// `positionLine` is the number of definition lines before its empty one.
+void chooseAttributes(const ParticlesData& particles, const char* filename, ParticleAttribute& position,
+                      bool& hasPosition, std::vector<ParticleAttribute>& defined, size_t& positionLine)
 {
-
-    ParticleAttribute position;
-    bool hasPosition = false;
-    std::vector<ParticleAttribute> defined; // in attribute order, position excepted
-    size_t positionLine = 0;                // the definition lines before position's empty one
     for (int index = 0; index < particles.numAttributes(); ++index) {
         ParticleAttribute attribute;
         particles.attributeInfo(index, attribute);
@@ -408,66 +406,90 @@ bool writeGEOBody(std::ostream& output, const char* filename, const ParticlesDat
         defined.push_back(attribute);
     }
 
+}
+
+// The count lines and the point attribute definitions.
+void writeHeader(TextWriter& out, const ParticlesData& particles, const std::vector<ParticleAttribute>& defined,
+                 bool hasPosition, size_t positionLine, int points)
+{
+    out.text("PGEOMETRY V5\n");
+    out.text("NPoints ").integer(points).text(" NPrims 1\n");
+    out.text("NPointGroups 0 NPrimGroups 0\n");
+    out.text("NPointAttrib ").integer(static_cast<int64_t>(defined.size()));
+    out.text(" NVertexAttrib 0 NPrimAttrib 1 NAttrib 0\n");
+    if (!defined.empty()) out.text("PointAttrib\n");
+    for (size_t d = 0; d <= defined.size(); ++d) {
+        if (hasPosition && d == positionLine) out.put('\n');
+        if (d == defined.size()) break;
+        const ParticleAttribute& attribute = defined[d];
+        out.text(attribute.name).put(' ').integer(attribute.count).put(' ').text(houdini::wordOf(attribute.type));
+        if (attribute.type == INDEXEDSTR) {
+            const std::vector<std::string>& strings = particles.indexedStrs(attribute);
+            out.put(' ').integer(static_cast<int64_t>(strings.size()));
+            for (const std::string& text : strings) out.put(' ').text(quoted(text));
+        } else {
+            for (int component = 0; component < attribute.count; ++component) out.text(" 0");
+        }
+        out.put('\n');
+    }
+
+}
+
+// One line a point: x y z 1 and the defined attributes' values in parentheses.
+void writePoints(TextWriter& out, const ParticlesData& particles, const ParticleAttribute& position,
+                 const std::vector<ParticleAttribute>& defined)
+{
+    ParticlesData::const_iterator it = particles.setupConstIterator();
+    std::vector<ParticleAccessor> accessors;
+    accessors.reserve(defined.size() + 1); // attached accessors must not move
+    accessors.emplace_back(position);
+    it.attachAccessor(accessors.back());
+    for (const ParticleAttribute& attribute : defined) {
+        accessors.emplace_back(attribute);
+        it.attachAccessor(accessors.back());
+    }
+    // Components past what an attribute stores (a short position, a NONE attribute) are zero.
+    std::vector<int> held;
+    for (const ParticleAccessor& accessor : accessors)
+        held.push_back(componentSize(accessor.type) ? accessor.count : 0);
+    for (; it.isValid(); ++it) {
+        // No address is formed for an attribute without storage (its base is null).
+        const char* where = held[0] ? accessors[0].valuesAt<char>(it) : nullptr;
+        for (int component = 0; component < 3; ++component) {
+            if (component) out.put(' ');
+            putComponent(out, accessors[0], where, component, held[0]);
+        }
+        out.text(" 1");
+        if (accessors.size() > 1) {
+            out.text(" (");
+            for (size_t a = 1; a < accessors.size(); ++a) {
+                if (a > 1) out.put('\t');
+                where = held[a] ? accessors[a].valuesAt<char>(it) : nullptr;
+                for (int component = 0; component < accessors[a].count; ++component) {
+                    if (component) out.put(' ');
+                    putComponent(out, accessors[a], where, component, held[a]);
+                }
+            }
+            out.put(')');
+        }
+        out.put('\n');
+    }
+}
+
+bool writeGEOBody(std::ostream& output, const char* filename, const ParticlesData& particles)
+{
+    ParticleAttribute position;
+    bool hasPosition = false;
+    std::vector<ParticleAttribute> defined; // in attribute order, position excepted
+    size_t positionLine = 0;                // the definition lines before position's empty one
+    chooseAttributes(particles, filename, position, hasPosition, defined, positionLine);
+
     const int points = particles.numParticles();
     {
         TextWriter out(output);
-        out.text("PGEOMETRY V5\n");
-        out.text("NPoints ").integer(points).text(" NPrims 1\n");
-        out.text("NPointGroups 0 NPrimGroups 0\n");
-        out.text("NPointAttrib ").integer(static_cast<int64_t>(defined.size()));
-        out.text(" NVertexAttrib 0 NPrimAttrib 1 NAttrib 0\n");
-        if (!defined.empty()) out.text("PointAttrib\n");
-        for (size_t d = 0; d <= defined.size(); ++d) {
-            if (hasPosition && d == positionLine) out.put('\n');
-            if (d == defined.size()) break;
-            const ParticleAttribute& attribute = defined[d];
-            out.text(attribute.name).put(' ').integer(attribute.count).put(' ').text(houdini::wordOf(attribute.type));
-            if (attribute.type == INDEXEDSTR) {
-                const std::vector<std::string>& strings = particles.indexedStrs(attribute);
-                out.put(' ').integer(static_cast<int64_t>(strings.size()));
-                for (const std::string& text : strings) out.put(' ').text(quoted(text));
-            } else {
-                for (int component = 0; component < attribute.count; ++component) out.text(" 0");
-            }
-            out.put('\n');
-        }
-
+        writeHeader(out, particles, defined, hasPosition, positionLine, points);
         if (hasPosition) {
-            ParticlesData::const_iterator it = particles.setupConstIterator();
-            std::vector<ParticleAccessor> accessors;
-            accessors.reserve(defined.size() + 1); // attached accessors must not move
-            accessors.emplace_back(position);
-            it.attachAccessor(accessors.back());
-            for (const ParticleAttribute& attribute : defined) {
-                accessors.emplace_back(attribute);
-                it.attachAccessor(accessors.back());
-            }
-            // Components past what an attribute stores (a short position, a NONE attribute) are zero.
-            std::vector<int> held;
-            for (const ParticleAccessor& accessor : accessors)
-                held.push_back(componentSize(accessor.type) ? accessor.count : 0);
-            for (; it.isValid(); ++it) {
-                // No address is formed for an attribute without storage (its base is null).
-                const char* where = held[0] ? accessors[0].valuesAt<char>(it) : nullptr;
-                for (int component = 0; component < 3; ++component) {
-                    if (component) out.put(' ');
-                    putComponent(out, accessors[0], where, component, held[0]);
-                }
-                out.text(" 1");
-                if (accessors.size() > 1) {
-                    out.text(" (");
-                    for (size_t a = 1; a < accessors.size(); ++a) {
-                        if (a > 1) out.put('\t');
-                        where = held[a] ? accessors[a].valuesAt<char>(it) : nullptr;
-                        for (int component = 0; component < accessors[a].count; ++component) {
-                            if (component) out.put(' ');
-                            putComponent(out, accessors[a], where, component, held[a]);
-                        }
-                    }
-                    out.put(')');
-                }
-                out.put('\n');
-            }
+            writePoints(out, particles, position, defined);
             out.text("PrimitiveAttrib\n");
             out.text(houdini::primitiveAttribute).text(" 1 index 1 ").text(houdini::generatorName).put('\n');
             out.text("Part ").integer(points);
