@@ -170,27 +170,64 @@ ParticlesDataMutable* readBIN(const char* filename, const bool headersOnly)
     return readFile(filename, headersOnly, readBINStream, unableToOpen, Opening::Plain);
 }
 
+namespace {
+
+// The file header of a file of particleCount particles.
+void writeHeader(ByteWriter& out, int32_t particleCount)
+{
+    unsigned char header[headerBytes] = {};
+    putLe32(header, binMagic);
+    std::memcpy(header + 4, "sprinxExport_01", 15);
+    header[254] = 11;
+    putFloat(header + 256, 1.0f);
+    putLe32(header + 260, 9);
+    putLe32(header + 264, 0x3D2AAA99u); // what the format's own exporter writes, not quite 1/24
+    putLe32(header + 268, 1);
+    putLe32(header + 272, 24);
+    putLe32(header + 276, bitsOf(particleCount));
+    putLe32(header + 280, 0x3DCCCCCDu);
+    const float vectors[3][3] = {{1, 1, 1}, {3, 2, 1}, {3, 2, 1}};
+    for (int v = 0; v < 3; ++v)
+        for (int c = 0; c < 3; ++c) putFloat(header + 284 + 12 * v + 4 * c, vectors[v][c]);
+    out.write(header, headerBytes);
+
+}
+
+// One attribute's value into its field of the record: `usable` components of it.
+inline void putValue(unsigned char* record, const BinField& field, const ParticleAttribute& attribute,
+                     const char* value, int usable)
+{
+    if (field.kind == NEIGHBORS) {
+        int32_t neighbors;
+        if (attribute.type == INT || attribute.type == INDEXEDSTR) {
+            std::memcpy(&neighbors, value, 4);
+        } else {
+            float number;
+            std::memcpy(&number, value, 4);
+            neighbors = truncated(number);
+        }
+        putLe32(record + field.offset, bitsOf(neighbors));
+        return;
+    }
+    if (usable == 3 && hostIsLittleEndian()) { // a whole vector, already in file order
+        std::memcpy(record + field.offset, value, 12);
+        return;
+    }
+    for (int c = 0; c < usable; ++c) {
+        uint32_t bits;
+        std::memcpy(&bits, value + 4 * c, 4);
+        putLe32(record + field.offset + 4 * c, bits);
+    }
+}
+
+} // namespace
+
 bool writeBINStream(std::ostream& output, const char* /*filename*/, const ParticlesData& particles)
 {
     const int32_t particleCount = particles.numParticles();
     {
         ByteWriter out(output);
-        unsigned char header[headerBytes] = {};
-        putLe32(header, binMagic);
-        std::memcpy(header + 4, "sprinxExport_01", 15);
-        header[254] = 11;
-        putFloat(header + 256, 1.0f);
-        putLe32(header + 260, 9);
-        putLe32(header + 264, 0x3D2AAA99u); // what the format's own exporter writes, not quite 1/24
-        putLe32(header + 268, 1);
-        putLe32(header + 272, 24);
-        putLe32(header + 276, bitsOf(particleCount));
-        putLe32(header + 280, 0x3DCCCCCDu);
-        const float vectors[3][3] = {{1, 1, 1}, {3, 2, 1}, {3, 2, 1}};
-        for (int v = 0; v < 3; ++v)
-            for (int c = 0; c < 3; ++c) putFloat(header + 284 + 12 * v + 4 * c, vectors[v][c]);
-        out.write(header, headerBytes);
-
+        writeHeader(out, particleCount);
         // Which field each attribute fills (-1: none), and how much of it the attribute can give.
         const int attributeCount = particles.numAttributes();
         std::vector<ParticleAttribute> attributes(static_cast<size_t>(std::max(0, attributeCount)));
@@ -239,29 +276,7 @@ bool writeBINStream(std::ostream& output, const char* /*filename*/, const Partic
             for (int a = 0; a < attributeCount; ++a) {
                 const int f = fieldOf[a];
                 if (f < 0 || !hasValues || usable[a] == 0) continue;
-                const BinField& field = binFields[f];
-                const char* value = accessors[a].valuesAt<char>(it);
-                if (field.kind == NEIGHBORS) {
-                    int32_t neighbors;
-                    if (attributes[a].type == INT || attributes[a].type == INDEXEDSTR) {
-                        std::memcpy(&neighbors, value, 4);
-                    } else {
-                        float number;
-                        std::memcpy(&number, value, 4);
-                        neighbors = truncated(number);
-                    }
-                    putLe32(record + field.offset, bitsOf(neighbors));
-                    continue;
-                }
-                if (usable[a] == 3 && hostIsLittleEndian()) { // a whole vector, already in file order
-                    std::memcpy(record + field.offset, value, 12);
-                    continue;
-                }
-                for (int c = 0; c < usable[a]; ++c) {
-                    uint32_t bits;
-                    std::memcpy(&bits, value + 4 * c, 4);
-                    putLe32(record + field.offset + 4 * c, bits);
-                }
+                putValue(record, binFields[f], attributes[a], accessors[a].valuesAt<char>(it), usable[a]);
             }
             out.commit(recordBytes);
             if (hasValues) ++it;
