@@ -312,9 +312,11 @@ ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
     return readFile(filename, headersOnly, readPCDStream, cannotOpen);
 }
 
-bool writePCDStream(std::ostream& output, const char* filename, const ParticlesData& particles)
-{
+namespace {
 
+// The attributes a pcd file can hold, in attribute order; the others are reported.
+std::vector<ParticleAttribute> chooseFields(const ParticlesData& particles, const char* filename)
+{
     // The fields "position" and "normal" make are theirs wherever they stand: another attribute of
     // one of those names, or of a name already on the line, would give a field twice and move
     // values into the wrong attributes when read back.
@@ -359,34 +361,49 @@ bool writePCDStream(std::ostream& output, const char* filename, const ParticlesD
         }
         attributes.swap(kept);
     }
+    return attributes;
+}
+
+// The header lines, up to "DATA ascii".
+void writeHeader(TextWriter& out, const ParticlesData& particles, const std::vector<ParticleAttribute>& attributes)
+{
+    out.text("# .PCD v.7 - Point Cloud Data file format\nVERSION .7\nFIELDS ");
+    for (const ParticleAttribute& attribute : attributes) {
+        if (attribute.name == "position")
+            out.text(" x y z");
+        else if (attribute.name == "normal")
+            out.text(" normal_x normal_y normal_z");
+        else
+            out.put(' ').text(attribute.name);
+    }
+    // "position" and "normal" are three fields of one component, whatever their type.
+    auto split = [](const ParticleAttribute& attribute) {
+        return attribute.name == "position" || attribute.name == "normal";
+    };
+    out.text("\nSIZE ");
+    for (const ParticleAttribute& attribute : attributes) out.text(split(attribute) ? " 4 4 4" : " 4");
+    out.text("\nTYPE ");
+    for (const ParticleAttribute& attribute : attributes) {
+        const bool floating = attribute.type == VECTOR || attribute.type == FLOAT;
+        out.text(split(attribute) ? " F F F" : floating ? " F" : " I");
+    }
+    out.text("\nCOUNT ");
+    for (const ParticleAttribute& attribute : attributes)
+        out.text(split(attribute) ? " 1 1 1" : attribute.type == VECTOR ? " 3" : " 1");
+    out.text("\nWIDTH ").integer(particles.numParticles());
+    out.text("\nPOINTS ").integer(particles.numParticles());
+    out.text("\nDATA ascii\n");
+
+}
+
+} // namespace
+
+bool writePCDStream(std::ostream& output, const char* filename, const ParticlesData& particles)
+{
+    const std::vector<ParticleAttribute> attributes = chooseFields(particles, filename);
     {
         TextWriter out(output);
-        out.text("# .PCD v.7 - Point Cloud Data file format\nVERSION .7\nFIELDS ");
-        for (const ParticleAttribute& attribute : attributes) {
-            if (attribute.name == "position")
-                out.text(" x y z");
-            else if (attribute.name == "normal")
-                out.text(" normal_x normal_y normal_z");
-            else
-                out.put(' ').text(attribute.name);
-        }
-        // "position" and "normal" are three fields of one component, whatever their type.
-        auto split = [](const ParticleAttribute& attribute) {
-            return attribute.name == "position" || attribute.name == "normal";
-        };
-        out.text("\nSIZE ");
-        for (const ParticleAttribute& attribute : attributes) out.text(split(attribute) ? " 4 4 4" : " 4");
-        out.text("\nTYPE ");
-        for (const ParticleAttribute& attribute : attributes) {
-            const bool floating = attribute.type == VECTOR || attribute.type == FLOAT;
-            out.text(split(attribute) ? " F F F" : floating ? " F" : " I");
-        }
-        out.text("\nCOUNT ");
-        for (const ParticleAttribute& attribute : attributes)
-            out.text(split(attribute) ? " 1 1 1" : attribute.type == VECTOR ? " 3" : " 1");
-        out.text("\nWIDTH ").integer(particles.numParticles());
-        out.text("\nPOINTS ").integer(particles.numParticles());
-        out.text("\nDATA ascii\n");
+        writeHeader(out, particles, attributes);
 
         ParticlesData::const_iterator it = particles.setupConstIterator();
         std::vector<ParticleAccessor> accessors;
