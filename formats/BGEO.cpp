@@ -376,21 +376,13 @@ bool writeBGEOBody(std::ostream& output, const char* filename, const ParticlesDa
 
 bool writeBGEOStream(std::ostream& output, const char* filename, const ParticlesData& particles)
 {
-    if (writeBGEOBody(output, filename, particles)) return true;
-    messageStream() << houdini::missingPosition << std::endl;
-    return false;
+    return houdini::writeStream(output, filename, particles, writeBGEOBody);
 }
 
 bool writeBGEO(const char* filename, const ParticlesData& particles, const bool compressed)
 {
-    std::unique_ptr<std::ostream> output;
-    if (!openForWriting(filename, compressed, output, unableToOpenForWriting)) return false;
-    const bool hasPosition = writeBGEOBody(*output, filename, particles);
-    const bool finished = finishOutput(output, filename);
-    if (hasPosition) return finished;
-    // The header and the definitions stay in the file; the missing position is said once it is closed.
-    messageStream() << houdini::missingPosition << std::endl;
-    return false;
+    // The header and the definitions stay in the file when there is no position.
+    return houdini::writeFile(filename, particles, compressed, writeBGEOBody, unableToOpenForWriting);
 }
 
 } // namespace Sprinx

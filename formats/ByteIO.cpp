@@ -46,6 +46,18 @@ ParticlesDataMutable* readFile(const char* filename, const bool headersOnly, Str
     return core(*input, filename, headersOnly);
 }
 
+std::istream* secondPass(std::istream& first, std::streampos start, const Reopen& reopen,
+                         std::unique_ptr<std::istream>& again)
+{
+    if (reopen) {
+        again = reopen();
+        return again.get();
+    }
+    first.clear();
+    first.seekg(start);
+    return &first;
+}
+
 const char* const unableToOpenForWriting = "Sprinx Unable to open file ";
 
 bool openForWriting(const char* filename, const bool compressed, std::unique_ptr<std::ostream>& output,

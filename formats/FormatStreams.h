@@ -54,6 +54,10 @@ typedef ParticlesDataMutable* (*RereadFunction)(std::istream& first, const char*
                                                 const Reopen& reopen);
 // The cores of the formats read twice: the second pass reads a stream from `reopen`, or (when it
 // is empty) `first` repositioned where it was at the call.
+// The stream a reread core's second pass reads: one from `reopen` (kept in `again`; null when it
+// could not be opened, which reopen has reported), or `first` put back at `start`.
+std::istream* secondPass(std::istream& first, std::streampos start, const Reopen& reopen,
+                         std::unique_ptr<std::istream>& again);
 ParticlesDataMutable* rereadPDB(std::istream& first, const char* filename, const bool headersOnly, const Reopen& reopen);
 ParticlesDataMutable* rereadPTS(std::istream& first, const char* filename, const bool headersOnly, const Reopen& reopen);
 ParticlesDataMutable* rereadXYZ(std::istream& first, const char* filename, const bool headersOnly, const Reopen& reopen);

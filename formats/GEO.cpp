@@ -505,21 +505,13 @@ bool writeGEOBody(std::ostream& output, const char* filename, const ParticlesDat
 
 bool writeGEOStream(std::ostream& output, const char* filename, const ParticlesData& particles)
 {
-    if (writeGEOBody(output, filename, particles)) return true;
-    messageStream() << houdini::missingPosition << std::endl;
-    return false;
+    return houdini::writeStream(output, filename, particles, writeGEOBody);
 }
 
 bool writeGEO(const char* filename, const ParticlesData& particles, const bool compressed)
 {
-    std::unique_ptr<std::ostream> output;
-    if (!openForWriting(filename, compressed, output, nullptr)) return false;
-    const bool hasPosition = writeGEOBody(*output, filename, particles);
-    const bool finished = finishOutput(output, filename);
-    if (hasPosition) return finished;
-    // The count and definition lines stay in the file; the missing position is said once it is closed.
-    messageStream() << houdini::missingPosition << std::endl;
-    return false;
+    // The count and definition lines stay in the file when there is no position.
+    return houdini::writeFile(filename, particles, compressed, writeGEOBody, nullptr);
 }
 
 } // namespace Sprinx

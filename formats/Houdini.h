@@ -4,11 +4,14 @@
 #ifndef SPRINX_HOUDINI_H
 #define SPRINX_HOUDINI_H
 
+#include "ByteIO.h"
+#include "FormatStreams.h"
 #include "Messages.h"
 #include "Sprinx.h"
 
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -76,6 +79,31 @@ const char generatorName[] = "papi";
 const int32_t particlePrimitive = 0x8000;
 
 const char missingPosition[] = "Sprinx: didn't find attr 'position' while trying to write GEO";
+
+// A writer's body: the file to `out`; false, without a message, when the particles have no
+// position (what was written stays).
+typedef bool (*Body)(std::ostream& out, const char* filename, const ParticlesData& particles);
+
+// The stream core around a body, which reports a missing position.
+inline bool writeStream(std::ostream& out, const char* filename, const ParticlesData& particles, Body body)
+{
+    if (body(out, filename, particles)) return true;
+    messageStream() << missingPosition << std::endl;
+    return false;
+}
+
+// The file writer around a body: a missing position is reported once the file is closed.
+inline bool writeFile(const char* filename, const ParticlesData& particles, bool compressed, Body body,
+                      const char* openFailure)
+{
+    std::unique_ptr<std::ostream> output;
+    if (!openForWriting(filename, compressed, output, openFailure)) return false;
+    const bool hasPosition = body(*output, filename, particles);
+    const bool finished = finishOutput(output, filename);
+    if (hasPosition) return finished;
+    messageStream() << missingPosition << std::endl;
+    return false;
+}
 
 // Longest token scanString keeps; the rest of a longer token is read and dropped.
 const size_t scanStringBytes = 4095;

@@ -405,22 +405,7 @@ bool writePCDStream(std::ostream& output, const char* filename, const ParticlesD
         TextWriter out(output);
         writeHeader(out, particles, attributes);
 
-        ParticlesData::const_iterator it = particles.setupConstIterator();
-        std::vector<ParticleAccessor> accessors;
-        accessors.reserve(attributes.size()); // attached accessors must not move
-        for (const ParticleAttribute& attribute : attributes) {
-            accessors.emplace_back(attribute);
-            it.attachAccessor(accessors.back());
-        }
-        for (; it.isValid(); ++it) {
-            for (const ParticleAccessor& accessor : accessors) {
-                const char* value = accessor.valuesAt<char>(it);
-                for (int component = 0; component < accessor.count; ++component) {
-                    out.component(accessor.type, value + 4 * component).put(' ');
-                }
-            }
-            out.put('\n');
-        }
+        out.valueLines(particles, attributes);
         out.flush();
     }
     return true;

@@ -190,22 +190,7 @@ bool writePDAStream(std::ostream& output, const char* filename, const ParticlesD
         for (const char* word : words) out.put(' ').text(word);
         out.text("\nNUMBER_OF_PARTICLES: ").integer(particles.numParticles()).text("\nBEGIN DATA\n");
 
-        ParticlesData::const_iterator it = particles.setupConstIterator();
-        std::vector<ParticleAccessor> accessors;
-        accessors.reserve(attributes.size()); // attached accessors must not move
-        for (const ParticleAttribute& attribute : attributes) {
-            accessors.emplace_back(attribute);
-            it.attachAccessor(accessors.back());
-        }
-        for (; it.isValid(); ++it) {
-            for (const ParticleAccessor& accessor : accessors) {
-                const char* value = accessor.valuesAt<char>(it);
-                for (int component = 0; component < accessor.count; ++component) {
-                    out.component(accessor.type, value + 4 * component).put(' ');
-                }
-            }
-            out.put('\n');
-        }
+        out.valueLines(particles, attributes);
         out.flush();
     }
     return true;

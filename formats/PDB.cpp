@@ -262,15 +262,9 @@ ParticlesDataMutable* rereadPDB(std::istream& first, const char* filename, const
     const bool wide = isWide(first, filename, known);
     if (!known) return nullptr;
     std::unique_ptr<std::istream> again;
-    if (reopen) {
-        again = reopen();
-        if (!again) return nullptr; // reported
-    } else {
-        first.clear();
-        first.seekg(start);
-    }
-    std::istream& in = again ? *again : first;
-    return wide ? readPDBHelper<64>(in, filename, headersOnly) : readPDBHelper<32>(in, filename, headersOnly);
+    std::istream* in = secondPass(first, start, reopen, again);
+    if (!in) return nullptr; // reported
+    return wide ? readPDBHelper<64>(*in, filename, headersOnly) : readPDBHelper<32>(*in, filename, headersOnly);
 }
 
 ParticlesDataMutable* readPDBStream(std::istream& in, const char* filename, const bool headersOnly)

@@ -115,14 +115,9 @@ ParticlesDataMutable* readPointLines(std::istream& first, const char* filename, 
     // The points are read from the start again: through a new stream for a file (a decompressing
     // one cannot be repositioned), else through the same one repositioned.
     std::unique_ptr<std::istream> again;
-    if (reopen) {
-        again = reopen();
-        if (!again) return nullptr; // reported
-    } else {
-        first.clear();
-        first.seekg(start);
-    }
-    TextReader in(again ? *again : first, filename, maxLine);
+    std::istream* second = secondPass(first, start, reopen, again);
+    if (!second) return nullptr; // reported
+    TextReader in(*second, filename, maxLine);
     std::string_view line;
     if (layout.countLine && !in.line(line)) return nullptr;
     while (in.line(line)) {

@@ -620,6 +620,26 @@ TextWriter& TextWriter::text(std::string_view text)
     return *this;
 }
 
+TextWriter& TextWriter::valueLines(const ParticlesData& particles, const std::vector<ParticleAttribute>& attributes)
+{
+    ParticlesData::const_iterator it = particles.setupConstIterator();
+    std::vector<ParticleAccessor> accessors;
+    accessors.reserve(attributes.size()); // attached accessors must not move
+    for (const ParticleAttribute& attribute : attributes) {
+        accessors.emplace_back(attribute);
+        it.attachAccessor(accessors.back());
+    }
+    for (; it.isValid(); ++it) {
+        for (const ParticleAccessor& accessor : accessors) {
+            const char* value = accessor.valuesAt<char>(it);
+            for (int c = 0; c < accessor.count; ++c)
+                component(accessor.type, value + 4 * c).put(' ');
+        }
+        put('\n');
+    }
+    return *this;
+}
+
 bool TextWriter::flush()
 {
     drain();

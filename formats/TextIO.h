@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Sprinx {
 
@@ -125,6 +126,8 @@ public:
         used = static_cast<size_t>(formatInteger(buffer.get() + used, value) - buffer.get());
         return *this;
     }
+    // One line a particle: every component of the attributes, each followed by a space.
+    TextWriter& valueLines(const ParticlesData& particles, const std::vector<ParticleAttribute>& attributes);
     // Hands the buffered text to the stream; false when the stream has failed.
     bool flush();
 
