@@ -98,17 +98,8 @@ void writeRecords(ByteWriter& out, const ParticlesData& particles, const Particl
     const int points = particles.numParticles();
     ParticlesData::const_iterator it = particles.setupConstIterator();
     std::vector<ParticleAccessor> accessors;
-    accessors.reserve(defined.size() + 1); // attached accessors must not move
-    accessors.emplace_back(position);
-    it.attachAccessor(accessors.back());
-    for (const ParticleAttribute& attribute : defined) {
-        accessors.emplace_back(attribute);
-        it.attachAccessor(accessors.back());
-    }
-    // Components past what an attribute stores (a short position, a NONE attribute) are zero.
     std::vector<int> held;
-    for (const ParticleAccessor& accessor : accessors)
-        held.push_back(componentSize(accessor.type) ? accessor.count : 0);
+    houdini::attachPoints(it, position, defined, accessors, held);
     held[0] = std::min(held[0], 3);
     // Records are put together a block at a time, column by column, straight into the output.
     const size_t recordBytes = static_cast<size_t>(words) * 4;

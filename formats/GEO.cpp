@@ -441,17 +441,8 @@ void writePoints(TextWriter& out, const ParticlesData& particles, const Particle
 {
     ParticlesData::const_iterator it = particles.setupConstIterator();
     std::vector<ParticleAccessor> accessors;
-    accessors.reserve(defined.size() + 1); // attached accessors must not move
-    accessors.emplace_back(position);
-    it.attachAccessor(accessors.back());
-    for (const ParticleAttribute& attribute : defined) {
-        accessors.emplace_back(attribute);
-        it.attachAccessor(accessors.back());
-    }
-    // Components past what an attribute stores (a short position, a NONE attribute) are zero.
     std::vector<int> held;
-    for (const ParticleAccessor& accessor : accessors)
-        held.push_back(componentSize(accessor.type) ? accessor.count : 0);
+    houdini::attachPoints(it, position, defined, accessors, held);
     for (; it.isValid(); ++it) {
         // No address is formed for an attribute without storage (its base is null).
         const char* where = held[0] ? accessors[0].valuesAt<char>(it) : nullptr;

@@ -80,6 +80,23 @@ const int32_t particlePrimitive = 0x8000;
 
 const char missingPosition[] = "Sprinx: didn't find attr 'position' while trying to write GEO";
 
+// Attaches accessors for the position and then each defined attribute to the iterator, and
+// gives how many components each stores: components past those (a short position, a NONE
+// attribute) are written as zero.
+inline void attachPoints(ParticlesData::const_iterator& it, const ParticleAttribute& position,
+                         const std::vector<ParticleAttribute>& defined, std::vector<ParticleAccessor>& accessors,
+                         std::vector<int>& held)
+{
+    accessors.reserve(defined.size() + 1); // attached accessors must not move
+    accessors.emplace_back(position);
+    it.attachAccessor(accessors.back());
+    for (const ParticleAttribute& attribute : defined) {
+        accessors.emplace_back(attribute);
+        it.attachAccessor(accessors.back());
+    }
+    for (const ParticleAccessor& accessor : accessors) held.push_back(componentSize(accessor.type) ? accessor.count : 0);
+}
+
 // A writer's body: the file to `out`; false, without a message, when the particles have no
 // position (what was written stays).
 typedef bool (*Body)(std::ostream& out, const char* filename, const ParticlesData& particles);
