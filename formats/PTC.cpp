@@ -176,11 +176,6 @@ std::string freeName(const ParticlesInfo& particles, const std::string& declared
     }
 }
 
-inline uint32_t loadLE32(const unsigned char* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
 inline uint16_t loadLE16(const unsigned char* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
 void unpackNormal(uint16_t a, uint16_t b, float normal[3])
