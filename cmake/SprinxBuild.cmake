@@ -17,7 +17,8 @@ function(sprinx_warnings)
 endfunction()
 
 # Source lists are written out; this stops a new source from being left out of every target
-# without anyone noticing (a test file that is never built passes silently).
+# without anyone noticing (a test file that is never built passes silently); a new file in
+# these folders makes the build configure again, and so meet this check.
 function(sprinx_check_source_lists)
   set(listed "")
   foreach(target ${ARGN})
@@ -47,7 +48,7 @@ function(sprinx_check_source_lists)
     list(APPEND folders tests/standin tests/plugin)
   endif()
   foreach(folder ${folders})
-    file(GLOB present ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+    file(GLOB present CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
     foreach(src ${present})
       if(NOT src IN_LIST listed)
         message(FATAL_ERROR "${src} is in no target's source list")

@@ -8,8 +8,9 @@
 //     defaults (size floats; float, int, vector) or string count and strings (index)
 //   per point: x y z w, then each attribute's size words, all 4-byte big-endian
 #include "ByteIO.h"
+#include "FormatStreams.h"
 #include "Houdini.h"
-#include "ParticleHeaders.h"
+#include "Messages.h"
 #include "Readers.h"
 
 #include <algorithm>
@@ -97,17 +98,8 @@ void writeRecords(ByteWriter& out, const ParticlesData& particles, const Particl
     const int points = particles.numParticles();
     ParticlesData::const_iterator it = particles.setupConstIterator();
     std::vector<ParticleAccessor> accessors;
-    accessors.reserve(defined.size() + 1); // attached accessors must not move
-    accessors.emplace_back(position);
-    it.attachAccessor(accessors.back());
-    for (const ParticleAttribute& attribute : defined) {
-        accessors.emplace_back(attribute);
-        it.attachAccessor(accessors.back());
-    }
-    // Components past what an attribute stores (a short position, a NONE attribute) are zero.
     std::vector<int> held;
-    for (const ParticleAccessor& accessor : accessors)
-        held.push_back(componentSize(accessor.type) ? accessor.count : 0);
+    houdini::attachPoints(it, position, defined, accessors, held);
     held[0] = std::min(held[0], 3);
     // Records are put together a block at a time, column by column, straight into the output.
     const size_t recordBytes = static_cast<size_t>(words) * 4;
@@ -187,80 +179,56 @@ std::ostream& writeHoudiniStr(std::ostream& out, const std::string& text)
     return out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
+namespace {
+
+// The point attribute definitions after position, one column each; `words` counts a point's
+// 4-byte words so far.
+bool readDefinitions(ByteReader& in, ParticlesDataMutable& particles, const BgeoHeader& header, bool headersOnly,
+                     std::vector<Column>& columns, uint64_t& words)
 {
-    std::unique_ptr<std::istream> input = openInput(filename);
-    if (!*input) {
-        std::cerr << "Sprinx: Unable to open file " << filename << std::endl;
-        return nullptr;
-    }
-    ByteReader in(*input, filename);
-    BgeoHeader header;
-    if (!header.read(in)) return nullptr;
-    if (header.magic != bgeoMagic) {
-        // No closing quotes after either number: the message has always read this way.
-        std::cerr << "Sprinx: Magic number '" << header.magic << " of '" << filename << "' doesn't match bgeo magic '"
-                  << bgeoMagic << std::endl;
-        return nullptr;
-    }
-    if (header.version != 5) {
-        std::cerr << "Sprinx: BGEO must be version 5" << std::endl;
-        return nullptr;
-    }
-    // A point record is at least x y z w; a definition at least its name length, size and code.
-    if (!in.fits(header.points, 16, "point count") ||
-        !in.fits(header.pointAttributes, 8, "point attribute count"))
-        return nullptr;
-
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
-    FileAttributes fileAttributes(*particles.get());
-    particles->addParticles(header.points);
-    if (particles->numParticles() != header.points) return nullptr; // the container has said why
-
-    std::vector<Column> columns;
-    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
-    columns.push_back(Column{position, 0, 3, !isRefused(position), houdini::IndexMap()});
-    uint64_t words = 4; // x y z w
+    FileAttributes fileAttributes(particles);
     for (int32_t definition = 0; definition < header.pointAttributes; ++definition) {
         std::string name;
         uint16_t size;
         int32_t code;
-        if (!readText(in, name, "attribute name length") || !in.readBE(size) || !in.readBE(code)) return nullptr;
+        if (!readText(in, name, "attribute name length") || !in.readBE(size) || !in.readBE(code)) return false;
         name.resize(std::strlen(name.c_str()));
         const houdini::Type* type = houdini::typeOfCode(code);
         if (type && type->type == NONE) {
-            std::cerr << "Sprinx: found attr of type 'string', aborting" << std::endl;
-            return nullptr;
+            messageStream() << "Sprinx: found attr of type 'string', aborting" << std::endl;
+            return false;
         }
         if (!type) {
-            std::cerr << "Sprinx: unknown attribute " << code << " type... aborting" << std::endl;
-            return nullptr;
+            messageStream() << "Sprinx: unknown attribute " << code << " type... aborting" << std::endl;
+            return false;
         }
-        if (type->type != INDEXEDSTR && !in.skip(uint64_t(size) * 4)) return nullptr; // the defaults
+        if (type->type != INDEXEDSTR && !in.skip(uint64_t(size) * 4)) return false; // the defaults
         // Checked before the container makes room for the attribute in every point.
-        if (!in.fits(header.points, (words + size) * 4, "point count")) return nullptr;
+        if (!in.fits(header.points, (words + size) * 4, "point count")) return false;
         const ParticleAttribute attribute = fileAttributes.add(name.c_str(), type->type, size);
         const bool keep = !isRefused(attribute);
         houdini::IndexMap map;
         if (type->type == INDEXEDSTR) {
             int32_t strings;
-            if (!in.readBE(strings) || !in.fits(strings, 2, "string count")) return nullptr;
+            if (!in.readBE(strings) || !in.fits(strings, 2, "string count")) return false;
             for (int32_t index = 0; index < strings; ++index) {
                 std::string text;
-                if (!readText(in, text, "string length")) return nullptr;
+                if (!readText(in, text, "string length")) return false;
                 if (keep && !headersOnly)
-                    map.add(index, houdini::registerExpected(*particles.get(), attribute, text, index));
+                    map.add(index, houdini::registerExpected(particles, attribute, text, index));
             }
         }
         columns.push_back(Column{attribute, words, size, keep && size > 0, map}); // size 0 has no storage
         words += size;
     }
-    // The strings of the last definitions came after the checks above.
-    if (!in.fits(header.points, words * 4, "point count")) return nullptr;
-    if (headersOnly) return particles.keep();
-    if (header.points == 0) return in.finish() ? particles.keep() : nullptr;
+    return true;
+}
 
-    ParticlesDataMutable::iterator it = particles->setupIterator();
+// The point records, a chunk at a time, into the columns kept.
+bool readPoints(ByteReader& in, ParticlesDataMutable& particles, const std::vector<Column>& columns, uint64_t words,
+                int32_t points)
+{
+    ParticlesDataMutable::iterator it = particles.setupIterator();
     std::vector<ParticleAccessor> accessors;
     accessors.reserve(columns.size()); // attached accessors must not move
     for (const Column& column : columns) {
@@ -269,10 +237,10 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
     }
     const uint64_t recordBytes = words * 4;
     const uint64_t perChunk = std::max<uint64_t>(1, chunkBytes / recordBytes);
-    std::vector<uint32_t> chunk(static_cast<size_t>(std::min<uint64_t>(perChunk, header.points) * words));
-    for (uint64_t done = 0; done < static_cast<uint64_t>(header.points);) {
-        const uint64_t step = std::min<uint64_t>(perChunk, header.points - done);
-        if (!in.read(chunk.data(), step * recordBytes)) return nullptr;
+    std::vector<uint32_t> chunk(static_cast<size_t>(std::min<uint64_t>(perChunk, points) * words));
+    for (uint64_t done = 0; done < static_cast<uint64_t>(points);) {
+        const uint64_t step = std::min<uint64_t>(perChunk, points - done);
+        if (!in.read(chunk.data(), step * recordBytes)) return false;
         bigEndianBlock(chunk.data(), 4, static_cast<size_t>(step * words));
         for (uint64_t r = 0; r < step; ++r, ++it) {
             const uint32_t* record = chunk.data() + r * words;
@@ -291,19 +259,61 @@ ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
         }
         done += step;
     }
-    // The primitives after the points are not read, but compressed data is checked to its end.
-    if (!in.finish()) return nullptr;
-    return particles.keep();
+    return true;
 }
 
-bool writeBGEO(const char* filename, const ParticlesData& particles, const bool compressed)
+} // namespace
+
+ParticlesDataMutable* readBGEOStream(std::istream& input, const char* filename, const bool headersOnly)
 {
-    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
-    if (!*output) {
-        // No colon after the library's name: the message has always read this way.
-        std::cerr << "Sprinx Unable to open file " << filename << std::endl;
-        return false;
+    ByteReader in(input, filename);
+    BgeoHeader header;
+    if (!header.read(in)) return nullptr;
+    if (header.magic != bgeoMagic) {
+        // No closing quotes after either number: the message has always read this way.
+        messageStream() << "Sprinx: Magic number '" << header.magic << " of '" << filename << "' doesn't match bgeo magic '"
+                  << bgeoMagic << std::endl;
+        return nullptr;
     }
+    if (header.version != 5) {
+        messageStream() << "Sprinx: BGEO must be version 5" << std::endl;
+        return nullptr;
+    }
+    // A point record is at least x y z w; a definition at least its name length, size and code.
+    if (!in.fits(header.points, 16, "point count") ||
+        !in.fits(header.pointAttributes, 8, "point attribute count"))
+        return nullptr;
+
+    OwnedParticles<> particles = makeContainer(headersOnly);
+    particles->addParticles(header.points);
+    if (particles->numParticles() != header.points) return nullptr; // the container has said why
+
+    std::vector<Column> columns;
+    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
+    columns.push_back(Column{position, 0, 3, !isRefused(position), houdini::IndexMap()});
+    uint64_t words = 4; // x y z w
+    if (!readDefinitions(in, *particles, header, headersOnly, columns, words)) return nullptr;
+    // The strings of the last definitions came after the checks above.
+    if (!in.fits(header.points, words * 4, "point count")) return nullptr;
+    if (headersOnly) return particles.release();
+    if (header.points == 0) return in.finish() ? particles.release() : nullptr;
+
+    if (!readPoints(in, *particles, columns, words, header.points)) return nullptr;
+    // The primitives after the points are not read, but compressed data is checked to its end.
+    if (!in.finish()) return nullptr;
+    return particles.release();
+}
+
+ParticlesDataMutable* readBGEO(const char* filename, const bool headersOnly)
+{
+    return readFile(filename, headersOnly, readBGEOStream, unableToOpen);
+}
+
+namespace {
+
+// Writes the file; false, without a message, when the particles have no position.
+bool writeBGEOBody(std::ostream& output, const char* filename, const ParticlesData& particles)
+{
 
     ParticleAttribute position;
     bool hasPosition = false;
@@ -318,7 +328,7 @@ bool writeBGEO(const char* filename, const ParticlesData& particles, const bool 
         }
         if (!fitsBgeo(particles, attribute)) {
             // Its 16-bit size or length fields would misstate it and shift everything after it.
-            std::cerr << "Sprinx: bgeo cannot hold attribute '" << attribute.name.substr(0, 200) << "' ("
+            messageStream() << "Sprinx: bgeo cannot hold attribute '" << attribute.name.substr(0, 200) << "' ("
                       << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
                       << std::endl;
             continue;
@@ -329,7 +339,7 @@ bool writeBGEO(const char* filename, const ParticlesData& particles, const bool 
     const int points = particles.numParticles();
     uint64_t words = 4;
     {
-        ByteWriter out(*output);
+        ByteWriter out(output);
         BgeoHeader header;
         header.points = points;
         header.pointAttributes = static_cast<int32_t>(defined.size());
@@ -350,13 +360,20 @@ bool writeBGEO(const char* filename, const ParticlesData& particles, const bool 
         }
         if (hasPosition) writeRecords(out, particles, position, defined, words);
     }
-    if (!hasPosition) {
-        // The header and the definitions stay in the file.
-        finishOutput(output, filename);
-        std::cerr << houdini::missingPosition << std::endl;
-        return false;
-    }
-    return finishOutput(output, filename);
+    return hasPosition;
+}
+
+} // namespace
+
+bool writeBGEOStream(std::ostream& output, const char* filename, const ParticlesData& particles)
+{
+    return houdini::writeStream(output, filename, particles, writeBGEOBody);
+}
+
+bool writeBGEO(const char* filename, const ParticlesData& particles, const bool compressed)
+{
+    // The header and the definitions stay in the file when there is no position.
+    return houdini::writeFile(filename, particles, compressed, writeBGEOBody, unableToOpenForWriting);
 }
 
 } // namespace Sprinx

@@ -5,7 +5,8 @@
 // The format has no compressed form: the reader opens a plain file and the writer ignores the
 // compression flag.
 #include "ByteIO.h"
-#include "ParticleHeaders.h"
+#include "FormatStreams.h"
+#include "Messages.h"
 #include "Readers.h"
 #include "TextIO.h"
 
@@ -109,19 +110,14 @@ void fillDefaults(unsigned char* record, int32_t index)
 
 } // namespace
 
-ParticlesDataMutable* readBIN(const char* filename, const bool headersOnly)
+ParticlesDataMutable* readBINStream(std::istream& input, const char* filename, const bool headersOnly)
 {
-    std::ifstream input(filename, std::ios::in | std::ios::binary);
-    if (!input) {
-        std::cerr << "Sprinx: Unable to open file " << filename << std::endl;
-        return nullptr;
-    }
     ByteReader in(input, filename);
     unsigned char header[headerBytes];
     if (!in.read(header, 4)) return nullptr;
     const uint32_t magic = le32(header);
     if (magic != binMagic) {
-        std::cerr << "Sprinx: Magic number '" << hex(magic) << "' of '" << filename << "' doesn't match BIN magic '"
+        messageStream() << "Sprinx: Magic number '" << hex(magic) << "' of '" << filename << "' doesn't match BIN magic '"
                   << hex(binMagic) << "'" << std::endl;
         return nullptr;
     }
@@ -130,7 +126,7 @@ ParticlesDataMutable* readBIN(const char* filename, const bool headersOnly)
     // Every particle has its record: a file cut short fails rather than inventing values.
     if (!in.fits(particleCount, recordBytes, "particle count")) return nullptr;
 
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    OwnedParticles<> particles = makeContainer(headersOnly);
     particles->addParticles(particleCount);
     if (particles->numParticles() != particleCount) return nullptr; // the container has said why
     ParticleAttribute attributes[fieldCount];
@@ -138,7 +134,7 @@ ParticlesDataMutable* readBIN(const char* filename, const bool headersOnly)
         attributes[f] = particles->addAttribute(binFields[f].name, binFields[f].type, binFields[f].count);
         if (isRefused(attributes[f])) return nullptr; // the container has said why
     }
-    if (headersOnly || particleCount == 0) return particles.keep();
+    if (headersOnly || particleCount == 0) return particles.release();
 
     ParticlesDataMutable::iterator it = particles->setupIterator();
     std::vector<ParticleAccessor> accessors(attributes, attributes + fieldCount);
@@ -166,36 +162,72 @@ ParticlesDataMutable* readBIN(const char* filename, const bool headersOnly)
         }
         left -= step;
     }
-    return particles.keep();
+    return particles.release();
 }
 
-bool writeBIN(const char* filename, const ParticlesData& particles, const bool)
+ParticlesDataMutable* readBIN(const char* filename, const bool headersOnly)
 {
-    std::unique_ptr<std::ostream> output = openOutput(filename, false);
-    if (!*output) {
-        // No colon after the library's name: the message has always read this way.
-        std::cerr << "Sprinx Unable to open file " << filename << std::endl;
-        return false;
+    return readFile(filename, headersOnly, readBINStream, unableToOpen, Opening::Plain);
+}
+
+namespace {
+
+// The file header of a file of particleCount particles.
+void writeHeader(ByteWriter& out, int32_t particleCount)
+{
+    unsigned char header[headerBytes] = {};
+    putLe32(header, binMagic);
+    std::memcpy(header + 4, "sprinxExport_01", 15);
+    header[254] = 11;
+    putFloat(header + 256, 1.0f);
+    putLe32(header + 260, 9);
+    putLe32(header + 264, 0x3D2AAA99u); // what the format's own exporter writes, not quite 1/24
+    putLe32(header + 268, 1);
+    putLe32(header + 272, 24);
+    putLe32(header + 276, bitsOf(particleCount));
+    putLe32(header + 280, 0x3DCCCCCDu);
+    const float vectors[3][3] = {{1, 1, 1}, {3, 2, 1}, {3, 2, 1}};
+    for (int v = 0; v < 3; ++v)
+        for (int c = 0; c < 3; ++c) putFloat(header + 284 + 12 * v + 4 * c, vectors[v][c]);
+    out.write(header, headerBytes);
+
+}
+
+// One attribute's value into its field of the record: `usable` components of it.
+inline void putValue(unsigned char* record, const BinField& field, const ParticleAttribute& attribute,
+                     const char* value, int usable)
+{
+    if (field.kind == NEIGHBORS) {
+        int32_t neighbors;
+        if (attribute.type == INT || attribute.type == INDEXEDSTR) {
+            std::memcpy(&neighbors, value, 4);
+        } else {
+            float number;
+            std::memcpy(&number, value, 4);
+            neighbors = truncated(number);
+        }
+        putLe32(record + field.offset, bitsOf(neighbors));
+        return;
     }
+    if (usable == 3 && hostIsLittleEndian()) { // a whole vector, already in file order
+        std::memcpy(record + field.offset, value, 12);
+        return;
+    }
+    for (int c = 0; c < usable; ++c) {
+        uint32_t bits;
+        std::memcpy(&bits, value + 4 * c, 4);
+        putLe32(record + field.offset + 4 * c, bits);
+    }
+}
+
+} // namespace
+
+bool writeBINStream(std::ostream& output, const char* /*filename*/, const ParticlesData& particles)
+{
     const int32_t particleCount = particles.numParticles();
     {
-        ByteWriter out(*output);
-        unsigned char header[headerBytes] = {};
-        putLe32(header, binMagic);
-        std::memcpy(header + 4, "sprinxExport_01", 15);
-        header[254] = 11;
-        putFloat(header + 256, 1.0f);
-        putLe32(header + 260, 9);
-        putLe32(header + 264, 0x3D2AAA99u); // what the format's own exporter writes, not quite 1/24
-        putLe32(header + 268, 1);
-        putLe32(header + 272, 24);
-        putLe32(header + 276, bitsOf(particleCount));
-        putLe32(header + 280, 0x3DCCCCCDu);
-        const float vectors[3][3] = {{1, 1, 1}, {3, 2, 1}, {3, 2, 1}};
-        for (int v = 0; v < 3; ++v)
-            for (int c = 0; c < 3; ++c) putFloat(header + 284 + 12 * v + 4 * c, vectors[v][c]);
-        out.write(header, headerBytes);
-
+        ByteWriter out(output);
+        writeHeader(out, particleCount);
         // Which field each attribute fills (-1: none), and how much of it the attribute can give.
         const int attributeCount = particles.numAttributes();
         std::vector<ParticleAttribute> attributes(static_cast<size_t>(std::max(0, attributeCount)));
@@ -234,7 +266,7 @@ bool writeBIN(const char* filename, const ParticlesData& particles, const bool)
             if (!names.empty()) std::memcpy(line, names.data(), names.size());
             progressUsed = static_cast<size_t>(line - progress.data()) + names.size();
             if (progressUsed >= progressBlock) {
-                std::cout.write(progress.data(), static_cast<std::streamsize>(progressUsed));
+                noticeStream().write(progress.data(), static_cast<std::streamsize>(progressUsed));
                 progressUsed = 0;
             }
             unsigned char* record = reinterpret_cast<unsigned char*>(out.room(recordBytes));
@@ -244,36 +276,19 @@ bool writeBIN(const char* filename, const ParticlesData& particles, const bool)
             for (int a = 0; a < attributeCount; ++a) {
                 const int f = fieldOf[a];
                 if (f < 0 || !hasValues || usable[a] == 0) continue;
-                const BinField& field = binFields[f];
-                const char* value = accessors[a].valuesAt<char>(it);
-                if (field.kind == NEIGHBORS) {
-                    int32_t neighbors;
-                    if (attributes[a].type == INT || attributes[a].type == INDEXEDSTR) {
-                        std::memcpy(&neighbors, value, 4);
-                    } else {
-                        float number;
-                        std::memcpy(&number, value, 4);
-                        neighbors = truncated(number);
-                    }
-                    putLe32(record + field.offset, bitsOf(neighbors));
-                    continue;
-                }
-                if (usable[a] == 3 && hostIsLittleEndian()) { // a whole vector, already in file order
-                    std::memcpy(record + field.offset, value, 12);
-                    continue;
-                }
-                for (int c = 0; c < usable[a]; ++c) {
-                    uint32_t bits;
-                    std::memcpy(&bits, value + 4 * c, 4);
-                    putLe32(record + field.offset + 4 * c, bits);
-                }
+                putValue(record, binFields[f], attributes[a], accessors[a].valuesAt<char>(it), usable[a]);
             }
             out.commit(recordBytes);
             if (hasValues) ++it;
         }
-        std::cout.write(progress.data(), static_cast<std::streamsize>(progressUsed));
+        noticeStream().write(progress.data(), static_cast<std::streamsize>(progressUsed));
     }
-    return finishOutput(output, filename);
+    return true;
+}
+
+bool writeBIN(const char* filename, const ParticlesData& particles, const bool)
+{
+    return writeFile(filename, particles, false, writeBINStream, unableToOpenForWriting);
 }
 
 } // namespace Sprinx

@@ -1,5 +1,8 @@
 // The shared byte reader and writer of every format.
 #include "ByteIO.h"
+#include "FormatStreams.h"
+#include "Messages.h"
+#include "ParticleHeaders.h"
 #include "StreamBounds.h"
 #include "ZIP.h"
 
@@ -21,6 +24,61 @@ const uint64_t unbounded = std::numeric_limits<uint64_t>::max();
 const uint64_t chunkBytes = 1 << 20;
 
 } // namespace
+
+OwnedParticles<> makeContainer(bool headersOnly)
+{
+    return OwnedParticles<>(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+}
+
+const char* const unableToOpen = "Sprinx: Unable to open file ";
+const char* const cannotOpen = "Sprinx: Can't open particle data file: ";
+
+ParticlesDataMutable* readFile(const char* filename, const bool headersOnly, StreamReaderFunction core,
+                               const char* openFailure, Opening opening)
+{
+    std::unique_ptr<std::istream> input =
+        opening == Opening::Gzip ? openInput(filename)
+                                 : std::unique_ptr<std::istream>(new std::ifstream(filename, std::ios::in | std::ios::binary));
+    if (!*input) {
+        messageStream() << openFailure << filename << std::endl;
+        return nullptr;
+    }
+    return core(*input, filename, headersOnly);
+}
+
+std::istream* secondPass(std::istream& first, std::streampos start, const Reopen& reopen,
+                         std::unique_ptr<std::istream>& again)
+{
+    if (reopen) {
+        again = reopen();
+        return again.get();
+    }
+    first.clear();
+    first.seekg(start);
+    return &first;
+}
+
+const char* const unableToOpenForWriting = "Sprinx Unable to open file ";
+
+bool openForWriting(const char* filename, const bool compressed, std::unique_ptr<std::ostream>& output,
+                    const char* openFailure)
+{
+    output = openOutput(filename, compressed);
+    if (*output) return true;
+    if (!openFailure) return finishOutput(output, filename);
+    messageStream() << openFailure << filename << std::endl;
+    return false;
+}
+
+bool writeFile(const char* filename, const ParticlesData& particles, const bool compressed, StreamWriterFunction core,
+               const char* openFailure)
+{
+    std::unique_ptr<std::ostream> output;
+    if (!openForWriting(filename, compressed, output, openFailure)) return false;
+    const bool written = core(*output, filename, particles);
+    const bool finished = finishOutput(output, filename);
+    return written && finished;
+}
 
 std::unique_ptr<std::istream> openInput(const char* filename)
 {
@@ -47,7 +105,7 @@ bool finishOutput(std::unique_ptr<std::ostream>& out, const char* filename)
         ok = ok && !file->fail();
     }
     out.reset();
-    if (!ok) std::cerr << "Sprinx: Error writing file " << (filename ? filename : "") << std::endl;
+    if (!ok) messageStream() << "Sprinx: Error writing file " << (filename ? filename : "") << std::endl;
     return ok;
 }
 
@@ -188,15 +246,37 @@ uint64_t ByteReader::bytesLeft()
     return used >= measuredLeft ? 0 : measuredLeft - used;
 }
 
-void ByteReader::fail(const std::string& message)
+void ReadFailure::fail(const std::string& message)
 {
     good = false;
     if (reported) return;
     reported = true;
-    std::cerr << "Sprinx: " << message << std::endl;
+    messageStream() << "Sprinx: " << message << std::endl;
 }
 
-void ByteReader::failTruncated() { fail("Unexpected end of file " + filename); }
+void ReadFailure::failTruncated() { fail("Unexpected end of file " + filename); }
+
+bool ReadFailure::countIsNatural(int64_t count, const char* what)
+{
+    if (count >= 0) return true;
+    fail("Negative " + std::string(what) + " " + std::to_string(count) + " in file " + filename);
+    return false;
+}
+
+bool ReadFailure::recordsFit(int64_t count, uint64_t recordBytes, uint64_t room, uint64_t whole, const char* what)
+{
+    const uint64_t records = static_cast<uint64_t>(count);
+    if (recordBytes == 0 ? records <= whole : records <= room / recordBytes) return true;
+    fail(std::string(what) + " " + std::to_string(count) + " is more than file " + filename + " can hold");
+    return false;
+}
+
+bool ReadFailure::drained(std::istream& in)
+{
+    if (drainCompressed(in)) return true;
+    fail("Error reading file " + filename);
+    return false;
+}
 
 bool ByteReader::read(void* data, uint64_t n)
 {
@@ -273,19 +353,10 @@ bool ByteReader::skip(uint64_t n)
 
 bool ByteReader::fits(int64_t count, uint64_t recordBytes, const char* what)
 {
-    if (!good) return false;
-    if (count < 0) {
-        fail("Negative " + std::string(what) + " " + std::to_string(count) + " in file " + filename);
-        return false;
-    }
+    if (!good || !countIsNatural(count, what)) return false;
     const uint64_t left = bytesLeft();
-    const uint64_t records = static_cast<uint64_t>(count);
     const uint64_t whole = left > unbounded - consumed ? unbounded : left + consumed;
-    if (recordBytes == 0 ? records > whole : records > left / recordBytes) {
-        fail(std::string(what) + " " + std::to_string(count) + " is more than file " + filename + " can hold");
-        return false;
-    }
-    return true;
+    return recordsFit(count, recordBytes, left, whole, what);
 }
 
 bool ByteReader::readString(std::string& text, int64_t length, const char* what, uint64_t maxLength)
@@ -329,15 +400,7 @@ bool ByteReader::readZString(std::string& text, uint64_t maxLength)
     }
 }
 
-bool ByteReader::finish()
-{
-    if (!good) return false;
-    if (!drainCompressed(in)) {
-        fail("Error reading file " + filename);
-        return false;
-    }
-    return true;
-}
+bool ByteReader::finish() { return good && drained(in); }
 
 void ByteWriter::write(const void* data, size_t n)
 {

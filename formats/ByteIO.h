@@ -4,6 +4,8 @@
 #ifndef SPRINX_BYTEIO_H
 #define SPRINX_BYTEIO_H
 
+#include "OwnedParticles.h"
+#include "ReadFailure.h"
 #include "Sprinx.h"
 #include "StreamBounds.h"
 
@@ -93,15 +95,12 @@ inline void littleEndianBlock(void* data, size_t width, size_t count)
     if (!hostIsLittleEndian()) swapBlock(data, width, count);
 }
 
-class ByteReader
+class ByteReader : public ReadFailure
 {
 public:
-    ByteReader(std::istream& in, const char* filename) : in(in), filename(filename ? filename : "") {}
+    ByteReader(std::istream& in, const char* filename) : ReadFailure(filename), in(in) {}
 
     std::istream& stream() { return in; }
-    const std::string& name() const { return filename; }
-    // False once any read, skip or check has failed.
-    bool ok() const { return good; }
 
     // Exactly n bytes, read in bounded chunks; false (and "Sprinx: Unexpected end of file <name>") otherwise.
     bool read(void* data, uint64_t n);
@@ -136,20 +135,12 @@ public:
     // The last step of a full read: checks the end of compressed data (drainCompressed).
     bool finish();
 
-    // Writes "Sprinx: <message>" once (later failures stay quiet) and fails the reader.
-    void fail(const std::string& message);
-    // The standard truncation failure.
-    void failTruncated();
-
 private:
     // What the stream can still deliver. A plain file is measured once (seeking costs system
     // calls and the stream's buffer); after that the bytes taken through this reader count down.
     uint64_t bytesLeft();
 
     std::istream& in;
-    std::string filename;
-    bool good = true;
-    bool reported = false;
     bool measured = false;
     const BoundedSource* source = nullptr;
     uint64_t consumed = 0;
@@ -197,29 +188,9 @@ private:
     size_t used = 0;
 };
 
-// Releases a half-built container on every path that does not keep it.
-class ContainerGuard
-{
-public:
-    explicit ContainerGuard(ParticlesDataMutable* particles) : particles(particles) {}
-    ~ContainerGuard()
-    {
-        if (particles) particles->release();
-    }
-    ContainerGuard(const ContainerGuard&) = delete;
-    ContainerGuard& operator=(const ContainerGuard&) = delete;
-    ParticlesDataMutable* get() const { return particles; }
-    ParticlesDataMutable* operator->() const { return particles; }
-    ParticlesDataMutable* keep()
-    {
-        ParticlesDataMutable* kept = particles;
-        particles = nullptr;
-        return kept;
-    }
-
-private:
-    ParticlesDataMutable* particles;
-};
+// The container a read fills, released on every path that does not hand it to the caller:
+// headers only (no particle storage) or a full container.
+OwnedParticles<> makeContainer(bool headersOnly);
 
 // True for the empty handle a container gives back when it refuses an attribute.
 inline bool isRefused(const ParticleAttribute& attribute)

@@ -14,8 +14,9 @@
 //
 // Line breaks mean nothing to the reader; the parentheses may touch the values they enclose.
 #include "ByteIO.h"
+#include "FormatStreams.h"
 #include "Houdini.h"
-#include "ParticleHeaders.h"
+#include "Messages.h"
 #include "Readers.h"
 #include "TextIO.h"
 
@@ -120,32 +121,23 @@ std::string scanString(std::istream& in)
     return token;
 }
 
-ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
-{
-    std::unique_ptr<std::istream> input = openInput(filename);
-    if (!*input) {
-        std::cerr << "Sprinx: Can't open particle data file: " << filename << std::endl;
-        return nullptr;
-    }
-    TextReader in(*input, filename);
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
-    FileAttributes fileAttributes(*particles.get());
-    PointTokens tokens(in);
+namespace {
 
-    // The first line is not checked; counts never found stay 0.
-    int64_t points = 0;
-    int64_t definitions = 0;
+// The point and point attribute counts, up to the first definition (or the first point, when
+// there are none). The first line is not checked; counts never found stay 0.
+bool readCounts(TextReader& in, PointTokens& tokens, int64_t& points, int64_t& definitions)
+{
     std::string_view word;
     bool counted = false;
     while (!counted && in.word(word)) {
         if (word == "NPoints") {
-            if (!readCount(in, points, "point count")) return nullptr;
+            if (!readCount(in, points, "point count")) return false;
         } else if (word == "NPointAttrib") {
-            if (!readCount(in, definitions, "point attribute count")) return nullptr;
+            if (!readCount(in, definitions, "point attribute count")) return false;
             counted = true;
         }
     }
-    if (!in.ok()) return nullptr;
+    if (!in.ok()) return false;
     if (counted && definitions > 0) {
         while (in.word(word) && word != "PointAttrib") {
         }
@@ -159,180 +151,243 @@ ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
         }
         if (more && word != "PointAttrib") tokens.putBack(word); // the first point's first number
     }
-    if (!in.ok()) return nullptr;
+    if (!in.ok()) return false;
     // A definition takes at least a name, a size and a type word.
-    if (!in.fits(definitions, 6, "point attribute count", 1)) return nullptr;
+    return in.fits(definitions, 6, "point attribute count", 1);
+}
 
-    std::vector<GeoColumn> columns;
-    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
-    uint64_t components = 0;
-    for (int64_t definition = 0; definition < definitions; ++definition) {
-        if (!in.word(word)) {
-            if (in.ok()) in.failTruncated();
-            return nullptr;
+// The next word, which the file must have.
+bool requireWord(TextReader& in, std::string_view& word)
+{
+    if (in.word(word)) return true;
+    if (in.ok()) in.failTruncated();
+    return false;
+}
+
+// An index attribute's strings, registered in the container unless the values are not kept.
+bool readStrings(TextReader& in, ParticlesDataMutable& particles, const ParticleAttribute& attribute, int64_t strings,
+                 bool keep, houdini::IndexMap& map)
+{
+    std::string text;
+    for (int64_t index = 0; index < strings; ++index) {
+        const houdini::TokenResult scanned =
+            houdini::scanToken([&in]() { return in.get(); }, text, houdini::maxTokenBytes);
+        if (scanned == houdini::TokenTooLong) {
+            in.fail("String longer than " + std::to_string(houdini::maxTokenBytes) + " bytes in file " + in.name());
+            return false;
         }
+        if (scanned == houdini::TokenEnd) {
+            if (in.ok()) in.failTruncated();
+            return false;
+        }
+        if (keep)
+            map.add(static_cast<int>(index),
+                    houdini::registerExpected(particles, attribute, text, static_cast<int>(index)));
+    }
+    return true;
+}
+
+// A definition's default values, which are not kept.
+bool skipDefaults(TextReader& in, int64_t size)
+{
+    for (int64_t value = 0; value < size; ++value) {
+        float dropped;
+        const TextReader::Result result = in.number(dropped);
+        if (result == TextReader::Read) continue;
+        if (result == TextReader::End)
+            in.failTruncated();
+        else
+            in.fail("Not a number '" + std::string(in.lastWord()) + "' in file " + in.name());
+        return false;
+    }
+    return true;
+}
+
+// The point attribute definitions: one column each, `components` counting their values.
+bool readDefinitions(TextReader& in, ParticlesDataMutable& particles, int64_t definitions, bool headersOnly,
+                     std::vector<GeoColumn>& columns, uint64_t& components)
+{
+    FileAttributes fileAttributes(particles);
+    std::string_view word;
+    for (int64_t definition = 0; definition < definitions; ++definition) {
+        if (!requireWord(in, word)) return false;
         const std::string name(word);
         int64_t size;
-        if (!readCount(in, size, "attribute size")) return nullptr;
-        if (!in.word(word)) {
-            if (in.ok()) in.failTruncated();
-            return nullptr;
-        }
+        if (!readCount(in, size, "attribute size") || !requireWord(in, word)) return false;
         const houdini::Type* type = houdini::typeOfWord(word);
         if (!type || type->type == NONE) {
-            std::cerr << "Sprinx: unknown attribute " << word << " type... aborting" << std::endl;
-            return nullptr;
+            messageStream() << "Sprinx: unknown attribute " << word << " type... aborting" << std::endl;
+            return false;
         }
         if (type->type == INDEXEDSTR) {
-            std::cerr << "Sprinx: attr '" << name << "' of type index (string) found, treating as integer" << std::endl;
+            messageStream() << "Sprinx: attr '" << name << "' of type index (string) found, treating as integer" << std::endl;
             int64_t strings;
-            if (!readCount(in, strings, "string count") || !in.fits(strings, 2, "string count", 1)) return nullptr;
+            if (!readCount(in, strings, "string count") || !in.fits(strings, 2, "string count", 1)) return false;
             const ParticleAttribute attribute = fileAttributes.add(name.c_str(), INDEXEDSTR, 1);
             const bool keep = !isRefused(attribute);
-            std::string text;
             houdini::IndexMap map;
-            for (int64_t index = 0; index < strings; ++index) {
-                const houdini::TokenResult scanned = houdini::scanToken([&in]() { return in.get(); }, text,
-                                                                             houdini::maxTokenBytes);
-                if (scanned == houdini::TokenTooLong) {
-                    in.fail("String longer than " + std::to_string(houdini::maxTokenBytes) + " bytes in file " +
-                            in.name());
-                    return nullptr;
-                }
-                if (scanned == houdini::TokenEnd) {
-                    if (in.ok()) in.failTruncated();
-                    return nullptr;
-                }
-                if (keep && !headersOnly)
-                    map.add(static_cast<int>(index), houdini::registerExpected(*particles.get(), attribute, text,
-                                                                               static_cast<int>(index)));
-            }
+            if (!readStrings(in, particles, attribute, strings, keep && !headersOnly, map)) return false;
             columns.push_back(GeoColumn{attribute, 1, true, keep, map});
             components += 1;
             continue;
         }
-        for (int64_t value = 0; value < size; ++value) { // the defaults
-            float dropped;
-            const TextReader::Result result = in.number(dropped);
-            if (result != TextReader::Read) {
-                if (result == TextReader::End)
-                    in.failTruncated();
-                else
-                    in.fail("Not a number '" + std::string(in.lastWord()) + "' in file " + in.name());
-                return nullptr;
-            }
-        }
+        if (!skipDefaults(in, size)) return false;
         const ParticleAttribute attribute = fileAttributes.add(name.c_str(), type->type, static_cast<int>(size));
         columns.push_back(GeoColumn{attribute, static_cast<int>(size), type->type == INT, !isRefused(attribute),
                                     houdini::IndexMap()});
         components += static_cast<uint64_t>(size);
     }
+    return true;
+}
 
-    // Every point is at least four numbers, and a character and a separator for each value.
-    if (!headersOnly && !in.fits(points, 8 + 2 * components, "point count", 1 + tokens.held())) return nullptr;
-    particles->addParticles(static_cast<int>(points));
-    if (particles->numParticles() != points) return nullptr; // the container has said why
-    if (headersOnly) return particles.keep();
-    if (points == 0) return in.finish() ? particles.keep() : nullptr;
+// The point lines: "x y z w ( values... )", each into the next particle of the container.
+class PointLines
+{
+public:
+    PointLines(TextReader& in, PointTokens& tokens) : in(in), tokens(tokens) {}
 
-    ParticlesDataMutable::iterator it = particles->setupIterator();
-    ParticleAccessor positionAccessor(position);
-    const bool keepPosition = !isRefused(position);
-    if (keepPosition) it.attachAccessor(positionAccessor);
-    std::vector<ParticleAccessor> accessors;
-    accessors.reserve(columns.size()); // attached accessors must not move
-    for (const GeoColumn& column : columns) {
-        accessors.emplace_back(column.attribute);
-        if (column.keep) it.attachAccessor(accessors.back());
+    bool read(ParticlesDataMutable& particles, const ParticleAttribute& position, const std::vector<GeoColumn>& columns)
+    {
+        ParticlesDataMutable::iterator it = particles.setupIterator();
+        ParticleAccessor positionAccessor(position);
+        const bool keepPosition = !isRefused(position);
+        if (keepPosition) it.attachAccessor(positionAccessor);
+        std::vector<ParticleAccessor> accessors;
+        accessors.reserve(columns.size()); // attached accessors must not move
+        for (const GeoColumn& column : columns) {
+            accessors.emplace_back(column.attribute);
+            if (column.keep) it.attachAccessor(accessors.back());
+        }
+        for (int64_t point = 0; it.isValid(); ++it, ++point) {
+            for (int component = 0; component < 4; ++component) {
+                float value;
+                if (!nextFloat(value)) return false;
+                if (component < 3 && keepPosition) positionAccessor.valuesAt<float>(it)[component] = value;
+            }
+            if (columns.empty()) {
+                if (!optionalParentheses(point)) return false;
+                continue;
+            }
+            if (!expect('(', point)) return false;
+            for (size_t c = 0; c < columns.size(); ++c)
+                if (!readColumn(columns[c], columns[c].keep ? accessors[c].valuesAt<char>(it) : nullptr)) return false;
+            if (!expect(')', point)) return false;
+        }
+        return true;
     }
 
-    std::string_view token;
-    auto nextToken = [&]() {
+private:
+    bool nextToken()
+    {
         if (tokens.next(token)) return true;
         if (in.ok()) in.failTruncated();
         return false;
-    };
-    auto expect = [&](char parenthesis, int64_t point) {
+    }
+    bool expect(char parenthesis, int64_t point)
+    {
         if (!nextToken()) return false;
         if (token.size() == 1 && token[0] == parenthesis) return true;
         in.fail("Expected '" + std::string(1, parenthesis) + "' in point " + std::to_string(point) + " of file " +
                 in.name() + ", found '" + std::string(token) + "'");
         return false;
-    };
-    auto notANumber = [&]() { in.fail("Not a number '" + std::string(token) + "' in file " + in.name()); };
-
-    for (int64_t point = 0; it.isValid(); ++it, ++point) {
-        for (int component = 0; component < 4; ++component) {
-            float value;
-            // A plain decimal on its own is taken where it lies; any other word is split into its
-            // pieces.
-            if (tokens.held() > 0 || !in.plainNumber(value)) {
-                if (!nextToken()) return nullptr;
-                if (!parseFloat(token, value)) {
-                    notANumber();
-                    return nullptr;
-                }
-            }
-            if (component < 3 && keepPosition) positionAccessor.valuesAt<float>(it)[component] = value;
-        }
-        if (columns.empty()) {
-            // Without point attributes the parentheses may be left out.
-            if (tokens.next(token)) {
-                if (token == "(") {
-                    if (!expect(')', point)) return nullptr;
-                } else {
-                    tokens.putBack(token);
-                }
-            }
-            if (!in.ok()) return nullptr;
-            continue;
-        }
-        if (!expect('(', point)) return nullptr;
-        for (size_t c = 0; c < columns.size(); ++c) {
-            char* values = columns[c].keep ? accessors[c].valuesAt<char>(it) : nullptr;
-            for (int component = 0; component < columns[c].count; ++component) {
-                if (!columns[c].integer && tokens.held() == 0) {
-                    float value;
-                    if (in.plainNumber(value)) {
-                        if (values) std::memcpy(values + 4 * component, &value, 4);
-                        continue;
-                    }
-                }
-                if (!nextToken()) return nullptr;
-                if (columns[c].integer) {
-                    int64_t value;
-                    if (!parseInteger(token, value) || value < INT32_MIN || value > INT32_MAX) {
-                        notANumber();
-                        return nullptr;
-                    }
-                    const int32_t stored = columns[c].strings(static_cast<int32_t>(value));
-                    if (values) std::memcpy(values + 4 * component, &stored, 4);
-                } else {
-                    float value;
-                    if (!parseFloat(token, value)) {
-                        notANumber();
-                        return nullptr;
-                    }
-                    if (values) std::memcpy(values + 4 * component, &value, 4);
-                }
-            }
-        }
-        if (!expect(')', point)) return nullptr;
     }
+    bool notANumber()
+    {
+        in.fail("Not a number '" + std::string(token) + "' in file " + in.name());
+        return false;
+    }
+    bool nextFloat(float& value)
+    {
+        // A plain decimal on its own is taken where it lies; any other word is split into its pieces.
+        if (tokens.held() == 0 && in.plainNumber(value)) return true;
+        if (!nextToken()) return false;
+        return parseFloat(token, value) || notANumber();
+    }
+    // Without point attributes the parentheses may be left out.
+    bool optionalParentheses(int64_t point)
+    {
+        if (tokens.next(token)) {
+            if (token == "(") {
+                if (!expect(')', point)) return false;
+            } else {
+                tokens.putBack(token);
+            }
+        }
+        return in.ok();
+    }
+    // One attribute's values, stored at `values` unless it is null.
+    bool readColumn(const GeoColumn& column, char* values)
+    {
+        for (int component = 0; component < column.count; ++component) {
+            if (!column.integer && tokens.held() == 0) {
+                float value;
+                if (in.plainNumber(value)) {
+                    if (values) std::memcpy(values + 4 * component, &value, 4);
+                    continue;
+                }
+            }
+            if (!nextToken()) return false;
+            if (column.integer) {
+                int64_t value;
+                if (!parseInteger(token, value) || value < INT32_MIN || value > INT32_MAX) return notANumber();
+                const int32_t stored = column.strings(static_cast<int32_t>(value));
+                if (values) std::memcpy(values + 4 * component, &stored, 4);
+            } else {
+                float value;
+                if (!parseFloat(token, value)) return notANumber();
+                if (values) std::memcpy(values + 4 * component, &value, 4);
+            }
+        }
+        return true;
+    }
+
+    TextReader& in;
+    PointTokens& tokens;
+    std::string_view token;
+};
+
+} // namespace
+
+ParticlesDataMutable* readGEOStream(std::istream& input, const char* filename, const bool headersOnly)
+{
+    TextReader in(input, filename);
+    OwnedParticles<> particles = makeContainer(headersOnly);
+    PointTokens tokens(in);
+
+    int64_t points = 0;
+    int64_t definitions = 0;
+    if (!readCounts(in, tokens, points, definitions)) return nullptr;
+    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
+    std::vector<GeoColumn> columns;
+    uint64_t components = 0;
+    if (!readDefinitions(in, *particles, definitions, headersOnly, columns, components)) return nullptr;
+
+    // Every point is at least four numbers, and a character and a separator for each value.
+    if (!headersOnly && !in.fits(points, 8 + 2 * components, "point count", 1 + tokens.held())) return nullptr;
+    particles->addParticles(static_cast<int>(points));
+    if (particles->numParticles() != points) return nullptr; // the container has said why
+    if (headersOnly) return particles.release();
+    if (points == 0) return in.finish() ? particles.release() : nullptr;
+
+    if (!PointLines(in, tokens).read(*particles, position, columns)) return nullptr;
     // The primitives after the points are not read, but compressed data is checked to its end.
     if (!in.finish()) return nullptr;
-    return particles.keep();
+    return particles.release();
 }
 
-bool writeGEO(const char* filename, const ParticlesData& particles, const bool compressed)
+ParticlesDataMutable* readGEO(const char* filename, const bool headersOnly)
 {
-    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
-    if (!*output) return finishOutput(output, filename);
+    return readFile(filename, headersOnly, readGEOStream, cannotOpen);
+}
 
-    ParticleAttribute position;
-    bool hasPosition = false;
-    std::vector<ParticleAttribute> defined; // in attribute order, position excepted
-    size_t positionLine = 0;                // the definition lines before position's empty one
+namespace {
+
+// Writes the file; false, without a message, when the particles have no position.
+// The attributes a geo file can hold, in attribute order, and the first "position" apart:
+// `positionLine` is the number of definition lines before its empty one.
+void chooseAttributes(const ParticlesData& particles, const char* filename, ParticleAttribute& position,
+                      bool& hasPosition, std::vector<ParticleAttribute>& defined, size_t& positionLine)
+{
     for (int index = 0; index < particles.numAttributes(); ++index) {
         ParticleAttribute attribute;
         particles.attributeInfo(index, attribute);
@@ -353,73 +408,88 @@ bool writeGEO(const char* filename, const ParticlesData& particles, const bool c
                 longString = longString || text.size() > houdini::maxTokenBytes;
         if (blankName || attribute.count < 0 || oddIndex || longString) {
             // Written, it would shift every later word against the definitions.
-            std::cerr << "Sprinx: geo cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
+            messageStream() << "Sprinx: geo cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
                       << " " << attribute.count << "); not written to " << filename << std::endl;
             continue;
         }
         defined.push_back(attribute);
     }
 
+}
+
+// The count lines and the point attribute definitions.
+void writeHeader(TextWriter& out, const ParticlesData& particles, const std::vector<ParticleAttribute>& defined,
+                 bool hasPosition, size_t positionLine, int points)
+{
+    out.text("PGEOMETRY V5\n");
+    out.text("NPoints ").integer(points).text(" NPrims 1\n");
+    out.text("NPointGroups 0 NPrimGroups 0\n");
+    out.text("NPointAttrib ").integer(static_cast<int64_t>(defined.size()));
+    out.text(" NVertexAttrib 0 NPrimAttrib 1 NAttrib 0\n");
+    if (!defined.empty()) out.text("PointAttrib\n");
+    for (size_t d = 0; d <= defined.size(); ++d) {
+        if (hasPosition && d == positionLine) out.put('\n');
+        if (d == defined.size()) break;
+        const ParticleAttribute& attribute = defined[d];
+        out.text(attribute.name).put(' ').integer(attribute.count).put(' ').text(houdini::wordOf(attribute.type));
+        if (attribute.type == INDEXEDSTR) {
+            const std::vector<std::string>& strings = particles.indexedStrs(attribute);
+            out.put(' ').integer(static_cast<int64_t>(strings.size()));
+            for (const std::string& text : strings) out.put(' ').text(quoted(text));
+        } else {
+            for (int component = 0; component < attribute.count; ++component) out.text(" 0");
+        }
+        out.put('\n');
+    }
+
+}
+
+// One line a point: x y z 1 and the defined attributes' values in parentheses.
+void writePoints(TextWriter& out, const ParticlesData& particles, const ParticleAttribute& position,
+                 const std::vector<ParticleAttribute>& defined)
+{
+    ParticlesData::const_iterator it = particles.setupConstIterator();
+    std::vector<ParticleAccessor> accessors;
+    std::vector<int> held;
+    houdini::attachPoints(it, position, defined, accessors, held);
+    for (; it.isValid(); ++it) {
+        // No address is formed for an attribute without storage (its base is null).
+        const char* where = held[0] ? accessors[0].valuesAt<char>(it) : nullptr;
+        for (int component = 0; component < 3; ++component) {
+            if (component) out.put(' ');
+            putComponent(out, accessors[0], where, component, held[0]);
+        }
+        out.text(" 1");
+        if (accessors.size() > 1) {
+            out.text(" (");
+            for (size_t a = 1; a < accessors.size(); ++a) {
+                if (a > 1) out.put('\t');
+                where = held[a] ? accessors[a].valuesAt<char>(it) : nullptr;
+                for (int component = 0; component < accessors[a].count; ++component) {
+                    if (component) out.put(' ');
+                    putComponent(out, accessors[a], where, component, held[a]);
+                }
+            }
+            out.put(')');
+        }
+        out.put('\n');
+    }
+}
+
+bool writeGEOBody(std::ostream& output, const char* filename, const ParticlesData& particles)
+{
+    ParticleAttribute position;
+    bool hasPosition = false;
+    std::vector<ParticleAttribute> defined; // in attribute order, position excepted
+    size_t positionLine = 0;                // the definition lines before position's empty one
+    chooseAttributes(particles, filename, position, hasPosition, defined, positionLine);
+
     const int points = particles.numParticles();
     {
-        TextWriter out(*output);
-        out.text("PGEOMETRY V5\n");
-        out.text("NPoints ").integer(points).text(" NPrims 1\n");
-        out.text("NPointGroups 0 NPrimGroups 0\n");
-        out.text("NPointAttrib ").integer(static_cast<int64_t>(defined.size()));
-        out.text(" NVertexAttrib 0 NPrimAttrib 1 NAttrib 0\n");
-        if (!defined.empty()) out.text("PointAttrib\n");
-        for (size_t d = 0; d <= defined.size(); ++d) {
-            if (hasPosition && d == positionLine) out.put('\n');
-            if (d == defined.size()) break;
-            const ParticleAttribute& attribute = defined[d];
-            out.text(attribute.name).put(' ').integer(attribute.count).put(' ').text(houdini::wordOf(attribute.type));
-            if (attribute.type == INDEXEDSTR) {
-                const std::vector<std::string>& strings = particles.indexedStrs(attribute);
-                out.put(' ').integer(static_cast<int64_t>(strings.size()));
-                for (const std::string& text : strings) out.put(' ').text(quoted(text));
-            } else {
-                for (int component = 0; component < attribute.count; ++component) out.text(" 0");
-            }
-            out.put('\n');
-        }
-
+        TextWriter out(output);
+        writeHeader(out, particles, defined, hasPosition, positionLine, points);
         if (hasPosition) {
-            ParticlesData::const_iterator it = particles.setupConstIterator();
-            std::vector<ParticleAccessor> accessors;
-            accessors.reserve(defined.size() + 1); // attached accessors must not move
-            accessors.emplace_back(position);
-            it.attachAccessor(accessors.back());
-            for (const ParticleAttribute& attribute : defined) {
-                accessors.emplace_back(attribute);
-                it.attachAccessor(accessors.back());
-            }
-            // Components past what an attribute stores (a short position, a NONE attribute) are zero.
-            std::vector<int> held;
-            for (const ParticleAccessor& accessor : accessors)
-                held.push_back(componentSize(accessor.type) ? accessor.count : 0);
-            for (; it.isValid(); ++it) {
-                // No address is formed for an attribute without storage (its base is null).
-                const char* where = held[0] ? accessors[0].valuesAt<char>(it) : nullptr;
-                for (int component = 0; component < 3; ++component) {
-                    if (component) out.put(' ');
-                    putComponent(out, accessors[0], where, component, held[0]);
-                }
-                out.text(" 1");
-                if (accessors.size() > 1) {
-                    out.text(" (");
-                    for (size_t a = 1; a < accessors.size(); ++a) {
-                        if (a > 1) out.put('\t');
-                        where = held[a] ? accessors[a].valuesAt<char>(it) : nullptr;
-                        for (int component = 0; component < accessors[a].count; ++component) {
-                            if (component) out.put(' ');
-                            putComponent(out, accessors[a], where, component, held[a]);
-                        }
-                    }
-                    out.put(')');
-                }
-                out.put('\n');
-            }
+            writePoints(out, particles, position, defined);
             out.text("PrimitiveAttrib\n");
             out.text(houdini::primitiveAttribute).text(" 1 index 1 ").text(houdini::generatorName).put('\n');
             out.text("Part ").integer(points);
@@ -428,13 +498,20 @@ bool writeGEO(const char* filename, const ParticlesData& particles, const bool c
         }
         out.flush();
     }
-    if (!hasPosition) {
-        // The count and definition lines stay in the file.
-        finishOutput(output, filename);
-        std::cerr << houdini::missingPosition << std::endl;
-        return false;
-    }
-    return finishOutput(output, filename);
+    return hasPosition;
+}
+
+} // namespace
+
+bool writeGEOStream(std::ostream& output, const char* filename, const ParticlesData& particles)
+{
+    return houdini::writeStream(output, filename, particles, writeGEOBody);
+}
+
+bool writeGEO(const char* filename, const ParticlesData& particles, const bool compressed)
+{
+    // The count and definition lines stay in the file when there is no position.
+    return houdini::writeFile(filename, particles, compressed, writeGEOBody, nullptr);
 }
 
 } // namespace Sprinx

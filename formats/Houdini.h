@@ -4,10 +4,14 @@
 #ifndef SPRINX_HOUDINI_H
 #define SPRINX_HOUDINI_H
 
+#include "ByteIO.h"
+#include "FormatStreams.h"
+#include "Messages.h"
 #include "Sprinx.h"
 
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -76,6 +80,48 @@ const int32_t particlePrimitive = 0x8000;
 
 const char missingPosition[] = "Sprinx: didn't find attr 'position' while trying to write GEO";
 
+// Attaches accessors for the position and then each defined attribute to the iterator, and
+// gives how many components each stores: components past those (a short position, a NONE
+// attribute) are written as zero.
+inline void attachPoints(ParticlesData::const_iterator& it, const ParticleAttribute& position,
+                         const std::vector<ParticleAttribute>& defined, std::vector<ParticleAccessor>& accessors,
+                         std::vector<int>& held)
+{
+    accessors.reserve(defined.size() + 1); // attached accessors must not move
+    accessors.emplace_back(position);
+    it.attachAccessor(accessors.back());
+    for (const ParticleAttribute& attribute : defined) {
+        accessors.emplace_back(attribute);
+        it.attachAccessor(accessors.back());
+    }
+    for (const ParticleAccessor& accessor : accessors) held.push_back(componentSize(accessor.type) ? accessor.count : 0);
+}
+
+// A writer's body: the file to `out`; false, without a message, when the particles have no
+// position (what was written stays).
+typedef bool (*Body)(std::ostream& out, const char* filename, const ParticlesData& particles);
+
+// The stream core around a body, which reports a missing position.
+inline bool writeStream(std::ostream& out, const char* filename, const ParticlesData& particles, Body body)
+{
+    if (body(out, filename, particles)) return true;
+    messageStream() << missingPosition << std::endl;
+    return false;
+}
+
+// The file writer around a body: a missing position is reported once the file is closed.
+inline bool writeFile(const char* filename, const ParticlesData& particles, bool compressed, Body body,
+                      const char* openFailure)
+{
+    std::unique_ptr<std::ostream> output;
+    if (!openForWriting(filename, compressed, output, openFailure)) return false;
+    const bool hasPosition = body(*output, filename, particles);
+    const bool finished = finishOutput(output, filename);
+    if (hasPosition) return finished;
+    messageStream() << missingPosition << std::endl;
+    return false;
+}
+
 // Longest token scanString keeps; the rest of a longer token is read and dropped.
 const size_t scanStringBytes = 4095;
 // Longest string the geo reader takes, as long as the longest word the text reader takes: the
@@ -129,7 +175,7 @@ inline int registerExpected(ParticlesDataMutable& particles, const ParticleAttri
     const int got = particles.registerIndexedStr(attribute, text.c_str());
     if (got != expected)
         // "registeerIndexStr" is spelt as the message always has been.
-        std::cerr << "Sprinx: error on read, expected registeerIndexStr to return index " << expected << " but got "
+        messageStream() << "Sprinx: error on read, expected registeerIndexStr to return index " << expected << " but got "
                   << got << " for string " << text << std::endl;
     return got;
 }

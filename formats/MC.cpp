@@ -9,7 +9,8 @@
 // back once, so a compressed file reads as well as a plain one.
 #include "ByteIO.h"
 #include "FloatBits.h"
-#include "ParticleHeaders.h"
+#include "FormatStreams.h"
+#include "Messages.h"
 #include "Readers.h"
 
 #include <climits>
@@ -154,18 +155,13 @@ void fill(ParticlesDataMutable& particles, const Channel& channel, const Particl
 
 } // namespace
 
-ParticlesDataMutable* readMC(const char* filename, const bool headersOnly)
+ParticlesDataMutable* readMCStream(std::istream& input, const char* filename, const bool headersOnly)
 {
-    std::unique_ptr<std::istream> input = openInput(filename);
-    if (!*input) {
-        std::cerr << "Sprinx: Unable to open file " << filename << std::endl;
-        return nullptr;
-    }
-    ByteReader in(*input, filename);
+    ByteReader in(input, filename);
     int32_t magic;
     if (!in.readBE(magic)) return nullptr;
     if (magic != mcMagic) {
-        std::cerr << "Sprinx: Magic number '" << magic << "' of '" << filename << "' doesn't match mc magic '" << mcMagic
+        messageStream() << "Sprinx: Magic number '" << magic << "' of '" << filename << "' doesn't match mc magic '" << mcMagic
                   << "'" << std::endl;
         return nullptr;
     }
@@ -178,7 +174,7 @@ ParticlesDataMutable* readMC(const char* filename, const bool headersOnly)
     uint64_t groupLeft = groupSize >= 4 ? groupSize - 4 : 0;
     if (!in.fits(static_cast<int64_t>(groupLeft), 1, "channel group size")) return nullptr;
 
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    OwnedParticles<> particles = makeContainer(headersOnly);
     FileAttributes attributes(*particles.get());
     std::vector<Channel> channels;
     int64_t particleCount = 0;
@@ -190,7 +186,7 @@ ParticlesDataMutable* readMC(const char* filename, const bool headersOnly)
         if (!type) {
             // Blocks of 8 to 15 bytes hold one per-object value: passed over quietly.
             if (header.blockSize < 8 || header.blockSize > 15)
-                std::cerr << "Sprinx: Attribute '" << header.name << " " << header.dataTag << "' cannot map type"
+                messageStream() << "Sprinx: Attribute '" << header.name << " " << header.dataTag << "' cannot map type"
                           << std::endl;
             if (!in.skip(header.blockSize)) return nullptr;
             continue;
@@ -224,7 +220,7 @@ ParticlesDataMutable* readMC(const char* filename, const bool headersOnly)
     }
     particles->addParticles(static_cast<int>(particleCount));
     if (particles->numParticles() != particleCount) return nullptr; // the container has said why
-    if (headersOnly) return particles.keep();
+    if (headersOnly) return particles.release();
 
     for (const Channel& channel : channels) {
         ParticleAttribute attribute = channel.attribute;
@@ -237,7 +233,12 @@ ParticlesDataMutable* readMC(const char* filename, const bool headersOnly)
     }
     // Anything after the first channel group is not read, but compressed data is checked to its end.
     if (!in.finish()) return nullptr;
-    return particles.keep();
+    return particles.release();
+}
+
+ParticlesDataMutable* readMC(const char* filename, const bool headersOnly)
+{
+    return readFile(filename, headersOnly, readMCStream, unableToOpen);
 }
 
 } // namespace Sprinx

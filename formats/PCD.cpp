@@ -17,7 +17,8 @@
 // is a vector, of type I integers, else floats, as many as its count. Only ascii data is read;
 // the writer never compresses.
 #include "ByteIO.h"
-#include "ParticleHeaders.h"
+#include "FormatStreams.h"
+#include "Messages.h"
 #include "Readers.h"
 #include "TextIO.h"
 
@@ -67,7 +68,7 @@ HeaderResult readHeader(TextReader& in, PcdHeader& header)
         if (word == "TYPE") break;
         if (!isSize(word)) {
             // On standard output, as it always has been: the message is part of the format's behaviour.
-            std::cout << "missing TYPE" << std::endl;
+            noticeStream() << "missing TYPE" << std::endl;
             return HeaderRefused;
         }
     }
@@ -256,15 +257,10 @@ std::vector<std::string> fieldsOf(const std::string& name)
 
 } // namespace
 
-ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
+ParticlesDataMutable* readPCDStream(std::istream& input, const char* filename, const bool headersOnly)
 {
-    std::unique_ptr<std::istream> input = openInput(filename);
-    if (!*input) {
-        std::cerr << "Sprinx: Can't open particle data file: " << filename << std::endl;
-        return nullptr;
-    }
-    TextReader in(*input, filename);
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    TextReader in(input, filename);
+    OwnedParticles<> particles = makeContainer(headersOnly);
     FileAttributes fileAttributes(*particles.get());
 
     // Anything before "VERSION" is passed over; a missing or old version gives null quietly.
@@ -277,7 +273,7 @@ ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
     if (!in.word(word) || word != "FIELDS") {
         if (!in.ok()) return nullptr; // the reader has said why
         // On standard output, as it always has been: the message is part of the format's behaviour.
-        std::cout << "no FIELDS" << std::endl;
+        noticeStream() << "no FIELDS" << std::endl;
         return nullptr;
     }
 
@@ -286,7 +282,7 @@ ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
     if (headersOnly) {
         // Only the count: a header cut short gives what it had read.
         particles->addParticles(static_cast<int>(header.points));
-        return particles.keep();
+        return particles.release();
     }
     if (!header.complete) return nullptr;
     if (header.kind != "ascii") {
@@ -308,18 +304,19 @@ ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
         column.keep = !isRefused(column.attribute);
     }
     if (!readValues(in, *particles.get(), columns, fields) || !in.finish()) return nullptr;
-    return particles.keep();
+    return particles.release();
 }
 
-bool writePCD(const char* filename, const ParticlesData& particles, const bool)
+ParticlesDataMutable* readPCD(const char* filename, const bool headersOnly)
 {
-    std::unique_ptr<std::ostream> output = openOutput(filename, false); // never compressed
-    if (!*output) {
-        // No colon after the library's name: the writers' open message has always read this way.
-        std::cerr << "Sprinx Unable to open file " << filename << std::endl;
-        return false;
-    }
+    return readFile(filename, headersOnly, readPCDStream, cannotOpen);
+}
 
+namespace {
+
+// The attributes a pcd file can hold, in attribute order; the others are reported.
+std::vector<ParticleAttribute> chooseFields(const ParticlesData& particles, const char* filename)
+{
     // The fields "position" and "normal" make are theirs wherever they stand: another attribute of
     // one of those names, or of a name already on the line, would give a field twice and move
     // values into the wrong attributes when read back.
@@ -337,7 +334,7 @@ bool writePCD(const char* filename, const ParticlesData& particles, const bool)
         const bool repeated = !isSplit(attribute.name) && !fields.insert(attribute.name).second;
         if (!writable(attribute) || repeated) {
             // Written, its header entries and its values would disagree and shift every later field.
-            std::cerr << "Sprinx: pcd cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
+            messageStream() << "Sprinx: pcd cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
                       << " " << attribute.count << "); not written to " << filename << std::endl;
             continue;
         }
@@ -355,7 +352,7 @@ bool writePCD(const char* filename, const ParticlesData& particles, const bool)
         std::vector<ParticleAttribute> kept;
         for (const ParticleAttribute& attribute : attributes) {
             if (attribute.name == "x" || attribute.name == "y" || attribute.name == "z") {
-                std::cerr << "Sprinx: pcd cannot hold attribute '" << attribute.name << "' ("
+                messageStream() << "Sprinx: pcd cannot hold attribute '" << attribute.name << "' ("
                           << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
                           << std::endl;
                 continue;
@@ -364,54 +361,59 @@ bool writePCD(const char* filename, const ParticlesData& particles, const bool)
         }
         attributes.swap(kept);
     }
-    {
-        TextWriter out(*output);
-        out.text("# .PCD v.7 - Point Cloud Data file format\nVERSION .7\nFIELDS ");
-        for (const ParticleAttribute& attribute : attributes) {
-            if (attribute.name == "position")
-                out.text(" x y z");
-            else if (attribute.name == "normal")
-                out.text(" normal_x normal_y normal_z");
-            else
-                out.put(' ').text(attribute.name);
-        }
-        // "position" and "normal" are three fields of one component, whatever their type.
-        auto split = [](const ParticleAttribute& attribute) {
-            return attribute.name == "position" || attribute.name == "normal";
-        };
-        out.text("\nSIZE ");
-        for (const ParticleAttribute& attribute : attributes) out.text(split(attribute) ? " 4 4 4" : " 4");
-        out.text("\nTYPE ");
-        for (const ParticleAttribute& attribute : attributes) {
-            const bool floating = attribute.type == VECTOR || attribute.type == FLOAT;
-            out.text(split(attribute) ? " F F F" : floating ? " F" : " I");
-        }
-        out.text("\nCOUNT ");
-        for (const ParticleAttribute& attribute : attributes)
-            out.text(split(attribute) ? " 1 1 1" : attribute.type == VECTOR ? " 3" : " 1");
-        out.text("\nWIDTH ").integer(particles.numParticles());
-        out.text("\nPOINTS ").integer(particles.numParticles());
-        out.text("\nDATA ascii\n");
+    return attributes;
+}
 
-        ParticlesData::const_iterator it = particles.setupConstIterator();
-        std::vector<ParticleAccessor> accessors;
-        accessors.reserve(attributes.size()); // attached accessors must not move
-        for (const ParticleAttribute& attribute : attributes) {
-            accessors.emplace_back(attribute);
-            it.attachAccessor(accessors.back());
-        }
-        for (; it.isValid(); ++it) {
-            for (const ParticleAccessor& accessor : accessors) {
-                const char* value = accessor.valuesAt<char>(it);
-                for (int component = 0; component < accessor.count; ++component) {
-                    out.component(accessor.type, value + 4 * component).put(' ');
-                }
-            }
-            out.put('\n');
-        }
+// The header lines, up to "DATA ascii".
+void writeHeader(TextWriter& out, const ParticlesData& particles, const std::vector<ParticleAttribute>& attributes)
+{
+    out.text("# .PCD v.7 - Point Cloud Data file format\nVERSION .7\nFIELDS ");
+    for (const ParticleAttribute& attribute : attributes) {
+        if (attribute.name == "position")
+            out.text(" x y z");
+        else if (attribute.name == "normal")
+            out.text(" normal_x normal_y normal_z");
+        else
+            out.put(' ').text(attribute.name);
+    }
+    // "position" and "normal" are three fields of one component, whatever their type.
+    auto split = [](const ParticleAttribute& attribute) {
+        return attribute.name == "position" || attribute.name == "normal";
+    };
+    out.text("\nSIZE ");
+    for (const ParticleAttribute& attribute : attributes) out.text(split(attribute) ? " 4 4 4" : " 4");
+    out.text("\nTYPE ");
+    for (const ParticleAttribute& attribute : attributes) {
+        const bool floating = attribute.type == VECTOR || attribute.type == FLOAT;
+        out.text(split(attribute) ? " F F F" : floating ? " F" : " I");
+    }
+    out.text("\nCOUNT ");
+    for (const ParticleAttribute& attribute : attributes)
+        out.text(split(attribute) ? " 1 1 1" : attribute.type == VECTOR ? " 3" : " 1");
+    out.text("\nWIDTH ").integer(particles.numParticles());
+    out.text("\nPOINTS ").integer(particles.numParticles());
+    out.text("\nDATA ascii\n");
+
+}
+
+} // namespace
+
+bool writePCDStream(std::ostream& output, const char* filename, const ParticlesData& particles)
+{
+    const std::vector<ParticleAttribute> attributes = chooseFields(particles, filename);
+    {
+        TextWriter out(output);
+        writeHeader(out, particles, attributes);
+
+        out.valueLines(particles, attributes);
         out.flush();
     }
-    return finishOutput(output, filename);
+    return true;
+}
+
+bool writePCD(const char* filename, const ParticlesData& particles, const bool)
+{
+    return writeFile(filename, particles, false, writePCDStream, unableToOpenForWriting);
 }
 
 } // namespace Sprinx

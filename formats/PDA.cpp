@@ -13,7 +13,8 @@
 // Line breaks mean nothing to the reader. The type words carry no component count: "V" is
 // three values per particle, any other word one.
 #include "ByteIO.h"
-#include "ParticleHeaders.h"
+#include "FormatStreams.h"
+#include "Messages.h"
 #include "Readers.h"
 #include "TextIO.h"
 
@@ -47,39 +48,33 @@ const char* typeWord(const ParticleAttribute& attribute)
 
 } // namespace
 
-ParticlesDataMutable* readPDA(const char* filename, const bool headersOnly)
-{
-    std::unique_ptr<std::istream> input = openInput(filename);
-    if (!*input) {
-        std::cerr << "Sprinx: Can't open particle data file: " << filename << std::endl;
-        return nullptr;
-    }
-    TextReader in(*input, filename);
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+namespace {
 
-    // A header that is not one gives null without a message, as it always has.
+// The header up to the particle count: the names, then their types, each name a column.
+// False, without a message, for a header that is not one.
+bool readHeader(TextReader& in, ParticlesDataMutable& particles, std::vector<PdaColumn>& columns)
+{
     std::string_view word;
-    if (!in.word(word) || word != "ATTRIBUTES") return nullptr;
+    if (!in.word(word) || word != "ATTRIBUTES") return false;
     // The names in one text, so a header of many short names takes memory like the file does.
     std::string nameText;
     std::vector<size_t> nameEnds;
     for (;;) {
-        if (!in.word(word)) return nullptr;
+        if (!in.word(word)) return false;
         if (word == "TYPES") break;
         if (nameEnds.size() == maxListWords) {
             in.fail("More than " + std::to_string(maxListWords) + " attribute names in file " + in.name());
-            return nullptr;
+            return false;
         }
         nameText.append(word);
         nameEnds.push_back(nameText.size());
     }
-    std::vector<PdaColumn> columns;
-    FileAttributes attributes(*particles.get());
+    FileAttributes attributes(particles);
     bool counted = false; // "NUMBER_OF_PARTICLES:" came before every name had its type
     for (size_t n = 0; n < nameEnds.size(); ++n) {
         const size_t begin = n ? nameEnds[n - 1] : 0;
         const std::string name = nameText.substr(begin, nameEnds[n] - begin);
-        if (!in.word(word)) return nullptr;
+        if (!in.word(word)) return false;
         if (word == "NUMBER_OF_PARTICLES:") {
             counted = true;
             break;
@@ -89,32 +84,17 @@ ParticlesDataMutable* readPDA(const char* filename, const bool headersOnly)
         columns.push_back(PdaColumn{attribute, vector ? 3 : 1, !isRefused(attribute)});
     }
     while (!counted) {
-        if (!in.word(word)) return nullptr;
+        if (!in.word(word)) return false;
         counted = word == "NUMBER_OF_PARTICLES:";
     }
 
-    int64_t count = 0;
-    const TextReader::Result result = in.number(count);
-    if (result == TextReader::NotANumber && headersOnly) return particles.keep();
-    if (result != TextReader::Read) return nullptr;
-    if (!in.fits(count, 0, "particle count")) return nullptr;
-    if (count > INT_MAX) {
-        in.fail("particle count " + std::to_string(count) + " is more than file " + in.name() + " can hold");
-        return nullptr;
-    }
-    uint64_t components = 0;
-    for (const PdaColumn& column : columns) components += static_cast<uint64_t>(column.count);
-    // Every value takes a character and a separator, but the last one may end the file.
-    if (!headersOnly && components > 0 && !in.fits(count, 2 * components, "particle count", 1)) return nullptr;
-    particles->addParticles(static_cast<int>(count));
-    if (particles->numParticles() != count) return nullptr; // the container has said why
-    if (headersOnly) return particles.keep();
+    return true;
+}
 
-    if (!in.word(word) || word != "BEGIN") return nullptr;
-    if (!in.word(word) || word != "DATA") return nullptr;
-    if (columns.empty()) return in.finish() ? particles.keep() : nullptr;
-
-    ParticlesDataMutable::iterator it = particles->setupIterator();
+// Every particle's values, column by column.
+bool readValues(TextReader& in, ParticlesDataMutable& particles, const std::vector<PdaColumn>& columns)
+{
+    ParticlesDataMutable::iterator it = particles.setupIterator();
     std::vector<ParticleAccessor> accessors;
     accessors.reserve(columns.size()); // attached accessors must not move
     for (const PdaColumn& column : columns) {
@@ -132,20 +112,60 @@ ParticlesDataMutable* readPDA(const char* filename, const bool headersOnly)
                         in.failTruncated();
                     else
                         in.fail("Not a number '" + std::string(in.lastWord()) + "' in file " + in.name());
-                    return nullptr;
+                    return false;
                 }
                 if (values) std::memcpy(values + component, &value, sizeof value);
             }
         }
     }
-    if (!in.finish()) return nullptr;
-    return particles.keep();
+    return true;
 }
 
-bool writePDA(const char* filename, const ParticlesData& particles, const bool compressed)
+} // namespace
+
+ParticlesDataMutable* readPDAStream(std::istream& input, const char* filename, const bool headersOnly)
 {
-    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
-    if (!*output) return finishOutput(output, filename);
+    TextReader in(input, filename);
+    OwnedParticles<> particles = makeContainer(headersOnly);
+
+    // A header that is not one gives null without a message, as it always has.
+    std::vector<PdaColumn> columns;
+    if (!readHeader(in, *particles, columns)) return nullptr;
+
+    int64_t count = 0;
+    const TextReader::Result result = in.number(count);
+    if (result == TextReader::NotANumber && headersOnly) return particles.release();
+    if (result != TextReader::Read) return nullptr;
+    if (!in.fits(count, 0, "particle count")) return nullptr;
+    if (count > INT_MAX) {
+        in.fail("particle count " + std::to_string(count) + " is more than file " + in.name() + " can hold");
+        return nullptr;
+    }
+    uint64_t components = 0;
+    for (const PdaColumn& column : columns) components += static_cast<uint64_t>(column.count);
+    // Every value takes a character and a separator, but the last one may end the file.
+    if (!headersOnly && components > 0 && !in.fits(count, 2 * components, "particle count", 1)) return nullptr;
+    particles->addParticles(static_cast<int>(count));
+    if (particles->numParticles() != count) return nullptr; // the container has said why
+    if (headersOnly) return particles.release();
+
+    std::string_view word;
+    if (!in.word(word) || word != "BEGIN") return nullptr;
+    if (!in.word(word) || word != "DATA") return nullptr;
+    if (columns.empty()) return in.finish() ? particles.release() : nullptr;
+
+    if (!readValues(in, *particles, columns)) return nullptr;
+    if (!in.finish()) return nullptr;
+    return particles.release();
+}
+
+ParticlesDataMutable* readPDA(const char* filename, const bool headersOnly)
+{
+    return readFile(filename, headersOnly, readPDAStream, cannotOpen);
+}
+
+bool writePDAStream(std::ostream& output, const char* filename, const ParticlesData& particles)
+{
 
     std::vector<ParticleAttribute> attributes;
     std::vector<const char*> words;
@@ -155,7 +175,7 @@ bool writePDA(const char* filename, const ParticlesData& particles, const bool c
         const char* word = typeWord(attribute);
         if (!word) {
             // Written, it would shift every later name, type and value against the header.
-            std::cerr << "Sprinx: pda cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
+            messageStream() << "Sprinx: pda cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
                       << " " << attribute.count << "); not written to " << filename << std::endl;
             continue;
         }
@@ -163,32 +183,22 @@ bool writePDA(const char* filename, const ParticlesData& particles, const bool c
         words.push_back(word);
     }
     {
-        TextWriter out(*output);
+        TextWriter out(output);
         out.text("ATTRIBUTES\n");
         for (const ParticleAttribute& attribute : attributes) out.put(' ').text(attribute.name);
         out.text("\nTYPES\n");
         for (const char* word : words) out.put(' ').text(word);
         out.text("\nNUMBER_OF_PARTICLES: ").integer(particles.numParticles()).text("\nBEGIN DATA\n");
 
-        ParticlesData::const_iterator it = particles.setupConstIterator();
-        std::vector<ParticleAccessor> accessors;
-        accessors.reserve(attributes.size()); // attached accessors must not move
-        for (const ParticleAttribute& attribute : attributes) {
-            accessors.emplace_back(attribute);
-            it.attachAccessor(accessors.back());
-        }
-        for (; it.isValid(); ++it) {
-            for (const ParticleAccessor& accessor : accessors) {
-                const char* value = accessor.valuesAt<char>(it);
-                for (int component = 0; component < accessor.count; ++component) {
-                    out.component(accessor.type, value + 4 * component).put(' ');
-                }
-            }
-            out.put('\n');
-        }
+        out.valueLines(particles, attributes);
         out.flush();
     }
-    return finishOutput(output, filename);
+    return true;
+}
+
+bool writePDA(const char* filename, const ParticlesData& particles, const bool compressed)
+{
+    return writeFile(filename, particles, compressed, writePDAStream, nullptr);
 }
 
 } // namespace Sprinx

@@ -11,7 +11,8 @@
 // layouts differ only there. Values are 4-byte components, floats for codes 1 and 2,
 // integers for code 3.
 #include "ByteIO.h"
-#include "ParticleHeaders.h"
+#include "FormatStreams.h"
+#include "Messages.h"
 #include "Readers.h"
 
 #include <algorithm>
@@ -87,14 +88,14 @@ int32_t codeOfType(ParticleAttributeType type)
 bool openFailed(std::istream& input, const char* filename)
 {
     if (input) return false;
-    std::cerr << "Sprinx: Unable to open file " << filename << std::endl;
+    messageStream() << "Sprinx: Unable to open file " << filename << std::endl;
     return true;
 }
 
 bool magicMatches(const unsigned char* bytes)
 {
     if (le32(bytes) == pdbMagic) return true;
-    std::cerr << "Sprinx: failed to get PDB magic" << std::endl;
+    messageStream() << "Sprinx: failed to get PDB magic" << std::endl;
     return false;
 }
 
@@ -152,13 +153,11 @@ std::string GetString(std::istream& stream, bool& error)
     return text;
 }
 
-template <int bits> ParticlesDataMutable* readPDBHelper(const char* filename, const bool headersOnly)
+template <int bits> ParticlesDataMutable* readPDBHelper(std::istream& input, const char* filename, const bool headersOnly)
 {
     typedef PdbLayout<bits> Layout;
-    std::unique_ptr<std::istream> input = openInput(filename);
-    if (openFailed(*input, filename)) return nullptr;
     // The name is read from the stream itself; a fresh reader after it measures what is left.
-    std::unique_ptr<ByteReader> in(new ByteReader(*input, filename));
+    std::unique_ptr<ByteReader> in(new ByteReader(input, filename));
 
     unsigned char header[Layout::header];
     if (!in->read(header, 4)) return nullptr;
@@ -168,7 +167,7 @@ template <int bits> ParticlesDataMutable* readPDBHelper(const char* filename, co
     const uint32_t channelCount = static_cast<uint32_t>(le32(header + 20));
     if (!in->fits(particleCount, 0, "particle count")) return nullptr;
 
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    OwnedParticles<> particles = makeContainer(headersOnly);
     particles->addParticles(particleCount);
     if (particles->numParticles() != particleCount) return nullptr; // the container has said why
     const uint64_t n = static_cast<uint64_t>(particleCount);
@@ -179,14 +178,14 @@ template <int bits> ParticlesDataMutable* readPDBHelper(const char* filename, co
         if (!in->read(records, sizeof records)) return nullptr;
         const int32_t code = le32(records + 6 + Layout::channelType);
         std::string name;
-        const NameRead read = readChannelName(*input, name);
+        const NameRead read = readChannelName(input, name);
         // A name the file cuts off gives up without a message, as it always has.
         if (read == NameRead::Cut) return nullptr;
         if (read == NameRead::TooLong) {
             in->fail("Channel name longer than " + std::to_string(maxNameBytes) + " bytes in file " + filename);
             return nullptr;
         }
-        in.reset(new ByteReader(*input, filename));
+        in.reset(new ByteReader(input, filename));
 
         unsigned char data[Layout::data];
         if (!in->read(data, sizeof data)) return nullptr;
@@ -202,7 +201,7 @@ template <int bits> ParticlesDataMutable* readPDBHelper(const char* filename, co
         const ParticleAttributeType type = typeOfCode(code);
         if (type == NONE) {
             if (!in->skip(n * valueBytes)) return nullptr;
-            std::cerr << "Sprinx: Attribute '" << name << "' cannot map type" << std::endl;
+            messageStream() << "Sprinx: Attribute '" << name << "' cannot map type" << std::endl;
             continue;
         }
         if (bytesPerParticle % 4 != 0) {
@@ -218,56 +217,88 @@ template <int bits> ParticlesDataMutable* readPDBHelper(const char* filename, co
         if (!readValues(*in, *particles.get(), attribute, n, valueBytes)) return nullptr;
     }
     if (!headersOnly && !in->finish()) return nullptr;
-    return particles.keep();
+    return particles.release();
 }
 
-template ParticlesDataMutable* readPDBHelper<32>(const char* filename, const bool headersOnly);
-template ParticlesDataMutable* readPDBHelper<64>(const char* filename, const bool headersOnly);
+namespace {
+
+// True when the file holds the 64-bit layout; false, after a message, when it is no pdb file
+// (`known` false) or it cannot be told. Reads up to 70 bytes.
+bool isWide(std::istream& input, const char* filename, bool& known)
+{
+    known = false;
+    ByteReader in(input, filename);
+    unsigned char start[70] = {};
+    if (!in.read(start, 4)) return false;
+    if (!magicMatches(start)) return false;
+    input.read(reinterpret_cast<char*>(start + 4), 66);
+    const std::streamsize got = 4 + input.gcount();
+    known = true;
+    // Offsets 64 to 69 hold a 64-bit file's first 00 00 01 00 00 00, but in a 32-bit file the
+    // end of that block and the start of the channel record's pointer field. A pointer with
+    // a high last byte or low half above 1 can only be the 32-bit layout; so can a low half
+    // of 0, which every 32-bit file with null pointers has and no 64-bit file has. A file too
+    // short to tell holds no channel in either layout.
+    const unsigned middle = start[66] | unsigned(start[67]) << 8;
+    return got == 70 && start[69] <= 5 && middle == 1;
+}
+
+} // namespace
+
+ParticlesDataMutable* readPDB32Stream(std::istream& in, const char* filename, const bool headersOnly)
+{
+    return readPDBHelper<32>(in, filename, headersOnly);
+}
+
+ParticlesDataMutable* readPDB64Stream(std::istream& in, const char* filename, const bool headersOnly)
+{
+    return readPDBHelper<64>(in, filename, headersOnly);
+}
+
+ParticlesDataMutable* rereadPDB(std::istream& first, const char* filename, const bool headersOnly, const Reopen& reopen)
+{
+    const std::streampos start = reopen ? std::streampos(0) : first.tellg();
+    bool known;
+    const bool wide = isWide(first, filename, known);
+    if (!known) return nullptr;
+    std::unique_ptr<std::istream> again;
+    std::istream* in = secondPass(first, start, reopen, again);
+    if (!in) return nullptr; // reported
+    return wide ? readPDBHelper<64>(*in, filename, headersOnly) : readPDBHelper<32>(*in, filename, headersOnly);
+}
+
+ParticlesDataMutable* readPDBStream(std::istream& in, const char* filename, const bool headersOnly)
+{
+    return rereadPDB(in, filename, headersOnly, Reopen());
+}
 
 ParticlesDataMutable* readPDB32(const char* filename, const bool headersOnly)
 {
-    return readPDBHelper<32>(filename, headersOnly);
+    return readFile(filename, headersOnly, readPDB32Stream, unableToOpen);
 }
 
 ParticlesDataMutable* readPDB64(const char* filename, const bool headersOnly)
 {
-    return readPDBHelper<64>(filename, headersOnly);
+    return readFile(filename, headersOnly, readPDB64Stream, unableToOpen);
 }
 
 ParticlesDataMutable* readPDB(const char* filename, const bool headersOnly)
 {
-    bool wide;
-    {
-        std::unique_ptr<std::istream> input = openInput(filename);
-        if (openFailed(*input, filename)) return nullptr;
-        ByteReader in(*input, filename);
-        unsigned char start[70] = {};
-        if (!in.read(start, 4)) return nullptr;
-        if (!magicMatches(start)) return nullptr;
-        input->read(reinterpret_cast<char*>(start + 4), 66);
-        const std::streamsize got = 4 + input->gcount();
-        // Offsets 64 to 69 hold a 64-bit file's first 00 00 01 00 00 00, but in a 32-bit file the
-        // end of that block and the start of the channel record's pointer field. A pointer with
-        // a high last byte or low half above 1 can only be the 32-bit layout; so can a low half
-        // of 0, which every 32-bit file with null pointers has and no 64-bit file has. A file too
-        // short to tell holds no channel in either layout.
-        const unsigned middle = start[66] | unsigned(start[67]) << 8;
-        wide = got == 70 && start[69] <= 5 && middle == 1;
-    }
-    return wide ? readPDBHelper<64>(filename, headersOnly) : readPDBHelper<32>(filename, headersOnly);
+    // The data are read through a new stream: a decompressing one cannot be repositioned.
+    std::unique_ptr<std::istream> input = openInput(filename);
+    if (openFailed(*input, filename)) return nullptr;
+    return rereadPDB(*input, filename, headersOnly, [filename]() {
+        std::unique_ptr<std::istream> again = openInput(filename);
+        if (openFailed(*again, filename)) again.reset();
+        return again;
+    });
 }
 
-template <int bits> bool writePDBHelper(const char* filename, const ParticlesData& particles, const bool compressed)
+template <int bits> bool writePDBHelper(std::ostream& output, const ParticlesData& particles)
 {
     typedef PdbLayout<bits> Layout;
-    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
-    if (!*output) {
-        // No colon after the library's name: the message has always read this way.
-        std::cerr << "Sprinx Unable to open file " << filename << std::endl;
-        return false;
-    }
     {
-        ByteWriter out(*output);
+        ByteWriter out(output);
         const int32_t particleCount = particles.numParticles();
         const int attributeCount = particles.numAttributes();
 
@@ -325,25 +356,37 @@ template <int bits> bool writePDBHelper(const char* filename, const ParticlesDat
             });
         }
     }
-    return finishOutput(output, filename);
+    return true;
 }
 
-template bool writePDBHelper<32>(const char* filename, const ParticlesData& particles, const bool compressed);
-template bool writePDBHelper<64>(const char* filename, const ParticlesData& particles, const bool compressed);
+bool writePDB32Stream(std::ostream& out, const char*, const ParticlesData& particles)
+{
+    return writePDBHelper<32>(out, particles);
+}
+
+bool writePDB64Stream(std::ostream& out, const char*, const ParticlesData& particles)
+{
+    return writePDBHelper<64>(out, particles);
+}
+
+bool writePDBStream(std::ostream& out, const char* filename, const ParticlesData& particles)
+{
+    return writePDB32Stream(out, filename, particles);
+}
 
 bool writePDB(const char* filename, const ParticlesData& particles, const bool compressed)
 {
-    return writePDBHelper<32>(filename, particles, compressed);
+    return writeFile(filename, particles, compressed, writePDB32Stream, unableToOpenForWriting);
 }
 
 bool writePDB32(const char* filename, const ParticlesData& particles, const bool compressed)
 {
-    return writePDBHelper<32>(filename, particles, compressed);
+    return writeFile(filename, particles, compressed, writePDB32Stream, unableToOpenForWriting);
 }
 
 bool writePDB64(const char* filename, const ParticlesData& particles, const bool compressed)
 {
-    return writePDBHelper<64>(filename, particles, compressed);
+    return writeFile(filename, particles, compressed, writePDB64Stream, unableToOpenForWriting);
 }
 
 } // namespace Sprinx

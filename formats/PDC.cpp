@@ -8,7 +8,8 @@
 // read those four bytes back as an integer, so the widening must be exact bit for bit.
 #include "ByteIO.h"
 #include "FloatBits.h"
-#include "ParticleHeaders.h"
+#include "FormatStreams.h"
+#include "Messages.h"
 #include "Readers.h"
 
 #include <algorithm>
@@ -161,21 +162,16 @@ void widenBlock(char* to, const char* from, size_t n, bool swap)
 
 } // namespace
 
-ParticlesDataMutable* readPDC(const char* filename, const bool headersOnly)
+ParticlesDataMutable* readPDCStream(std::istream& input, const char* filename, const bool headersOnly)
 {
-    std::unique_ptr<std::istream> input = openInput(filename);
-    if (!*input) {
-        std::cerr << "Sprinx: Unable to open file " << filename << std::endl;
-        return nullptr;
-    }
-    ByteReader in(*input, filename);
+    ByteReader in(input, filename);
 
     unsigned char magic[4];
     if (!in.read(magic, 4)) return nullptr;
     const int32_t magicNumber = static_cast<int32_t>(uint32_t(magic[0]) | uint32_t(magic[1]) << 8 |
                                                      uint32_t(magic[2]) << 16 | uint32_t(magic[3]) << 24);
     if (magicNumber != pdcMagicNumber) {
-        std::cerr << "Sprinx: Magic number '" << magicNumber << "' of '" << filename << "' doesn't match pdc magic '"
+        messageStream() << "Sprinx: Magic number '" << magicNumber << "' of '" << filename << "' doesn't match pdc magic '"
                   << pdcMagicNumber << "'" << std::endl;
         return nullptr;
     }
@@ -193,7 +189,7 @@ ParticlesDataMutable* readPDC(const char* filename, const bool headersOnly)
          !in.fits(header.particles, 8 * static_cast<uint64_t>(header.attributes), "particle count")))
         return nullptr;
 
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    OwnedParticles<> particles = makeContainer(headersOnly);
     particles->addParticles(header.particles);
     if (particles->numParticles() != header.particles) return nullptr; // the container has said why
 
@@ -217,19 +213,18 @@ ParticlesDataMutable* readPDC(const char* filename, const bool headersOnly)
             return nullptr;
     }
     if (!headersOnly && !in.finish()) return nullptr;
-    return particles.keep();
+    return particles.release();
 }
 
-bool writePDC(const char* filename, const ParticlesData& particles, const bool compressed)
+ParticlesDataMutable* readPDC(const char* filename, const bool headersOnly)
 {
-    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
-    if (!*output) {
-        // No colon after the library's name: the message has always read this way.
-        std::cerr << "Sprinx Unable to open file " << filename << std::endl;
-        return false;
-    }
+    return readFile(filename, headersOnly, readPDCStream, unableToOpen);
+}
+
+bool writePDCStream(std::ostream& output, const char* /*filename*/, const ParticlesData& particles)
+{
     {
-        ByteWriter out(*output);
+        ByteWriter out(output);
         PdcHeader header;
         header.particles = particles.numParticles();
         header.attributes = particles.numAttributes();
@@ -278,7 +273,12 @@ bool writePDC(const char* filename, const ParticlesData& particles, const bool c
             });
         }
     }
-    return finishOutput(output, filename);
+    return true;
+}
+
+bool writePDC(const char* filename, const ParticlesData& particles, const bool compressed)
+{
+    return writeFile(filename, particles, compressed, writePDCStream, unableToOpenForWriting);
 }
 
 } // namespace Sprinx

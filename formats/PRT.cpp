@@ -9,7 +9,8 @@
 // Both sides use plain file streams: the body is compressed already, so the file never is.
 #include "ByteIO.h"
 #include "FloatBits.h"
-#include "ParticleHeaders.h"
+#include "FormatStreams.h"
+#include "Messages.h"
 #include "Readers.h"
 
 #include <zlib.h>
@@ -123,7 +124,7 @@ bool read_buffer(Inflater& body, void* dest, size_t n)
         if (stream.avail_in == 0 && !body.in.eof()) {
             body.in.read(reinterpret_cast<char*>(body.chunk), chunkBytes);
             if (body.in.bad()) {
-                std::cerr << "read error " << std::endl; // unprefixed like the zlib messages: deliberate
+                messageStream() << "read error " << std::endl; // unprefixed like the zlib messages: deliberate
                 return false;
             }
             stream.next_in = body.chunk;
@@ -132,15 +133,15 @@ bool read_buffer(Inflater& body, void* dest, size_t n)
         const int result = inflate(&stream, Z_BLOCK);
         if (result == Z_BUF_ERROR && stream.avail_in == 0 && body.in.eof()) {
             // Nothing left to give the stream: the file was cut short.
-            std::cerr << "Sprinx: Unexpected end of file " << body.filename << std::endl;
+            messageStream() << "Sprinx: Unexpected end of file " << body.filename << std::endl;
             return false;
         }
         if (result != Z_OK && result != Z_STREAM_END) {
-            std::cerr << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl; // zlib's words, unprefixed
+            messageStream() << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl; // zlib's words, unprefixed
             return false;
         }
         if (result == Z_STREAM_END && stream.avail_out > 0) {
-            std::cerr << "Sprinx: Particle data of file " << body.filename << " ends before its last particle"
+            messageStream() << "Sprinx: Particle data of file " << body.filename << " ends before its last particle"
                       << std::endl;
             return false;
         }
@@ -158,7 +159,7 @@ bool finishBody(Inflater& body)
         if (stream.avail_in == 0 && !body.in.eof()) {
             body.in.read(reinterpret_cast<char*>(body.chunk), chunkBytes);
             if (body.in.bad()) {
-                std::cerr << "read error " << std::endl;
+                messageStream() << "read error " << std::endl;
                 return false;
             }
             stream.next_in = body.chunk;
@@ -169,11 +170,11 @@ bool finishBody(Inflater& body)
         const int result = inflate(&stream, Z_BLOCK);
         if (result == Z_STREAM_END) return true;
         if (result == Z_BUF_ERROR && stream.avail_in == 0 && body.in.eof()) {
-            std::cerr << "Sprinx: Unexpected end of file " << body.filename << std::endl;
+            messageStream() << "Sprinx: Unexpected end of file " << body.filename << std::endl;
             return false;
         }
         if (result != Z_OK) {
-            std::cerr << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl; // zlib's words, unprefixed
+            messageStream() << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl; // zlib's words, unprefixed
             return false;
         }
     }
@@ -252,7 +253,7 @@ bool write_buffer(Deflater& body, const void* source, size_t n, bool finish)
         stream.avail_out = chunkBytes;
         const int result = deflate(&stream, finish ? Z_FINISH : Z_NO_FLUSH);
         if (result == Z_STREAM_ERROR || result == Z_BUF_ERROR) {
-            std::cerr << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl; // zlib's words, unprefixed
+            messageStream() << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl; // zlib's words, unprefixed
             return false;
         }
         body.out.write(reinterpret_cast<const char*>(body.chunk), static_cast<std::streamsize>(chunkBytes - stream.avail_out));
@@ -277,20 +278,106 @@ int32_t getLE32(const unsigned char* at) { return static_cast<int32_t>(loadLE<ui
 
 } // namespace
 
-ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
+namespace {
+
+// A channel record as the file declares it.
+struct Declared
 {
-    std::ifstream input(filename, std::ios::in | std::ios::binary);
-    if (!input) {
-        std::cerr << "Sprinx: Unable to open file " << filename << std::endl;
-        return nullptr;
+    std::string name;
+    uint32_t code;
+    int32_t arity;
+    int32_t offset;
+    uint64_t bytes() const { return static_cast<uint64_t>(arity) * static_cast<uint64_t>(typeWidths[code]); }
+};
+// The channel records; `recordBytes` sums the bytes of a particle's values. Unknown codes are
+// passed over for headers only.
+bool readChannels(ByteReader& in, int32_t channelCount, bool headersOnly, const char* filename,
+                  std::vector<Declared>& declared, uint64_t& recordBytes)
+{
+    for (int32_t c = 0; c < channelCount; ++c) {
+        unsigned char record[channelBytes];
+        if (!in.read(record, channelBytes)) return false;
+        const uint32_t code = static_cast<uint32_t>(getLE32(record + 32));
+        const int32_t arity = getLE32(record + 36);
+        const char* name = reinterpret_cast<const char*>(record);
+        Declared channel{std::string(name, std::find(name, name + nameBytes, '\0')), code, arity,
+                         getLE32(record + 40)};
+        // A code past the table has no known width, so no value of the record could be placed.
+        if (code > 10) {
+            if (headersOnly) continue; // the known channels are still listed
+            in.fail("Unknown type code " + std::to_string(static_cast<int32_t>(code)) + " of channel '" +
+                    channel.name + "' in file " + filename);
+            return false;
+        }
+        if (arity < 0) {
+            in.fail("Negative arity " + std::to_string(arity) + " of channel '" + channel.name + "' in file " +
+                    filename);
+            return false;
+        }
+        recordBytes += channel.bytes();
+        declared.push_back(channel);
     }
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+
+    return true;
+}
+
+// The channels in the order of their offsets, in which the values of a record are taken: it
+// need not be the order of their records. For a full read the offsets must leave neither gap
+// nor overlap; false, reported, when they do.
+bool offsetOrder(ByteReader& in, const std::vector<Declared>& declared, bool headersOnly, const char* filename,
+                 std::vector<size_t>& order)
+{
+    order.resize(declared.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&declared](size_t a, size_t b) {
+        return std::make_pair(declared[a].offset, declared[a].bytes()) <
+               std::make_pair(declared[b].offset, declared[b].bytes());
+    });
+    if (!headersOnly) {
+        uint64_t end = 0;
+        for (size_t i : order) {
+            if (declared[i].offset < 0 || static_cast<uint64_t>(declared[i].offset) != end) {
+                in.fail("Offset " + std::to_string(declared[i].offset) + " of channel '" + declared[i].name +
+                        "' in file " + filename + " is not " + std::to_string(end) +
+                        ", where the channels before it end");
+                return false;
+            }
+            end += declared[i].bytes();
+        }
+    }
+
+    return true;
+}
+
+// The compressed body into the container.
+bool inflateBody(std::istream& input, ByteReader& in, ParticlesDataMutable& particles,
+                 const std::vector<Channel>& byOffset, int32_t particleCount, uint64_t recordBytes)
+{
+    Inflater body{input, in.name(), z_stream(), {}};
+    std::memset(&body.stream, 0, sizeof(body.stream));
+    if (inflateInit(&body.stream) != Z_OK) {
+        messageStream() << "Zlib inflateInit error" << std::endl;
+        return false;
+    }
+    const bool read = readBody(body, particles, byOffset, particleCount, recordBytes);
+    if (inflateEnd(&body.stream) != Z_OK && read) { // a failed read has said why already
+        messageStream() << "Zlib inflateEnd error" << std::endl;
+        return false;
+    }
+    return read;
+}
+
+} // namespace
+
+ParticlesDataMutable* readPRTStream(std::istream& input, const char* filename, const bool headersOnly)
+{
+    OwnedParticles<> particles = makeContainer(headersOnly);
     ByteReader in(input, filename);
 
     unsigned char header[headerBytes + 12];
     if (!in.read(header, 8)) return nullptr;
     if (std::memcmp(header, magic, 8) != 0) {
-        std::cerr << "Sprinx: failed to get PRT magic" << std::endl;
+        messageStream() << "Sprinx: failed to get PRT magic" << std::endl;
         return nullptr;
     }
     if (!in.read(header + 8, sizeof(header) - 8)) return nullptr;
@@ -306,39 +393,9 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
     const int32_t particleCount = static_cast<int32_t>(declaredCount);
     if (channelCount > 0 && !in.fits(channelCount, channelBytes, "channel count")) return nullptr;
 
-    struct Declared
-    {
-        std::string name;
-        uint32_t code;
-        int32_t arity;
-        int32_t offset;
-        uint64_t bytes() const { return static_cast<uint64_t>(arity) * static_cast<uint64_t>(typeWidths[code]); }
-    };
     std::vector<Declared> declared;
     uint64_t recordBytes = 0;
-    for (int32_t c = 0; c < channelCount; ++c) {
-        unsigned char record[channelBytes];
-        if (!in.read(record, channelBytes)) return nullptr;
-        const uint32_t code = static_cast<uint32_t>(getLE32(record + 32));
-        const int32_t arity = getLE32(record + 36);
-        const char* name = reinterpret_cast<const char*>(record);
-        Declared channel{std::string(name, std::find(name, name + nameBytes, '\0')), code, arity,
-                         getLE32(record + 40)};
-        // A code past the table has no known width, so no value of the record could be placed.
-        if (code > 10) {
-            if (headersOnly) continue; // the known channels are still listed
-            in.fail("Unknown type code " + std::to_string(static_cast<int32_t>(code)) + " of channel '" +
-                    channel.name + "' in file " + filename);
-            return nullptr;
-        }
-        if (arity < 0) {
-            in.fail("Negative arity " + std::to_string(arity) + " of channel '" + channel.name + "' in file " +
-                    filename);
-            return nullptr;
-        }
-        recordBytes += channel.bytes();
-        declared.push_back(channel);
-    }
+    if (!readChannels(in, channelCount, headersOnly, filename, declared, recordBytes)) return nullptr;
 
     // The body can only hold what its compressed bytes can expand to; particles of no bytes
     // count one byte each, so that a small file never yields billions of them.
@@ -349,26 +406,8 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
         return nullptr;
     }
 
-    // The values of a record are taken in the order of the channels' offsets, which need not be the
-    // order of their records, and which must leave neither gap nor overlap.
-    std::vector<size_t> order(declared.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&declared](size_t a, size_t b) {
-        return std::make_pair(declared[a].offset, declared[a].bytes()) <
-               std::make_pair(declared[b].offset, declared[b].bytes());
-    });
-    if (!headersOnly) {
-        uint64_t end = 0;
-        for (size_t i : order) {
-            if (declared[i].offset < 0 || static_cast<uint64_t>(declared[i].offset) != end) {
-                in.fail("Offset " + std::to_string(declared[i].offset) + " of channel '" + declared[i].name +
-                        "' in file " + filename + " is not " + std::to_string(end) +
-                        ", where the channels before it end");
-                return nullptr;
-            }
-            end += declared[i].bytes();
-        }
-    }
+    std::vector<size_t> order;
+    if (!offsetOrder(in, declared, headersOnly, filename, order)) return nullptr;
 
     if (headersOnly) particles->addParticles(particleCount);
     FileAttributes attributes(*particles.get());
@@ -380,36 +419,23 @@ ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
         const ParticleAttribute attribute = attributes.add(d.name.c_str(), type, count);
         channels.push_back(Channel{d.code, d.arity, attribute, !isRefused(attribute)});
     }
-    if (headersOnly) return particles.keep();
+    if (headersOnly) return particles.release();
     std::vector<Channel> byOffset;
     for (size_t i : order) byOffset.push_back(channels[i]);
 
-    Inflater body{input, in.name(), z_stream(), {}};
-    std::memset(&body.stream, 0, sizeof(body.stream));
-    if (inflateInit(&body.stream) != Z_OK) {
-        std::cerr << "Zlib inflateInit error" << std::endl;
-        return nullptr;
-    }
-    const bool read = readBody(body, *particles.get(), byOffset, particleCount, recordBytes);
-    if (inflateEnd(&body.stream) != Z_OK && read) { // a failed read has said why already
-        std::cerr << "Zlib inflateEnd error" << std::endl;
-        return nullptr;
-    }
-    if (!read) return nullptr;
-    return particles.keep();
+    if (!inflateBody(input, in, *particles, byOffset, particleCount, recordBytes)) return nullptr;
+    return particles.release();
 }
 
-bool writePRT(const char* filename, const ParticlesData& particles, const bool /*compressed*/)
+ParticlesDataMutable* readPRT(const char* filename, const bool headersOnly)
+{
+    return readFile(filename, headersOnly, readPRTStream, unableToOpen, Opening::Plain);
+}
+
+bool writePRTStream(std::ostream& output, const char* /*filename*/, const ParticlesData& particles)
 {
     const int particleCount = particles.numParticles();
-    if (particleCount == 0) return true; // nothing to write, and no file
-
-    std::unique_ptr<std::ostream> output = openOutput(filename, false); // the body is compressed already
-    if (!*output) {
-        // No colon after the library's name: the writers' open message has always read this way.
-        std::cerr << "Sprinx Unable to open file " << filename << std::endl;
-        return false;
-    }
+    if (particleCount == 0) return true; // nothing to write
 
     std::vector<ParticleAttribute> written;
     std::vector<unsigned char> records;
@@ -439,13 +465,13 @@ bool writePRT(const char* filename, const ParticlesData& particles, const bool /
     putLE32(header + 56, 4);
     putLE32(header + 60, static_cast<int32_t>(written.size()));
     putLE32(header + 64, static_cast<int32_t>(channelBytes));
-    output->write(reinterpret_cast<const char*>(header), sizeof(header));
-    output->write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(records.size()));
+    output.write(reinterpret_cast<const char*>(header), sizeof(header));
+    output.write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(records.size()));
 
-    std::unique_ptr<Deflater> body(new Deflater{*output, z_stream(), {}});
+    std::unique_ptr<Deflater> body(new Deflater{output, z_stream(), {}});
     std::memset(&body->stream, 0, sizeof(body->stream));
     if (deflateInit(&body->stream, Z_DEFAULT_COMPRESSION) != Z_OK) {
-        std::cerr << "Zlib deflateInit error" << std::endl;
+        messageStream() << "Zlib deflateInit error" << std::endl;
         return false;
     }
     // Particle records are gathered into a block and handed to the stream a block at a time.
@@ -468,11 +494,17 @@ bool writePRT(const char* filename, const ParticlesData& particles, const bool /
     }
     ok = ok && write_buffer(*body, nullptr, 0, true);
     if (deflateEnd(&body->stream) != Z_OK && ok) {
-        std::cerr << "Zlib deflateEnd error" << std::endl;
+        messageStream() << "Zlib deflateEnd error" << std::endl;
         ok = false;
     }
-    const bool finished = finishOutput(output, filename);
-    return ok && finished;
+    return ok;
+}
+
+bool writePRT(const char* filename, const ParticlesData& particles, const bool)
+{
+    if (particles.numParticles() == 0) return true; // nothing to write, and no file
+    // Never compressed: the body is compressed already.
+    return writeFile(filename, particles, false, writePRTStream, unableToOpenForWriting);
 }
 
 } // namespace Sprinx

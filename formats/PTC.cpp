@@ -9,8 +9,9 @@
 //
 // The normal travels as an azimuth code and a height code; (65535, 65535) means no normal.
 #include "ByteIO.h"
+#include "FormatStreams.h"
+#include "Messages.h"
 #include "Names.h"
-#include "ParticleHeaders.h"
 #include "Readers.h"
 #include "TextIO.h"
 
@@ -250,78 +251,40 @@ inline int heldComponents(const ParticleAttribute& attribute)
 
 } // namespace
 
-ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
+namespace {
+
+// The variable declarations: one attribute each (renamed when the name is taken), `dataSize`
+// summing their words.
+bool readVariables(ByteReader& in, ParticlesDataMutable& particles, int32_t variableCount, int64_t count,
+                   const char* filename, std::vector<PtcVariable>& variables, int64_t& dataSize)
 {
-    std::unique_ptr<std::istream> input = openInput(filename);
-    if (!*input) {
-        std::cerr << "Sprinx: Unable to open file " << filename << std::endl;
-        return nullptr;
-    }
-    ByteReader in(*input, filename);
-
-    int32_t magic;
-    if (!in.readLE(magic)) return nullptr;
-    if (magic != ptcMagic) {
-        std::cerr << "Sprinx: Magic number '" << magic << "' of '" << filename << "' doesn't match pptc magic '"
-                  << ptcMagic << "'" << std::endl;
-        return nullptr;
-    }
-    PtcHeader header;
-    if (!header.read(in)) return nullptr;
-
-    // No container holds more than INT_MAX particles, and every point takes its fixed fields.
-    if (header.pointCount > static_cast<double>(INT_MAX)) {
-        char text[maxNumberChars];
-        in.fail("point count " + std::string(text, formatNumber(text, header.pointCount)) + " is more than file " +
-                in.name() + " can hold");
-        return nullptr;
-    }
-    const int64_t count = particleCount(header.pointCount);
-    if (!in.fits(count, fixedRecordBytes, "point count")) return nullptr;
-    if (header.variableCount > 0 && !in.fits(header.variableCount, shortestDeclaration, "variable count"))
-        return nullptr;
-
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
-    particles->addParticles(static_cast<int>(count));
-    if (particles->numParticles() != count) return nullptr; // the container has said why
-
-    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
-    const ParticleAttribute normal = particles->addAttribute("normal", VECTOR, 3);
-    const ParticleAttribute radius = particles->addAttribute("radius", FLOAT, 1);
-
-    std::vector<PtcVariable> variables;
-    int64_t dataSize = 0;
     std::string line, typeWord, name;
     std::map<std::string, uint64_t> suffixes;
-    for (int32_t declaration = 0; declaration < header.variableCount; ++declaration) {
-        if (!readDeclaration(in, line)) return nullptr;
+    for (int32_t declaration = 0; declaration < variableCount; ++declaration) {
+        if (!readDeclaration(in, line)) return false;
         ParseSpec(line, typeWord, name);
         const PtcType* type = typeOfWord(typeWord);
         if (!type) {
             in.fail(std::string(filename) + " had unknown attribute spec " + typeWord + " " + name);
-            return nullptr;
+            return false;
         }
         dataSize += type->count;
         // Each declaration widens every record: checked before its attribute takes storage, so that
         // many declarations over many claimed points cannot add up to more than the file holds.
-        if (!in.fits(count, fixedRecordBytes + 4 * static_cast<uint64_t>(dataSize), "point count")) return nullptr;
-        const std::string unique = freeName(*particles.get(), name, suffixes);
-        const ParticleAttribute attribute = particles->addAttribute(unique.c_str(), type->type, type->count);
+        if (!in.fits(count, fixedRecordBytes + 4 * static_cast<uint64_t>(dataSize), "point count")) return false;
+        const std::string unique = freeName(particles, name, suffixes);
+        const ParticleAttribute attribute = particles.addAttribute(unique.c_str(), type->type, type->count);
         variables.push_back(PtcVariable{attribute, type->count, !isRefused(attribute)});
     }
-    if (dataSize != header.dataSize) {
-        in.fail("error with PTC, computed dataSize (" + std::to_string(dataSize) + ") different from read one (" +
-                std::to_string(header.dataSize) + ")");
-        return nullptr;
-    }
-    const uint64_t recordBytes = fixedRecordBytes + 4 * static_cast<uint64_t>(dataSize);
-    // Headers only as well: a file too short for its records is refused either way.
-    if (header.version >= 1 && !in.skip(8)) return nullptr;
-    if (!in.fits(count, recordBytes, "point count")) return nullptr;
-    if (headersOnly) return particles.keep();
-    if (count == 0) return in.finish() ? particles.keep() : nullptr;
+    return true;
+}
 
-    ParticlesDataMutable::iterator it = particles->setupIterator();
+// The point records, a chunk at a time, column by column into the container.
+bool readRecords(ByteReader& in, ParticlesDataMutable& particles, const ParticleAttribute& position,
+                 const ParticleAttribute& normal, const ParticleAttribute& radius,
+                 const std::vector<PtcVariable>& variables, int64_t count, uint64_t recordBytes)
+{
+    ParticlesDataMutable::iterator it = particles.setupIterator();
     ParticleAccessor positionAccess(position), normalAccess(normal), radiusAccess(radius);
     it.attachAccessor(positionAccess);
     it.attachAccessor(normalAccess);
@@ -338,7 +301,7 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
     int64_t left = count;
     while (left > 0) {
         const size_t records = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(recordsPerChunk)));
-        if (!in.read(chunk.data(), records * recordBytes)) return nullptr;
+        if (!in.read(chunk.data(), records * recordBytes)) return false;
         left -= static_cast<int64_t>(records);
         // Column by column over each run of the container's particles.
         const bool swap = !hostIsLittleEndian();
@@ -368,38 +331,77 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
             r += run;
         }
     }
-    if (!in.finish()) return nullptr;
-    return particles.keep();
+    return true;
 }
 
-bool writePTC(const char* filename, const ParticlesData& particles, const bool compressed)
+} // namespace
+
+ParticlesDataMutable* readPTCStream(std::istream& input, const char* filename, const bool headersOnly)
 {
-    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
-    if (!*output) {
-        // No colon after the library's name: the message has always read this way.
-        std::cerr << "Sprinx Unable to open file " << filename << std::endl;
-        return false;
-    }
-    std::ostream& out = *output;
-    const int count = particles.numParticles();
-    write<LITEND>(out, ptcMagic);
-    write<LITEND>(out, 0);
-    writeLittleEndian(out, static_cast<double>(count));
+    ByteReader in(input, filename);
 
-    ParticleAttribute position, normal, radius;
-    if (!particles.attributeInfo("position", position)) {
-        std::cerr << "Sprinx: failed to find attr 'position' for PTC output" << std::endl;
-        output.reset(); // what was written stays in the file
-        return false;
+    int32_t magic;
+    if (!in.readLE(magic)) return nullptr;
+    if (magic != ptcMagic) {
+        messageStream() << "Sprinx: Magic number '" << magic << "' of '" << filename << "' doesn't match pptc magic '"
+                  << ptcMagic << "'" << std::endl;
+        return nullptr;
     }
-    const bool hasNormal = particles.attributeInfo("normal", normal);
-    if (!hasNormal) std::cerr << "Sprinx: failed to find attr 'normal' for PTC output, using 0,0,0" << std::endl;
-    const bool hasRadius = particles.attributeInfo("radius", radius);
-    if (!hasRadius) std::cerr << "Sprinx: failed to find attr 'radius' for PTC output, using 1" << std::endl;
+    PtcHeader header;
+    if (!header.read(in)) return nullptr;
 
-    // Position and normal give three floats, the radius one; what an attribute lacks is zero.
+    // No container holds more than INT_MAX particles, and every point takes its fixed fields.
+    if (header.pointCount > static_cast<double>(INT_MAX)) {
+        char text[maxNumberChars];
+        in.fail("point count " + std::string(text, formatNumber(text, header.pointCount)) + " is more than file " +
+                in.name() + " can hold");
+        return nullptr;
+    }
+    const int64_t count = particleCount(header.pointCount);
+    if (!in.fits(count, fixedRecordBytes, "point count")) return nullptr;
+    if (header.variableCount > 0 && !in.fits(header.variableCount, shortestDeclaration, "variable count"))
+        return nullptr;
+
+    OwnedParticles<> particles = makeContainer(headersOnly);
+    particles->addParticles(static_cast<int>(count));
+    if (particles->numParticles() != count) return nullptr; // the container has said why
+
+    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
+    const ParticleAttribute normal = particles->addAttribute("normal", VECTOR, 3);
+    const ParticleAttribute radius = particles->addAttribute("radius", FLOAT, 1);
+
+    std::vector<PtcVariable> variables;
+    int64_t dataSize = 0;
+    if (!readVariables(in, *particles, header.variableCount, count, filename, variables, dataSize)) return nullptr;
+    if (dataSize != header.dataSize) {
+        in.fail("error with PTC, computed dataSize (" + std::to_string(dataSize) + ") different from read one (" +
+                std::to_string(header.dataSize) + ")");
+        return nullptr;
+    }
+    const uint64_t recordBytes = fixedRecordBytes + 4 * static_cast<uint64_t>(dataSize);
+    // Headers only as well: a file too short for its records is refused either way.
+    if (header.version >= 1 && !in.skip(8)) return nullptr;
+    if (!in.fits(count, recordBytes, "point count")) return nullptr;
+    if (headersOnly) return particles.release();
+    if (count == 0) return in.finish() ? particles.release() : nullptr;
+
+    if (!readRecords(in, *particles, position, normal, radius, variables, count, recordBytes)) return nullptr;
+    if (!in.finish()) return nullptr;
+    return particles.release();
+}
+
+ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
+{
+    return readFile(filename, headersOnly, readPTCStream, unableToOpen);
+}
+
+namespace {
+
+// The bounding box of the positions (what a short position lacks is zero).
+void writeBounds(std::ostream& out, const ParticlesData& particles, const ParticleAttribute& position)
+{
     ParticlesData::const_iterator it = particles.setupConstIterator();
-    ParticleAccessor positionAccess(position), normalAccess(normal), radiusAccess(radius);
+    ParticleAccessor positionAccess(position);
     it.attachAccessor(positionAccess);
     // The bounds stay in locals, taken as std::min and std::max take them (a NaN never replaces
     // a bound), and the iterator's block is walked without a call between particles: a call
@@ -427,26 +429,26 @@ bool writePTC(const char* filename, const ParticlesData& particles, const bool c
     const float boxMax[3] = {maxX, maxY, maxZ};
     write<LITEND>(out, boxMin[0], boxMin[1], boxMin[2]);
     write<LITEND>(out, boxMax[0], boxMax[1], boxMax[2]);
-    for (float value : identityMatrix) writeLittleEndian(out, value);
-    for (float value : secondMatrix) writeLittleEndian(out, value);
-    write<LITEND>(out, 640.0f, 480.0f, 300.0f);
+}
 
-    std::vector<ParticleAttribute> declared;
-    std::string declarations;
-    int dataSize = 0;
+// The attributes other than position, normal and radius that a ptc file can hold, with their
+// declaration lines; `dataSize` sums their words.
+void declareVariables(const ParticlesData& particles, const char* filename, std::vector<ParticleAttribute>& declared,
+                      std::string& declarations, int& dataSize)
+{
     for (int index = 0; index < particles.numAttributes(); ++index) {
         ParticleAttribute attribute;
         particles.attributeInfo(index, attribute);
         if (attribute.name == "position" || attribute.name == "radius" || attribute.name == "normal") continue;
         const char* word = declarationWord(attribute);
         if (!word) {
-            std::cerr << "Sprinx: Unable to write data type " << TypeName(attribute.type) << "[" << attribute.count
+            messageStream() << "Sprinx: Unable to write data type " << TypeName(attribute.type) << "[" << attribute.count
                       << "] to a ptc file" << std::endl;
             continue;
         }
         if (!isOneWord(attribute.name)) {
             // The reader ends the declaration at a line break and passes over blanks before the name.
-            std::cerr << "Sprinx: ptc cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
+            messageStream() << "Sprinx: ptc cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
                       << " " << attribute.count << "); not written to " << filename << std::endl;
             continue;
         }
@@ -454,61 +456,108 @@ bool writePTC(const char* filename, const ParticlesData& particles, const bool c
         declared.push_back(attribute);
         dataSize += attribute.count;
     }
+}
+
+// One record a point. Position and normal give three floats, the radius one; what an attribute
+// lacks is zero, a missing normal or radius the static one.
+void writeRecords(std::ostream& out, const ParticlesData& particles, const ParticleAttribute& position,
+                  const ParticleAttribute& normal, const ParticleAttribute& radius, bool hasNormal, bool hasRadius,
+                  const std::vector<ParticleAttribute>& declared, int dataSize)
+{
+    ByteWriter records(out);
+    ParticlesData::const_iterator point = particles.setupConstIterator();
+    ParticleAccessor pointPosition(position), pointNormal(normal), pointRadius(radius);
+    point.attachAccessor(pointPosition);
+    if (hasNormal) point.attachAccessor(pointNormal);
+    if (hasRadius) point.attachAccessor(pointRadius);
+    std::vector<ParticleAccessor> accessors;
+    accessors.reserve(declared.size()); // attached accessors must not move
+    for (const ParticleAttribute& attribute : declared) {
+        accessors.emplace_back(attribute);
+        point.attachAccessor(accessors.back());
+    }
+    const size_t recordSize = fixedRecordBytes + 4 * static_cast<size_t>(dataSize);
+    std::vector<char> record(recordSize > ByteWriter::blockBytes ? recordSize : 0);
+    for (; point.isValid(); ++point) {
+        // Put together in the output's block, or apart when it cannot hold the record.
+        char* const start = record.empty() ? records.room(recordSize) : record.data();
+        char* at = start;
+        copyComponents(pointPosition.valuesAt<char>(point), heldComponents(position), 3, at);
+        float n[3] = {staticNormal[0], staticNormal[1], staticNormal[2]};
+        if (hasNormal)
+            copyComponents(pointNormal.valuesAt<char>(point), heldComponents(normal), 3,
+                           reinterpret_cast<char*>(n));
+        uint16_t codes[2];
+        packNormal(n, codes[0], codes[1]);
+        std::memcpy(at + 12, codes, 4);
+        float r = staticRadius;
+        if (hasRadius) copyComponents(pointRadius.valuesAt<char>(point), heldComponents(radius), 1,
+                                      reinterpret_cast<char*>(&r));
+        std::memcpy(at + 16, &r, 4);
+        at += fixedRecordBytes;
+        for (const ParticleAccessor& accessor : accessors) {
+            const char* value = accessor.valuesAt<char>(point);
+            if (accessor.count == 3) { // vectors, the usual case, in one fixed-size move
+                std::memcpy(at, value, 12);
+                at += 12;
+                continue;
+            }
+            for (int c = 0; c < accessor.count; ++c, at += 4) std::memcpy(at, value + 4 * c, 4);
+        }
+        littleEndianBlock(start, 4, 3);
+        littleEndianBlock(start + 12, 2, 2);
+        littleEndianBlock(start + 16, 4, (recordSize - 16) / 4);
+        if (record.empty())
+            records.commit(recordSize);
+        else
+            records.write(record.data(), recordSize);
+    }
+    records.flush();
+}
+
+} // namespace
+
+bool writePTCStream(std::ostream& output, const char* filename, const ParticlesData& particles)
+{
+    std::ostream& out = output;
+    const int count = particles.numParticles();
+    write<LITEND>(out, ptcMagic);
+    write<LITEND>(out, 0);
+    writeLittleEndian(out, static_cast<double>(count));
+
+    ParticleAttribute position, normal, radius;
+    if (!particles.attributeInfo("position", position)) {
+        messageStream() << "Sprinx: failed to find attr 'position' for PTC output" << std::endl;
+        return false;
+    }
+    const bool hasNormal = particles.attributeInfo("normal", normal);
+    if (!hasNormal) messageStream() << "Sprinx: failed to find attr 'normal' for PTC output, using 0,0,0" << std::endl;
+    const bool hasRadius = particles.attributeInfo("radius", radius);
+    if (!hasRadius) messageStream() << "Sprinx: failed to find attr 'radius' for PTC output, using 1" << std::endl;
+
+    writeBounds(out, particles, position);
+    for (float value : identityMatrix) writeLittleEndian(out, value);
+    for (float value : secondMatrix) writeLittleEndian(out, value);
+    write<LITEND>(out, 640.0f, 480.0f, 300.0f);
+
+    std::vector<ParticleAttribute> declared;
+    std::string declarations;
+    int dataSize = 0;
+    declareVariables(particles, filename, declared, declarations, dataSize);
     write<LITEND>(out, static_cast<int>(declared.size()));
     write<LITEND>(out, dataSize);
     out.write(declarations.data(), static_cast<std::streamsize>(declarations.size()));
 
-    {
-        ByteWriter records(out);
-        ParticlesData::const_iterator point = particles.setupConstIterator();
-        ParticleAccessor pointPosition(position), pointNormal(normal), pointRadius(radius);
-        point.attachAccessor(pointPosition);
-        if (hasNormal) point.attachAccessor(pointNormal);
-        if (hasRadius) point.attachAccessor(pointRadius);
-        std::vector<ParticleAccessor> accessors;
-        accessors.reserve(declared.size()); // attached accessors must not move
-        for (const ParticleAttribute& attribute : declared) {
-            accessors.emplace_back(attribute);
-            point.attachAccessor(accessors.back());
-        }
-        const size_t recordSize = fixedRecordBytes + 4 * static_cast<size_t>(dataSize);
-        std::vector<char> record(recordSize > ByteWriter::blockBytes ? recordSize : 0);
-        for (; point.isValid(); ++point) {
-            // Put together in the output's block, or apart when it cannot hold the record.
-            char* const start = record.empty() ? records.room(recordSize) : record.data();
-            char* at = start;
-            copyComponents(pointPosition.valuesAt<char>(point), heldComponents(position), 3, at);
-            float n[3] = {staticNormal[0], staticNormal[1], staticNormal[2]};
-            if (hasNormal)
-                copyComponents(pointNormal.valuesAt<char>(point), heldComponents(normal), 3,
-                               reinterpret_cast<char*>(n));
-            uint16_t codes[2];
-            packNormal(n, codes[0], codes[1]);
-            std::memcpy(at + 12, codes, 4);
-            float r = staticRadius;
-            if (hasRadius) copyComponents(pointRadius.valuesAt<char>(point), heldComponents(radius), 1,
-                                          reinterpret_cast<char*>(&r));
-            std::memcpy(at + 16, &r, 4);
-            at += fixedRecordBytes;
-            for (const ParticleAccessor& accessor : accessors) {
-                const char* value = accessor.valuesAt<char>(point);
-                if (accessor.count == 3) { // vectors, the usual case, in one fixed-size move
-                    std::memcpy(at, value, 12);
-                    at += 12;
-                    continue;
-                }
-                for (int c = 0; c < accessor.count; ++c, at += 4) std::memcpy(at, value + 4 * c, 4);
-            }
-            littleEndianBlock(start, 4, 3);
-            littleEndianBlock(start + 12, 2, 2);
-            littleEndianBlock(start + 16, 4, (recordSize - 16) / 4);
-            if (record.empty())
-                records.commit(recordSize);
-            else
-                records.write(record.data(), recordSize);
-        }
-        records.flush();
-    }
+    writeRecords(out, particles, position, normal, radius, hasNormal, hasRadius, declared, dataSize);
+    return true;
+}
+
+bool writePTC(const char* filename, const ParticlesData& particles, const bool compressed)
+{
+    std::unique_ptr<std::ostream> output;
+    if (!openForWriting(filename, compressed, output, unableToOpenForWriting)) return false;
+    // Refused for want of a position: what was written stays in the file, closed unchecked.
+    if (!writePTCStream(*output, filename, particles)) return false;
     return finishOutput(output, filename);
 }
 

@@ -10,7 +10,8 @@
 // over. The file's y and z change places and the new z is negated; colours are divided by 255.
 // This source also holds the line reader that the xyz format shares.
 #include "ByteIO.h"
-#include "ParticleHeaders.h"
+#include "FormatStreams.h"
+#include "Messages.h"
 #include "PointLines.h"
 #include "Readers.h"
 #include "TextIO.h"
@@ -174,20 +175,17 @@ int32_t truncated(float value)
 
 } // namespace
 
-ParticlesDataMutable* readPointLines(const char* filename, const bool headersOnly, const PointLinesLayout& layout)
+ParticlesDataMutable* readPointLines(std::istream& first, const char* filename, const bool headersOnly,
+                                     const PointLinesLayout& layout, const Reopen& reopen)
 {
-    std::unique_ptr<std::istream> input = openInput(filename);
-    if (!*input) {
-        std::cerr << "Sprinx: Can't open particle data file: " << filename << std::endl;
-        return nullptr;
-    }
-    ContainerGuard particles(headersOnly ? static_cast<ParticlesDataMutable*>(new ParticleHeaders) : create());
+    const std::streampos start = reopen ? std::streampos(0) : first.tellg();
+    OwnedParticles<> particles = makeContainer(headersOnly);
     const ParticleAttribute id = particles->addAttribute("id", INT, 1);
 
     // A file whose layout is not one of these gives null without a message, as it always has.
     int columns = 0;
     {
-        TextReader head(*input, filename, maxLine);
+        TextReader head(first, filename, maxLine);
         std::string_view line;
         if ((!layout.countLine || head.line(line)) && head.line(line)) columns = columnCount(line);
         if (!head.ok()) return nullptr; // the reader has said why
@@ -201,17 +199,14 @@ ParticlesDataMutable* readPointLines(const char* filename, const bool headersOnl
     if (columns == 8) quality = particles->addAttribute("quality", INT, 1);
     if (columns >= 6) color = particles->addAttribute("pointColor", VECTOR, 3);
 
-    if (headersOnly) return particles.keep();
+    if (headersOnly) return particles.release();
 
-    // The points are read from the start again through a new stream: a decompressing one
-    // cannot be repositioned.
-    input = openInput(filename);
-    if (!*input) {
-        std::cerr << "Sprinx: Can't open particle data file: " << filename << std::endl;
-        return nullptr;
-    }
-
-    TextReader in(*input, filename, maxLine);
+    // The points are read from the start again: through a new stream for a file (a decompressing
+    // one cannot be repositioned), else through the same one repositioned.
+    std::unique_ptr<std::istream> again;
+    std::istream* second = secondPass(first, start, reopen, again);
+    if (!second) return nullptr; // reported
+    TextReader in(*second, filename, maxLine);
     std::string_view line;
     if (layout.countLine && !in.line(line)) return nullptr;
     // Points are gathered in blocks and added a block at a time.
@@ -282,13 +277,40 @@ ParticlesDataMutable* readPointLines(const char* filename, const bool headersOnl
     }
     if (gathered > 0 && !addBlock()) return nullptr;
     if (!in.finish()) return nullptr; // an overlong line or damaged compressed data, reported
-    return particles.keep();
+    return particles.release();
+}
+
+ParticlesDataMutable* readPointLines(const char* filename, const bool headersOnly, const PointLinesLayout& layout)
+{
+    std::unique_ptr<std::istream> input = openInput(filename);
+    const Reopen reopen = [filename]() {
+        std::unique_ptr<std::istream> opened = openInput(filename);
+        if (*opened) return opened;
+        messageStream() << cannotOpen << filename << std::endl;
+        return std::unique_ptr<std::istream>();
+    };
+    if (!*input) {
+        messageStream() << cannotOpen << filename << std::endl;
+        return nullptr;
+    }
+    return readPointLines(*input, filename, headersOnly, layout, reopen);
+}
+
+const PointLinesLayout ptsLayout = {true, "remission", true};
+
+ParticlesDataMutable* rereadPTS(std::istream& first, const char* filename, const bool headersOnly, const Reopen& reopen)
+{
+    return readPointLines(first, filename, headersOnly, ptsLayout, reopen);
+}
+
+ParticlesDataMutable* readPTSStream(std::istream& in, const char* filename, const bool headersOnly)
+{
+    return rereadPTS(in, filename, headersOnly, Reopen());
 }
 
 ParticlesDataMutable* readPTS(const char* filename, const bool headersOnly)
 {
-    static const PointLinesLayout layout = {true, "remission", true};
-    return readPointLines(filename, headersOnly, layout);
+    return readPointLines(filename, headersOnly, ptsLayout);
 }
 
 } // namespace Sprinx

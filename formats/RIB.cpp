@@ -12,6 +12,7 @@
 //   AttributeEnd
 #include "ByteIO.h"
 #include "FloatBits.h"
+#include "Messages.h"
 #include "Names.h"
 #include "Readers.h"
 #include "TextIO.h"
@@ -77,25 +78,29 @@ void writePoints(TextWriter& out, const ParticlesData& particles, const std::vec
     out.put('\n');
 }
 
+bool hasPosition(const ParticlesData& particles)
+{
+    ParticleAttribute found;
+    return particles.attributeInfo("position", found) || particles.attributeInfo("P", found);
+}
+
 } // namespace
 
-bool writeRIB(const char* filename, const ParticlesData& particles, const bool compressed)
+bool writeRIBStream(std::ostream& output, const char* filename, const ParticlesData& particles)
 {
-    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
-    ParticleAttribute found;
-    if (!particles.attributeInfo("position", found) && !particles.attributeInfo("P", found)) {
-        std::cerr << "Sprinx: failed to find attr 'position' or 'P' for RIB output" << std::endl;
-        output.reset(); // leaves the file empty (an empty gzip stream when compressed)
+    if (!hasPosition(particles)) {
+        messageStream() << "Sprinx: failed to find attr 'position' or 'P' for RIB output" << std::endl;
         return false;
     }
+    ParticleAttribute found;
     const bool motionBlur = particles.attributeInfo("position2", found) || particles.attributeInfo("P2", found);
     const bool hasWidth = particles.attributeInfo("radius", found) || particles.attributeInfo("width", found) ||
                           particles.attributeInfo("radiusPP", found);
     if (!hasWidth)
-        std::cerr << "Sprinx: failed to find attr 'width','radius', or 'radiusPP' for RIB output, using "
+        messageStream() << "Sprinx: failed to find attr 'width','radius', or 'radiusPP' for RIB output, using "
                      "constantwidth = 1"
                   << std::endl;
-    if (!*output) return finishOutput(output, filename);
+    if (!output) return false;
 
     // A parameter name is written inside quotes: a name that could close them would put requests
     // of its own into the file.
@@ -104,7 +109,7 @@ bool writeRIB(const char* filename, const ParticlesData& particles, const bool c
         ParticleAttribute attribute;
         particles.attributeInfo(index, attribute);
         if (!isIdentifier(attribute.name)) {
-            std::cerr << "Sprinx: rib cannot hold attribute '" << attribute.name.substr(0, 200) << "' ("
+            messageStream() << "Sprinx: rib cannot hold attribute '" << attribute.name.substr(0, 200) << "' ("
                       << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
                       << std::endl;
             continue;
@@ -113,7 +118,7 @@ bool writeRIB(const char* filename, const ParticlesData& particles, const bool c
     }
 
     {
-        TextWriter out(*output);
+        TextWriter out(output);
         out.text("version 3.04\n");
         if (motionBlur) out.text("GeometricApproximation \"motionfactor\" 1.0\n");
         out.text("AttributeBegin\n");
@@ -129,7 +134,17 @@ bool writeRIB(const char* filename, const ParticlesData& particles, const bool c
         out.text("AttributeEnd\n");
         out.flush();
     }
-    return finishOutput(output, filename);
+    return true;
+}
+
+bool writeRIB(const char* filename, const ParticlesData& particles, const bool compressed)
+{
+    // The position is looked for before the stream: without it the file is left empty (an empty
+    // gzip stream when compressed), closed unchecked.
+    std::unique_ptr<std::ostream> output = openOutput(filename, compressed);
+    const bool written = writeRIBStream(*output, filename, particles);
+    if (!written && !hasPosition(particles)) return false;
+    return finishOutput(output, filename) && written;
 }
 
 } // namespace Sprinx

@@ -1,7 +1,8 @@
 // The shared word and line reader and number formatter of the text formats.
-#include "TextIO.h"
 #include "ByteIO.h"
 #include "FloatBits.h"
+#include "Messages.h"
+#include "TextIO.h"
 
 #include <algorithm>
 #include <charconv>
@@ -451,20 +452,10 @@ bool parseInteger(std::string_view text, int64_t& value)
 }
 
 TextReader::TextReader(std::istream& in, const char* filename, size_t maxToken)
-    : in(in), filename(filename ? filename : ""), maxToken(std::max<size_t>(maxToken, 1)),
+    : ReadFailure(filename), in(in), maxToken(std::max<size_t>(maxToken, 1)),
       buffer(new char[initialCapacity]), capacity(initialCapacity)
 {
 }
-
-void TextReader::fail(const std::string& message)
-{
-    good = false;
-    if (reported) return;
-    reported = true;
-    std::cerr << "Sprinx: " << message << std::endl;
-}
-
-void TextReader::failTruncated() { fail("Unexpected end of file " + filename); }
 
 // Keeps the unread bytes, makes room (growing up to the token limit) and reads one block.
 // False when no byte came.
@@ -718,31 +709,20 @@ uint64_t TextReader::maxBytesLeft()
 
 bool TextReader::fits(int64_t count, uint64_t recordBytes, const char* what, uint64_t slack)
 {
-    if (!good) return false;
-    if (count < 0) {
-        fail("Negative " + std::string(what) + " " + std::to_string(count) + " in file " + filename);
-        return false;
-    }
+    if (!good || !countIsNatural(count, what)) return false;
     const uint64_t left = maxBytesLeft();
     const uint64_t most = std::numeric_limits<uint64_t>::max();
     const uint64_t room = left > most - slack ? most : left + slack;
     const uint64_t before = taken - (end - begin);
     const uint64_t whole = left > most - before ? most : left + before;
-    if (recordBytes == 0 ? static_cast<uint64_t>(count) > whole : static_cast<uint64_t>(count) > room / recordBytes) {
-        fail(std::string(what) + " " + std::to_string(count) + " is more than file " + filename + " can hold");
-        return false;
-    }
-    return true;
+    return recordsFit(count, recordBytes, room, whole, what);
 }
 
 bool TextReader::finish()
 {
     if (!good) return false;
     begin = end;
-    if (!exhausted && !drainCompressed(in)) {
-        fail("Error reading file " + filename);
-        return false;
-    }
+    if (!exhausted && !drained(in)) return false;
     return good;
 }
 
@@ -765,6 +745,26 @@ TextWriter& TextWriter::text(std::string_view text)
     }
     std::memcpy(buffer.get() + used, text.data(), text.size());
     used += text.size();
+    return *this;
+}
+
+TextWriter& TextWriter::valueLines(const ParticlesData& particles, const std::vector<ParticleAttribute>& attributes)
+{
+    ParticlesData::const_iterator it = particles.setupConstIterator();
+    std::vector<ParticleAccessor> accessors;
+    accessors.reserve(attributes.size()); // attached accessors must not move
+    for (const ParticleAttribute& attribute : attributes) {
+        accessors.emplace_back(attribute);
+        it.attachAccessor(accessors.back());
+    }
+    for (; it.isValid(); ++it) {
+        for (const ParticleAccessor& accessor : accessors) {
+            const char* value = accessor.valuesAt<char>(it);
+            for (int c = 0; c < accessor.count; ++c)
+                component(accessor.type, value + 4 * c).put(' ');
+        }
+        put('\n');
+    }
     return *this;
 }
 

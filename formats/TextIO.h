@@ -4,6 +4,7 @@
 #ifndef SPRINX_TEXTIO_H
 #define SPRINX_TEXTIO_H
 
+#include "ReadFailure.h"
 #include "Sprinx.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Sprinx {
 
@@ -37,15 +39,11 @@ bool parsePlainDecimal(std::string_view text, float& value);
 bool parseDouble(std::string_view text, double& value);
 bool parseInteger(std::string_view text, int64_t& value);
 
-class TextReader
+class TextReader : public ReadFailure
 {
 public:
     // Words and lines longer than maxToken bytes fail the reader instead of growing its buffer.
     TextReader(std::istream& in, const char* filename, size_t maxToken = 1 << 20);
-
-    const std::string& name() const { return filename; }
-    // False once a read has failed through fail(), an overlong word or a broken stream.
-    bool ok() const { return good; }
 
     // The next run of characters other than white space. False at the end of the input.
     // The text stays valid until the next call on the reader.
@@ -82,18 +80,12 @@ public:
     // data (drainCompressed); false, reported, when it is damaged.
     bool finish();
 
-    // Writes "Sprinx: <message>" once (later failures stay quiet) and fails the reader.
-    void fail(const std::string& message);
-    // The standard truncation failure.
-    void failTruncated();
-
 private:
     bool fill();
     bool skipSpace();
     bool quickNumber(bool fraction, uint64_t& mantissa, int& scale, bool& negative);
 
     std::istream& in;
-    std::string filename;
     size_t maxToken;
     std::unique_ptr<char[]> buffer;
     size_t capacity;
@@ -101,8 +93,6 @@ private:
     size_t end = 0;
     uint64_t taken = 0; // bytes read from the stream so far
     bool exhausted = false;
-    bool good = true;
-    bool reported = false;
     std::string_view last;
 };
 
@@ -154,6 +144,8 @@ public:
         used = static_cast<size_t>(formatInteger(buffer.get() + used, value) - buffer.get());
         return *this;
     }
+    // One line a particle: every component of the attributes, each followed by a space.
+    TextWriter& valueLines(const ParticlesData& particles, const std::vector<ParticleAttribute>& attributes);
     // Hands the buffered text to the stream; false when the stream has failed.
     bool flush();
 

@@ -1,6 +1,8 @@
 // Gzip files (RFC 1952) and zip archives of stored or deflated members. zlib does the raw
 // deflate coding (window bits -15); the gzip header and trailer and the zip headers are read
 // and written here. All multi-byte values are little-endian.
+#include "FormatStreams.h"
+#include "Messages.h"
 #include "ZIP.h"
 
 #include <algorithm>
@@ -44,7 +46,7 @@ const size_t maxMembers = 0xFFFF;
 const unsigned char gzipMagic1 = 0x1f, gzipMagic2 = 0x8b;
 const unsigned char FHCRC = 0x02, FEXTRA = 0x04, FNAME = 0x08, FCOMMENT = 0x10;
 
-void report(const std::string& message) { std::cerr << message << std::endl; }
+void report(const std::string& message) { messageStream() << message << std::endl; }
 
 uint16_t get16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t get32(const unsigned char* p)
@@ -576,27 +578,50 @@ ZIP_FILE_ISTREAM::ZIP_FILE_ISTREAM(std::istream& istream, bool zipMember, const 
 
 ZIP_FILE_ISTREAM::~ZIP_FILE_ISTREAM() {}
 
+namespace {
+
+enum class Sniffed { Short, Plain, Gzip };
+
+// Looks at the first bytes of the stream and puts it back where it was: failed when it holds
+// fewer than two bytes, as an unopened file is.
+Sniffed sniffGzip(std::istream& in)
+{
+    const std::streampos start = in.tellg();
+    unsigned char magic[3];
+    in.read(reinterpret_cast<char*>(magic), 2);
+    if (!in) return Sniffed::Short;
+    if (magic[0] != gzipMagic1 || magic[1] != gzipMagic2) {
+        in.seekg(start);
+        return Sniffed::Plain;
+    }
+    in.read(reinterpret_cast<char*>(magic + 2), 1);
+    if (in && magic[2] != 8) {
+        report("gzip: compression method not 0x8");
+        in.seekg(start);
+        return Sniffed::Plain;
+    }
+    in.clear();
+    in.seekg(start);
+    return Sniffed::Gzip;
+}
+
+} // namespace
+
 std::istream* Gzip_In(const std::string& filename, std::ios::openmode mode)
 {
     std::unique_ptr<std::ifstream> file(new std::ifstream(filename, mode | std::ios::in | std::ios::binary));
-    unsigned char magic[3];
-    file->read(reinterpret_cast<char*>(magic), 2);
-    if (!*file) return file.release();  // missing, empty or one-byte file: failed
-    if (magic[0] != gzipMagic1 || magic[1] != gzipMagic2) {
-        file->seekg(0);
-        return file.release();
-    }
-    file->read(reinterpret_cast<char*>(magic + 2), 1);
-    if (*file && magic[2] != 8) {
-        report("gzip: compression method not 0x8");
-        file->seekg(0);
-        return file.release();
-    }
-    file->clear();
-    file->seekg(0);
+    if (sniffGzip(*file) != Sniffed::Gzip) return file.release(); // failed when missing, empty or one byte
     std::ifstream& stream = *file;
     file.release();
     return new ZIP_FILE_ISTREAM(stream, false, nullptr, true);
+}
+
+std::unique_ptr<std::istream> gzipInput(std::istream& source)
+{
+    if (sniffGzip(source) == Sniffed::Gzip) return std::unique_ptr<std::istream>(new ZIP_FILE_ISTREAM(source, false));
+    std::unique_ptr<std::istream> plain(new std::istream(source.rdbuf()));
+    plain->setstate(source.rdstate());
+    return plain;
 }
 
 // ---------------------------------------------------------------------------------------------

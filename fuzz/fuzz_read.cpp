@@ -1,14 +1,14 @@
-// libFuzzer target: the input becomes a file named *.FUZZ_EXTENSION, read whole and headers only.
+// libFuzzer target: the input is read from memory as a file named *.FUZZ_EXTENSION would be,
+// whole and headers only.
+#include "FormatStreams.h"
+#include "Messages.h"
 #include "Sprinx.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iostream>
+#include <ostream>
+#include <sstream>
 #include <streambuf>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -19,32 +19,28 @@ protected:
     int overflow(int c) override { return c; }
 };
 
-std::string& inputPath()
+const char* const inputName = "fuzz-input." FUZZ_EXTENSION;
+
+Sprinx::ParticlesDataMutable* readInput(const uint8_t* data, size_t size, bool headersOnly)
 {
-    static std::string path = "/tmp/sprinx-fuzz-" + std::to_string(getpid()) + "." FUZZ_EXTENSION;
-    return path;
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    return Sprinx::readStream(in, inputName, headersOnly);
 }
 
 } // namespace
 
-static void removeInput() { std::remove(inputPath().c_str()); }
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::atexit(removeInput);
-    static NullBuffer sink;
-    std::cerr.rdbuf(&sink);
-    std::cout.rdbuf(&sink);
+    static NullBuffer buffer;
+    static std::ostream sink(&buffer);
+    Sprinx::setMessageSink(&sink);
+    Sprinx::setNoticeSink(&sink);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    {
-        std::ofstream out(inputPath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    if (Sprinx::ParticlesDataMutable* particles = Sprinx::read(inputPath().c_str())) {
+    if (Sprinx::ParticlesDataMutable* particles = readInput(data, size, false)) {
         // Touch every value the container claims to hold.
         Sprinx::ParticlesData::const_iterator it = particles->setupConstIterator();
         volatile char sum = 0;
@@ -60,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)it;
         particles->release();
     }
-    if (Sprinx::ParticlesDataMutable* headers = Sprinx::readHeaders(inputPath().c_str())) headers->release();
+    if (Sprinx::ParticlesDataMutable* headers = readInput(data, size, true)) headers->release();
     return 0;
 }

@@ -6,6 +6,7 @@
 #define SPRINX_BLOCKCONTAINER_H
 
 #include "ContainerBase.h"
+#include "Messages.h"
 #include "Sprinx.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ public:
     ParticleIndex addParticle() override
     {
         if (count == capacity && !growForOneMore()) {
-            std::cerr << "Sprinx: addParticle failed because " << static_cast<long long>(count) + 1
+            messageStream() << "Sprinx: addParticle failed because " << static_cast<long long>(count) + 1
                       << " particles cannot be allocated" << std::endl;
             return static_cast<ParticleIndex>(count);
         }
@@ -69,7 +70,7 @@ public:
         if (n <= 0) return setupIterator();
         const long long wanted = static_cast<long long>(count) + n;
         if (wanted > capacity && !storage().grow(storage().capacityFor(n))) {
-            std::cerr << "Sprinx: addParticles failed because " << wanted << " particles cannot be allocated"
+            messageStream() << "Sprinx: addParticles failed because " << wanted << " particles cannot be allocated"
                       << std::endl;
             return iterator();
         }

@@ -1,4 +1,5 @@
 // Type names and the debug dump.
+#include "Messages.h"
 #include "Sprinx.h"
 
 #include <algorithm>
@@ -22,18 +23,18 @@ std::string TypeName(ParticleAttributeType type)
 void print(const ParticlesData* particles)
 {
     if (!particles) return;
-    std::cout << "Particle count " << particles->numParticles() << std::endl;
-    std::cout << "Attribute count " << particles->numAttributes() << std::endl;
+    noticeStream() << "Particle count " << particles->numParticles() << std::endl;
+    noticeStream() << "Attribute count " << particles->numAttributes() << std::endl;
     std::vector<ParticleAttribute> attributes;
     for (int i = 0; i < particles->numAttributes(); ++i) {
         ParticleAttribute attribute;
         particles->attributeInfo(i, attribute);
         attributes.push_back(attribute);
-        std::cout << "attribute " << attribute.name << " " << static_cast<int>(attribute.type) << " "
+        noticeStream() << "attribute " << attribute.name << " " << static_cast<int>(attribute.type) << " "
                   << attribute.count << std::endl;
     }
     const int toPrint = std::min(particles->numParticles(), 10);
-    std::cout << "num to print " << toPrint << std::endl;
+    noticeStream() << "num to print " << toPrint << std::endl;
 
     ParticlesData::const_iterator it = particles->setupConstIterator();
     // Accessors must keep their addresses once attached.
@@ -43,27 +44,27 @@ void print(const ParticlesData* particles)
     for (ParticleAccessor& accessor : accessors) it.attachAccessor(accessor);
 
     for (int i = 0; i < toPrint && it.isValid(); ++i, ++it) {
-        std::cout << i << ": ";
+        noticeStream() << i << ": ";
         for (const ParticleAccessor& accessor : accessors) {
             if (!accessor.base) continue;
             switch (accessor.type) {
             case VECTOR:
             case FLOAT: {
                 const float* values = accessor.valuesAt<float>(it);
-                for (int c = 0; c < accessor.count; ++c) std::cout << values[c];
+                for (int c = 0; c < accessor.count; ++c) noticeStream() << values[c];
                 break;
             }
             case INT:
             case INDEXEDSTR: {
                 const int* values = accessor.valuesAt<int>(it);
-                for (int c = 0; c < accessor.count; ++c) std::cout << values[c];
+                for (int c = 0; c < accessor.count; ++c) noticeStream() << values[c];
                 break;
             }
             default:
                 break;
             }
         }
-        std::cout << std::endl;
+        noticeStream() << std::endl;
     }
 }
 

@@ -1,4 +1,5 @@
 // The column-wise container.
+#include "Messages.h"
 #include "ParticleSimple.h"
 
 #include <algorithm>
@@ -81,14 +82,14 @@ ParticleAttribute ParticlesSimple::addAttribute(const char* name, ParticleAttrib
 {
     if (!name) return ParticleAttribute();
     if (attributes.contains(name)) {
-        std::cerr << "Sprinx: addAttribute failed because attr '" << name << "'" << " already exists" << std::endl;
+        messageStream() << "Sprinx: addAttribute failed because attr '" << name << "'" << " already exists" << std::endl;
         return ParticleAttribute();
     }
     const long long stride = static_cast<long long>(componentSize(type)) * count;
     char* column = nullptr;
     if (count < 0 || stride > INT_MAX ||
         !growBlock(column, 0, static_cast<size_t>(stride) * static_cast<size_t>(capacity))) {
-        std::cerr << "Sprinx: addAttribute failed because attr '" << name << "'" << " cannot be allocated" << std::endl;
+        messageStream() << "Sprinx: addAttribute failed because attr '" << name << "'" << " cannot be allocated" << std::endl;
         return ParticleAttribute();
     }
     columnStrides.push_back(static_cast<int>(stride));
@@ -125,11 +126,11 @@ void ParticlesSimple::sort()
 {
     ParticleAttribute position;
     if (!attributeInfo("position", position)) {
-        std::cerr << "Sprinx: sort, Failed to find position in particle" << std::endl;
+        messageStream() << "Sprinx: sort, Failed to find position in particle" << std::endl;
         return;
     }
     if (position.type != VECTOR || position.count != 3) {
-        std::cerr << "Sprinx: sort, position attribute is not a vector of size 3" << std::endl;
+        messageStream() << "Sprinx: sort, position attribute is not a vector of size 3" << std::endl;
         return;
     }
     KdTree<3>* built = new KdTree<3>();
@@ -148,7 +149,7 @@ void ParticlesSimple::findPoints(const float bboxMin[3], const float bboxMax[3],
                                  std::vector<ParticleIndex>& points) const
 {
     if (!tree) {
-        std::cerr << "Sprinx: findPoints without first calling sort()" << std::endl;
+        messageStream() << "Sprinx: findPoints without first calling sort()" << std::endl;
         return;
     }
     BBox<3> box;
@@ -165,7 +166,7 @@ float ParticlesSimple::findNPoints(const float center[3], int nPoints, const flo
                                    std::vector<ParticleIndex>& points, std::vector<float>& pointDistancesSquared) const
 {
     if (!tree) {
-        std::cerr << "Sprinx: findNPoints without first calling sort()" << std::endl;
+        messageStream() << "Sprinx: findNPoints without first calling sort()" << std::endl;
         return 0;
     }
     const float finalRadius2 = tree->findNPoints(points, pointDistancesSquared, center, nPoints, maxRadius);
@@ -177,7 +178,7 @@ int ParticlesSimple::findNPoints(const float center[3], int nPoints, const float
                                  float* pointDistancesSquared, float* finalRadius2) const
 {
     if (!tree) {
-        std::cerr << "Sprinx: findNPoints without first calling sort()" << std::endl;
+        messageStream() << "Sprinx: findNPoints without first calling sort()" << std::endl;
         return 0;
     }
     const int found = tree->findNPoints(points, pointDistancesSquared, finalRadius2, center, nPoints, maxRadius);

@@ -1,4 +1,5 @@
 // The interleaved container.
+#include "Messages.h"
 #include "ParticleSimpleInterleave.h"
 
 #include <algorithm>
@@ -25,14 +26,14 @@ ParticleAttribute ParticlesSimpleInterleave::addAttribute(const char* name, Part
 {
     if (!name) return ParticleAttribute();
     if (attributes.contains(name)) {
-        std::cerr << "Sprinx: addAttribute failed because attr '" << name << "'" << " already exists" << std::endl;
+        messageStream() << "Sprinx: addAttribute failed because attr '" << name << "'" << " already exists" << std::endl;
         return ParticleAttribute();
     }
     const long long newRecordSize = recordSize + static_cast<long long>(componentSize(type)) * count;
     char* newBlock = nullptr;
     if (count < 0 || newRecordSize > INT_MAX ||
         !growBlock(newBlock, 0, static_cast<size_t>(newRecordSize) * static_cast<size_t>(capacity))) {
-        std::cerr << "Sprinx: addAttribute failed because attr '" << name << "'" << " cannot be allocated" << std::endl;
+        messageStream() << "Sprinx: addAttribute failed because attr '" << name << "'" << " cannot be allocated" << std::endl;
         return ParticleAttribute();
     }
     const size_t oldRecord = static_cast<size_t>(recordSize);
