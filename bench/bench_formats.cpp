@@ -60,7 +60,11 @@ Particles makeParticles(int n)
     return particles;
 }
 
-enum Kind { Binary, Text };
+enum Kind
+{
+    Binary,
+    Text
+};
 
 struct Format
 {
@@ -71,12 +75,18 @@ struct Format
 };
 
 const Format formats[] = {
-    {"pdc", Binary, Sprinx::readPDC, Sprinx::writePDC},       {"bgeo", Binary, Sprinx::readBGEO, Sprinx::writeBGEO},
-    {"bin", Binary, Sprinx::readBIN, Sprinx::writeBIN},       {"pdb", Binary, Sprinx::readPDB, Sprinx::writePDB},
-    {"pdb32", Binary, Sprinx::readPDB32, Sprinx::writePDB32}, {"pdb64", Binary, Sprinx::readPDB64, Sprinx::writePDB64},
-    {"ptc", Binary, Sprinx::readPTC, Sprinx::writePTC},       {"pda", Text, Sprinx::readPDA, Sprinx::writePDA},
-    {"pcd", Text, Sprinx::readPCD, Sprinx::writePCD},         {"geo", Text, Sprinx::readGEO, Sprinx::writeGEO},
-    {"pts", Text, Sprinx::readPTS, nullptr},                  {"xyz", Text, Sprinx::readXYZ, nullptr},
+    {"pdc", Binary, Sprinx::readPDC, Sprinx::writePDC},
+    {"bgeo", Binary, Sprinx::readBGEO, Sprinx::writeBGEO},
+    {"bin", Binary, Sprinx::readBIN, Sprinx::writeBIN},
+    {"pdb", Binary, Sprinx::readPDB, Sprinx::writePDB},
+    {"pdb32", Binary, Sprinx::readPDB32, Sprinx::writePDB32},
+    {"pdb64", Binary, Sprinx::readPDB64, Sprinx::writePDB64},
+    {"ptc", Binary, Sprinx::readPTC, Sprinx::writePTC},
+    {"pda", Text, Sprinx::readPDA, Sprinx::writePDA},
+    {"pcd", Text, Sprinx::readPCD, Sprinx::writePCD},
+    {"geo", Text, Sprinx::readGEO, Sprinx::writeGEO},
+    {"pts", Text, Sprinx::readPTS, nullptr},
+    {"xyz", Text, Sprinx::readXYZ, nullptr},
     {"rib", Text, nullptr, Sprinx::writeRIB},
 };
 
@@ -257,7 +267,9 @@ void readMemory(benchmark::State& state, const Format* format)
     const std::string& path = files().path[format->ext];
     for (auto _ : state) {
         malloc_trim(0);
-        { std::ofstream("/proc/self/clear_refs") << "5"; } // resets the peak to the current size
+        {
+            std::ofstream("/proc/self/clear_refs") << "5";
+        } // resets the peak to the current size
         const long long before = statusBytes("VmRSS");
         Particles p(format->reader(path.c_str(), false));
         const long long peak = statusBytes("VmHWM");
@@ -269,8 +281,8 @@ void readMemory(benchmark::State& state, const Format* format)
         for (int a = 0; a < p->numAttributes(); ++a) {
             Sprinx::ParticleAttribute attribute;
             p->attributeInfo(a, attribute);
-            container += static_cast<long long>(attribute.count) * Sprinx::componentSize(attribute.type) *
-                         p->numParticles();
+            container +=
+                static_cast<long long>(attribute.count) * Sprinx::componentSize(attribute.type) * p->numParticles();
         }
         state.counters["container_MB"] = container / 1e6;
         state.counters["extra_MB"] = (peak - before - container) / 1e6;
@@ -379,8 +391,7 @@ int main(int argc, char** argv)
                 ->Repetitions(1);
         }
         if (format.writer) {
-            benchmark::RegisterBenchmark(("write/" + ext).c_str(), writeFormat, &format)
-                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("write/" + ext).c_str(), writeFormat, &format)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("write_floor/" + ext).c_str(), writeFloor, &format)
                 ->Unit(benchmark::kMillisecond);
         }

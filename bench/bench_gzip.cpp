@@ -59,7 +59,8 @@ const std::string& readFixture()
         std::unique_ptr<std::istream> check(Sprinx::Gzip_In(file, std::ios::in | std::ios::binary));
         std::vector<char> buffer(chunk);
         size_t total = 0;
-        while (check->read(buffer.data(), std::streamsize(chunk)) || check->gcount() > 0) total += size_t(check->gcount());
+        while (check->read(buffer.data(), std::streamsize(chunk)) || check->gcount() > 0)
+            total += size_t(check->gcount());
         if (total != readBytes || check->bad()) {
             const std::vector<char> data = particleBytes(readBytes);
             std::unique_ptr<std::ostream> out(Sprinx::Gzip_Out(file, std::ios::out | std::ios::binary));

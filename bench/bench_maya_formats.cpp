@@ -216,8 +216,7 @@ void BM_PdaIostreamRead(benchmark::State& state)
     for (auto _ : state) {
         std::ifstream in(files().pda, std::ios::binary);
         std::string word;
-        while (in >> word && word != "DATA") {
-        }
+        while (in >> word && word != "DATA") {}
         double sum = 0;
         float value;
         for (int i = 0; i < bigCount * 8 && in >> value; ++i) sum += value;

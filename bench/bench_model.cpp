@@ -173,8 +173,7 @@ void flannBoxWalk(const Flann::Node* node, const Flann& index, const float* poin
             for (size_t i = node->node_type.lr.left; i < node->node_type.lr.right; ++i) {
                 const uint32_t id = index.vAcc[i];
                 const float* p = points + 3 * static_cast<size_t>(id);
-                if (lo[0] <= p[0] && p[0] <= hi[0] && lo[1] <= p[1] && p[1] <= hi[1] && lo[2] <= p[2] &&
-                    p[2] <= hi[2])
+                if (lo[0] <= p[0] && p[0] <= hi[0] && lo[1] <= p[1] && p[1] <= hi[1] && lo[2] <= p[2] && p[2] <= hi[2])
                     found.push_back(id);
             }
             return;

@@ -62,7 +62,7 @@ struct Column
     ParticleAttribute attribute;
     uint64_t word;
     int count;
-    bool keep; // false for a refused attribute, whose words are read and dropped
+    bool keep;                 // false for a refused attribute, whose words are read and dropped
     houdini::IndexMap strings; // file string indices to the container's, for an index attribute
 };
 
@@ -214,8 +214,7 @@ bool readDefinitions(ByteReader& in, ParticlesDataMutable& particles, const Bgeo
             for (int32_t index = 0; index < strings; ++index) {
                 std::string text;
                 if (!readText(in, text, "string length")) return false;
-                if (keep && !headersOnly)
-                    map.add(index, houdini::registerExpected(particles, attribute, text, index));
+                if (keep && !headersOnly) map.add(index, houdini::registerExpected(particles, attribute, text, index));
             }
         }
         columns.push_back(Column{attribute, words, size, keep && size > 0, map}); // size 0 has no storage
@@ -271,8 +270,8 @@ ParticlesDataMutable* readBGEOStream(std::istream& input, const char* filename, 
     if (!header.read(in)) return nullptr;
     if (header.magic != bgeoMagic) {
         // No closing quotes after either number: the message has always read this way.
-        messageStream() << "Sprinx: Magic number '" << header.magic << " of '" << filename << "' doesn't match bgeo magic '"
-                  << bgeoMagic << std::endl;
+        messageStream() << "Sprinx: Magic number '" << header.magic << " of '" << filename
+                        << "' doesn't match bgeo magic '" << bgeoMagic << std::endl;
         return nullptr;
     }
     if (header.version != 5) {
@@ -280,8 +279,7 @@ ParticlesDataMutable* readBGEOStream(std::istream& input, const char* filename, 
         return nullptr;
     }
     // A point record is at least x y z w; a definition at least its name length, size and code.
-    if (!in.fits(header.points, 16, "point count") ||
-        !in.fits(header.pointAttributes, 8, "point attribute count"))
+    if (!in.fits(header.points, 16, "point count") || !in.fits(header.pointAttributes, 8, "point attribute count"))
         return nullptr;
 
     OwnedParticles<> particles = makeContainer(headersOnly);
@@ -329,8 +327,8 @@ bool writeBGEOBody(std::ostream& output, const char* filename, const ParticlesDa
         if (!fitsBgeo(particles, attribute)) {
             // Its 16-bit size or length fields would misstate it and shift everything after it.
             messageStream() << "Sprinx: bgeo cannot hold attribute '" << attribute.name.substr(0, 200) << "' ("
-                      << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
-                      << std::endl;
+                            << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
+                            << std::endl;
             continue;
         }
         defined.push_back(attribute);

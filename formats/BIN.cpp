@@ -28,7 +28,12 @@ const size_t headerBytes = 356;
 const size_t recordBytes = 110;
 const size_t recordsPerChunk = 512;
 
-enum FieldKind { RAW, NEIGHBORS, ID };
+enum FieldKind
+{
+    RAW,
+    NEIGHBORS,
+    ID
+};
 
 struct BinField
 {
@@ -42,13 +47,20 @@ struct BinField
 
 // In record order, which is also the order the reader makes the attributes in.
 const BinField binFields[] = {
-    {"position", VECTOR, 3, 0, RAW, 0.0f},        {"velocity", VECTOR, 3, 12, RAW, 0.0f},
-    {"force", VECTOR, 3, 24, RAW, 0.0f},          {"vorticity", VECTOR, 3, 36, RAW, 0.0f},
-    {"normal", VECTOR, 3, 48, RAW, 0.0f},         {"neighbors", FLOAT, 1, 60, NEIGHBORS, 0.0f},
-    {"uvw", VECTOR, 3, 64, RAW, 0.0f},            {"age", FLOAT, 1, 78, RAW, 0.0f},
-    {"isolationTime", FLOAT, 1, 82, RAW, 1.0f},   {"viscosity", FLOAT, 1, 86, RAW, 1.0f},
-    {"density", FLOAT, 1, 90, RAW, 1.0f},         {"pressure", FLOAT, 1, 94, RAW, 1.0f},
-    {"mass", FLOAT, 1, 98, RAW, 1.0f},            {"temperature", FLOAT, 1, 102, RAW, 1.0f},
+    {"position", VECTOR, 3, 0, RAW, 0.0f},
+    {"velocity", VECTOR, 3, 12, RAW, 0.0f},
+    {"force", VECTOR, 3, 24, RAW, 0.0f},
+    {"vorticity", VECTOR, 3, 36, RAW, 0.0f},
+    {"normal", VECTOR, 3, 48, RAW, 0.0f},
+    {"neighbors", FLOAT, 1, 60, NEIGHBORS, 0.0f},
+    {"uvw", VECTOR, 3, 64, RAW, 0.0f},
+    {"age", FLOAT, 1, 78, RAW, 0.0f},
+    {"isolationTime", FLOAT, 1, 82, RAW, 1.0f},
+    {"viscosity", FLOAT, 1, 86, RAW, 1.0f},
+    {"density", FLOAT, 1, 90, RAW, 1.0f},
+    {"pressure", FLOAT, 1, 94, RAW, 1.0f},
+    {"mass", FLOAT, 1, 98, RAW, 1.0f},
+    {"temperature", FLOAT, 1, 102, RAW, 1.0f},
     {"id", INT, 1, 106, ID, 0.0f},
 };
 const int fieldCount = sizeof binFields / sizeof binFields[0];
@@ -117,8 +129,8 @@ ParticlesDataMutable* readBINStream(std::istream& input, const char* filename, c
     if (!in.read(header, 4)) return nullptr;
     const uint32_t magic = le32(header);
     if (magic != binMagic) {
-        messageStream() << "Sprinx: Magic number '" << hex(magic) << "' of '" << filename << "' doesn't match BIN magic '"
-                  << hex(binMagic) << "'" << std::endl;
+        messageStream() << "Sprinx: Magic number '" << hex(magic) << "' of '" << filename
+                        << "' doesn't match BIN magic '" << hex(binMagic) << "'" << std::endl;
         return nullptr;
     }
     if (!in.read(header + 4, headerBytes - 4)) return nullptr;
@@ -190,7 +202,6 @@ void writeHeader(ByteWriter& out, int32_t particleCount)
     for (int v = 0; v < 3; ++v)
         for (int c = 0; c < 3; ++c) putFloat(header + 284 + 12 * v + 4 * c, vectors[v][c]);
     out.write(header, headerBytes);
-
 }
 
 // One attribute's value into its field of the record: `usable` components of it.

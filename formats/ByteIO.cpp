@@ -37,8 +37,9 @@ ParticlesDataMutable* readFile(const char* filename, const bool headersOnly, Str
                                const char* openFailure, Opening opening)
 {
     std::unique_ptr<std::istream> input =
-        opening == Opening::Gzip ? openInput(filename)
-                                 : std::unique_ptr<std::istream>(new std::ifstream(filename, std::ios::in | std::ios::binary));
+        opening == Opening::Gzip
+            ? openInput(filename)
+            : std::unique_ptr<std::istream>(new std::ifstream(filename, std::ios::in | std::ios::binary));
     if (!*input) {
         messageStream() << openFailure << filename << std::endl;
         return nullptr;
@@ -127,8 +128,7 @@ bool drainCompressed(std::istream& in)
     if (!in.rdbuf() || !dynamic_cast<const BoundedSource*>(in.rdbuf())) return true;
     if (in.bad()) return false;
     std::unique_ptr<char[]> scratch(new char[chunkBytes]);
-    while (in.read(scratch.get(), static_cast<std::streamsize>(chunkBytes))) {
-    }
+    while (in.read(scratch.get(), static_cast<std::streamsize>(chunkBytes))) {}
     return !in.bad();
 }
 
@@ -139,9 +139,7 @@ void swapBlock(void* data, size_t width, size_t count)
     case 2:
         for (size_t i = 0; i < count; ++i, bytes += 2) std::swap(bytes[0], bytes[1]);
         break;
-    case 4:
-        copyWords(bytes, bytes, count, true);
-        break;
+    case 4: copyWords(bytes, bytes, count, true); break;
     case 8:
         for (size_t i = 0; i < count; ++i, bytes += 8) {
             uint64_t v;

@@ -63,8 +63,7 @@ void swapBlock(void* data, size_t width, size_t count);
 void copyWords(void* to, const void* from, size_t count, bool swap);
 // Copies n values of `words` 4-byte words, the i-th taken at from + i * fromStride and put at
 // to + i * toStride (strides in bytes), swapping each word's bytes when `swap` is set.
-void copyValues(char* to, size_t toStride, const char* from, size_t fromStride, size_t words, size_t n,
-                bool swap);
+void copyValues(char* to, size_t toStride, const char* from, size_t fromStride, size_t words, size_t n, bool swap);
 
 // Calls visit(particles) for each run of consecutive particles the iterator gives, starting at
 // its current particle; within a run every attached accessor's values lie its stride apart.

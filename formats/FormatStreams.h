@@ -23,7 +23,11 @@ extern const char* const cannotOpen;
 
 // How a reader's file is opened: through Gzip_In (compressed or not), or as a plain file for
 // the formats that never read gzip.
-enum class Opening { Gzip, Plain };
+enum class Opening
+{
+    Gzip,
+    Plain
+};
 
 // Opens filename, reports "<openFailure><filename>" when it cannot be opened, else reads it with core.
 ParticlesDataMutable* readFile(const char* filename, const bool headersOnly, StreamReaderFunction core,
@@ -58,9 +62,12 @@ typedef ParticlesDataMutable* (*RereadFunction)(std::istream& first, const char*
 // could not be opened, which reopen has reported), or `first` put back at `start`.
 std::istream* secondPass(std::istream& first, std::streampos start, const Reopen& reopen,
                          std::unique_ptr<std::istream>& again);
-ParticlesDataMutable* rereadPDB(std::istream& first, const char* filename, const bool headersOnly, const Reopen& reopen);
-ParticlesDataMutable* rereadPTS(std::istream& first, const char* filename, const bool headersOnly, const Reopen& reopen);
-ParticlesDataMutable* rereadXYZ(std::istream& first, const char* filename, const bool headersOnly, const Reopen& reopen);
+ParticlesDataMutable* rereadPDB(std::istream& first, const char* filename, const bool headersOnly,
+                                const Reopen& reopen);
+ParticlesDataMutable* rereadPTS(std::istream& first, const char* filename, const bool headersOnly,
+                                const Reopen& reopen);
+ParticlesDataMutable* rereadXYZ(std::istream& first, const char* filename, const bool headersOnly,
+                                const Reopen& reopen);
 
 typedef bool (*StreamWriterFunction)(std::ostream& out, const char* filename, const ParticlesData& particles);
 

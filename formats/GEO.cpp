@@ -33,8 +33,8 @@ struct GeoColumn
 {
     ParticleAttribute attribute;
     int count;
-    bool integer; // INT and INDEXEDSTR values are integers, the rest floats
-    bool keep;    // false for a refused attribute, whose values are read and dropped
+    bool integer;              // INT and INDEXEDSTR values are integers, the rest floats
+    bool keep;                 // false for a refused attribute, whose values are read and dropped
     houdini::IndexMap strings; // file string indices to the container's, for an index attribute
 };
 
@@ -50,8 +50,7 @@ public:
         size_t length = 1;
         if (pending[0] != '(' && pending[0] != ')') {
             // A plain loop: words are short, and find_first_of scans once per parenthesis.
-            for (length = 1; length < pending.size() && pending[length] != '(' && pending[length] != ')';)
-                ++length;
+            for (length = 1; length < pending.size() && pending[length] != '(' && pending[length] != ')';) ++length;
         }
         token = pending.substr(0, length);
         pending.remove_prefix(length);
@@ -139,8 +138,7 @@ bool readCounts(TextReader& in, PointTokens& tokens, int64_t& points, int64_t& d
     }
     if (!in.ok()) return false;
     if (counted && definitions > 0) {
-        while (in.word(word) && word != "PointAttrib") {
-        }
+        while (in.word(word) && word != "PointAttrib") {}
     } else if (counted) {
         // Without point attributes a file may have no "PointAttrib" line: the points follow
         // the rest of the count line.
@@ -220,7 +218,8 @@ bool readDefinitions(TextReader& in, ParticlesDataMutable& particles, int64_t de
             return false;
         }
         if (type->type == INDEXEDSTR) {
-            messageStream() << "Sprinx: attr '" << name << "' of type index (string) found, treating as integer" << std::endl;
+            messageStream() << "Sprinx: attr '" << name << "' of type index (string) found, treating as integer"
+                            << std::endl;
             int64_t strings;
             if (!readCount(in, strings, "string count") || !in.fits(strings, 2, "string count", 1)) return false;
             const ParticleAttribute attribute = fileAttributes.add(name.c_str(), INDEXEDSTR, 1);
@@ -408,13 +407,13 @@ void chooseAttributes(const ParticlesData& particles, const char* filename, Part
                 longString = longString || text.size() > houdini::maxTokenBytes;
         if (blankName || attribute.count < 0 || oddIndex || longString) {
             // Written, it would shift every later word against the definitions.
-            messageStream() << "Sprinx: geo cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
-                      << " " << attribute.count << "); not written to " << filename << std::endl;
+            messageStream() << "Sprinx: geo cannot hold attribute '" << attribute.name << "' ("
+                            << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
+                            << std::endl;
             continue;
         }
         defined.push_back(attribute);
     }
-
 }
 
 // The count lines and the point attribute definitions.
@@ -441,7 +440,6 @@ void writeHeader(TextWriter& out, const ParticlesData& particles, const std::vec
         }
         out.put('\n');
     }
-
 }
 
 // One line a point: x y z 1 and the defined attributes' values in parentheses.

@@ -31,13 +31,13 @@ namespace houdini {
 
 struct Type
 {
-    int32_t code;      // bgeo type code
-    const char* word;  // geo type word
+    int32_t code;     // bgeo type code
+    const char* word; // geo type word
     ParticleAttributeType type;
 };
 // "string" (code 2) is known but not read: its values are texts, which the containers cannot hold.
-const Type types[] = {{0, "float", FLOAT}, {1, "int", INT}, {2, "string", NONE}, {4, "index", INDEXEDSTR},
-                     {5, "vector", VECTOR}};
+const Type types[] = {
+    {0, "float", FLOAT}, {1, "int", INT}, {2, "string", NONE}, {4, "index", INDEXEDSTR}, {5, "vector", VECTOR}};
 
 inline const Type* typeOfCode(int32_t code)
 {
@@ -94,7 +94,8 @@ inline void attachPoints(ParticlesData::const_iterator& it, const ParticleAttrib
         accessors.emplace_back(attribute);
         it.attachAccessor(accessors.back());
     }
-    for (const ParticleAccessor& accessor : accessors) held.push_back(componentSize(accessor.type) ? accessor.count : 0);
+    for (const ParticleAccessor& accessor : accessors)
+        held.push_back(componentSize(accessor.type) ? accessor.count : 0);
 }
 
 // A writer's body: the file to `out`; false, without a message, when the particles have no
@@ -128,7 +129,12 @@ const size_t scanStringBytes = 4095;
 // writer leaves out what is longer, and the reader refuses it instead of cutting it.
 const size_t maxTokenBytes = 1 << 20;
 
-enum TokenResult { TokenRead, TokenEnd, TokenTooLong };
+enum TokenResult
+{
+    TokenRead,
+    TokenEnd,
+    TokenTooLong
+};
 
 // Reads one token through next() (a byte, or a negative value at the end of the input):
 // white space skipped, then a quoted string or a bare word. TokenEnd when the input ended first;
@@ -170,13 +176,13 @@ template <class NextByte> TokenResult scanToken(NextByte next, std::string& toke
 // Registers the string a file lists at `expected` and returns the index the container gave it.
 // A text listed twice comes back with its first index; that is reported and reading goes on.
 inline int registerExpected(ParticlesDataMutable& particles, const ParticleAttribute& attribute,
-                             const std::string& text, int expected)
+                            const std::string& text, int expected)
 {
     const int got = particles.registerIndexedStr(attribute, text.c_str());
     if (got != expected)
         // "registeerIndexStr" is spelt as the message always has been.
-        messageStream() << "Sprinx: error on read, expected registeerIndexStr to return index " << expected << " but got "
-                  << got << " for string " << text << std::endl;
+        messageStream() << "Sprinx: error on read, expected registeerIndexStr to return index " << expected
+                        << " but got " << got << " for string " << text << std::endl;
     return got;
 }
 

@@ -161,8 +161,8 @@ ParticlesDataMutable* readMCStream(std::istream& input, const char* filename, co
     int32_t magic;
     if (!in.readBE(magic)) return nullptr;
     if (magic != mcMagic) {
-        messageStream() << "Sprinx: Magic number '" << magic << "' of '" << filename << "' doesn't match mc magic '" << mcMagic
-                  << "'" << std::endl;
+        messageStream() << "Sprinx: Magic number '" << magic << "' of '" << filename << "' doesn't match mc magic '"
+                        << mcMagic << "'" << std::endl;
         return nullptr;
     }
     // Header size and words, group tag: not interpreted; the header is always 40 bytes.
@@ -187,13 +187,13 @@ ParticlesDataMutable* readMCStream(std::istream& input, const char* filename, co
             // Blocks of 8 to 15 bytes hold one per-object value: passed over quietly.
             if (header.blockSize < 8 || header.blockSize > 15)
                 messageStream() << "Sprinx: Attribute '" << header.name << " " << header.dataTag << "' cannot map type"
-                          << std::endl;
+                                << std::endl;
             if (!in.skip(header.blockSize)) return nullptr;
             continue;
         }
         const bool id = header.name == "id" && type->count == 1;
-        Channel channel{attributes.add(header.name.c_str(), id ? INT : type->type, type->count), header.name,
-                        type, id, std::string()};
+        Channel channel{attributes.add(header.name.c_str(), id ? INT : type->type, type->count), header.name, type, id,
+                        std::string()};
         if (headersOnly) {
             if (!in.skip(header.blockSize)) return nullptr;
             continue;

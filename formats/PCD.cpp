@@ -48,7 +48,12 @@ const size_t maxQuoted = 64;
 
 bool isSize(std::string_view word) { return word == "1" || word == "2" || word == "4" || word == "8"; }
 
-enum HeaderResult { HeaderRead, HeaderRefused, HeaderBroken };
+enum HeaderResult
+{
+    HeaderRead,
+    HeaderRefused,
+    HeaderBroken
+};
 
 // From "FIELDS" on, words up to the data. An end of input leaves the header as read so far.
 HeaderResult readHeader(TextReader& in, PcdHeader& header)
@@ -334,8 +339,9 @@ std::vector<ParticleAttribute> chooseFields(const ParticlesData& particles, cons
         const bool repeated = !isSplit(attribute.name) && !fields.insert(attribute.name).second;
         if (!writable(attribute) || repeated) {
             // Written, its header entries and its values would disagree and shift every later field.
-            messageStream() << "Sprinx: pcd cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
-                      << " " << attribute.count << "); not written to " << filename << std::endl;
+            messageStream() << "Sprinx: pcd cannot hold attribute '" << attribute.name << "' ("
+                            << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
+                            << std::endl;
             continue;
         }
         attributes.push_back(attribute);
@@ -345,16 +351,16 @@ std::vector<ParticleAttribute> chooseFields(const ParticlesData& particles, cons
     // keeps this far, are written only as such a run of single values.
     bool run = false;
     for (size_t a = 0; a + 2 < attributes.size(); ++a)
-        run = run || (attributes[a].name == "x" && attributes[a + 1].name == "y" && attributes[a + 2].name == "z" &&
-                      attributes[a].type != VECTOR && attributes[a + 1].type != VECTOR &&
-                      attributes[a + 2].type != VECTOR);
+        run = run ||
+              (attributes[a].name == "x" && attributes[a + 1].name == "y" && attributes[a + 2].name == "z" &&
+               attributes[a].type != VECTOR && attributes[a + 1].type != VECTOR && attributes[a + 2].type != VECTOR);
     if (!run) {
         std::vector<ParticleAttribute> kept;
         for (const ParticleAttribute& attribute : attributes) {
             if (attribute.name == "x" || attribute.name == "y" || attribute.name == "z") {
                 messageStream() << "Sprinx: pcd cannot hold attribute '" << attribute.name << "' ("
-                          << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
-                          << std::endl;
+                                << TypeName(attribute.type) << " " << attribute.count << "); not written to "
+                                << filename << std::endl;
                 continue;
             }
             kept.push_back(attribute);
@@ -393,7 +399,6 @@ void writeHeader(TextWriter& out, const ParticlesData& particles, const std::vec
     out.text("\nWIDTH ").integer(particles.numParticles());
     out.text("\nPOINTS ").integer(particles.numParticles());
     out.text("\nDATA ascii\n");
-
 }
 
 } // namespace

@@ -175,8 +175,9 @@ bool writePDAStream(std::ostream& output, const char* filename, const ParticlesD
         const char* word = typeWord(attribute);
         if (!word) {
             // Written, it would shift every later name, type and value against the header.
-            messageStream() << "Sprinx: pda cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
-                      << " " << attribute.count << "); not written to " << filename << std::endl;
+            messageStream() << "Sprinx: pda cannot hold attribute '" << attribute.name << "' ("
+                            << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
+                            << std::endl;
             continue;
         }
         attributes.push_back(attribute);

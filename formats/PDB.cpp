@@ -43,7 +43,8 @@ template <int bits> struct PdbLayout
 
 int32_t le32(const unsigned char* bytes)
 {
-    const uint32_t u = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    const uint32_t u =
+        uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
     int32_t value;
     std::memcpy(&value, &u, 4);
     return value;
@@ -59,29 +60,22 @@ void putLe32(unsigned char* bytes, int32_t value)
 ParticleAttributeType typeOfCode(int32_t code)
 {
     switch (code) {
-    case 1:
-        return VECTOR;
-    case 2:
-        return FLOAT;
-    case 3:
-        return INT;
-    default:
-        return NONE;
+    case 1: return VECTOR;
+    case 2: return FLOAT;
+    case 3: return INT;
+    default: return NONE;
     }
 }
 
 int32_t codeOfType(ParticleAttributeType type)
 {
     switch (type) {
-    case VECTOR:
-        return 1;
-    case FLOAT:
-        return 2;
+    case VECTOR: return 1;
+    case FLOAT: return 2;
     case INT:
     case INDEXEDSTR: // the indices travel; their strings cannot
         return 3;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -119,7 +113,12 @@ bool readValues(ByteReader& in, ParticlesDataMutable& particles, const ParticleA
     return ok;
 }
 
-enum class NameRead { Read, Cut, TooLong };
+enum class NameRead
+{
+    Read,
+    Cut,
+    TooLong
+};
 
 // GetString with a limit, so that a file cannot make a name of gigabytes.
 NameRead readChannelName(std::istream& stream, std::string& name)
@@ -153,7 +152,8 @@ std::string GetString(std::istream& stream, bool& error)
     return text;
 }
 
-template <int bits> ParticlesDataMutable* readPDBHelper(std::istream& input, const char* filename, const bool headersOnly)
+template <int bits>
+ParticlesDataMutable* readPDBHelper(std::istream& input, const char* filename, const bool headersOnly)
 {
     typedef PdbLayout<bits> Layout;
     // The name is read from the stream itself; a fresh reader after it measures what is left.

@@ -171,8 +171,8 @@ ParticlesDataMutable* readPDCStream(std::istream& input, const char* filename, c
     const int32_t magicNumber = static_cast<int32_t>(uint32_t(magic[0]) | uint32_t(magic[1]) << 8 |
                                                      uint32_t(magic[2]) << 16 | uint32_t(magic[3]) << 24);
     if (magicNumber != pdcMagicNumber) {
-        messageStream() << "Sprinx: Magic number '" << magicNumber << "' of '" << filename << "' doesn't match pdc magic '"
-                  << pdcMagicNumber << "'" << std::endl;
+        messageStream() << "Sprinx: Magic number '" << magicNumber << "' of '" << filename
+                        << "' doesn't match pdc magic '" << pdcMagicNumber << "'" << std::endl;
         return nullptr;
     }
     PdcHeader header;
@@ -258,8 +258,7 @@ bool writePDCStream(std::ostream& output, const char* /*filename*/, const Partic
                         for (size_t i = 0; i < step; ++i) {
                             for (int component = 0; component < count; ++component, at += 8) {
                                 uint32_t bits = 0;
-                                if (component < stored)
-                                    std::memcpy(&bits, values + i * stride + component * 4, 4);
+                                if (component < stored) std::memcpy(&bits, values + i * stride + component * 4, 4);
                                 uint64_t wide = widenFloatBits(bits);
                                 if (swap) wide = __builtin_bswap64(wide);
                                 std::memcpy(at, &wide, 8);

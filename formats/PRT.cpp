@@ -142,7 +142,7 @@ bool read_buffer(Inflater& body, void* dest, size_t n)
         }
         if (result == Z_STREAM_END && stream.avail_out > 0) {
             messageStream() << "Sprinx: Particle data of file " << body.filename << " ends before its last particle"
-                      << std::endl;
+                            << std::endl;
             return false;
         }
     }
@@ -256,7 +256,8 @@ bool write_buffer(Deflater& body, const void* source, size_t n, bool finish)
             messageStream() << "Zlib error " << (stream.msg ? stream.msg : "") << std::endl; // zlib's words, unprefixed
             return false;
         }
-        body.out.write(reinterpret_cast<const char*>(body.chunk), static_cast<std::streamsize>(chunkBytes - stream.avail_out));
+        body.out.write(reinterpret_cast<const char*>(body.chunk),
+                       static_cast<std::streamsize>(chunkBytes - stream.avail_out));
         if (body.out.fail()) return false; // reported when the file is finished
         if (result == Z_STREAM_END) return true;
     }
@@ -300,13 +301,12 @@ bool readChannels(ByteReader& in, int32_t channelCount, bool headersOnly, const 
         const uint32_t code = static_cast<uint32_t>(getLE32(record + 32));
         const int32_t arity = getLE32(record + 36);
         const char* name = reinterpret_cast<const char*>(record);
-        Declared channel{std::string(name, std::find(name, name + nameBytes, '\0')), code, arity,
-                         getLE32(record + 40)};
+        Declared channel{std::string(name, std::find(name, name + nameBytes, '\0')), code, arity, getLE32(record + 40)};
         // A code past the table has no known width, so no value of the record could be placed.
         if (code > 10) {
             if (headersOnly) continue; // the known channels are still listed
-            in.fail("Unknown type code " + std::to_string(static_cast<int32_t>(code)) + " of channel '" +
-                    channel.name + "' in file " + filename);
+            in.fail("Unknown type code " + std::to_string(static_cast<int32_t>(code)) + " of channel '" + channel.name +
+                    "' in file " + filename);
             return false;
         }
         if (arity < 0) {

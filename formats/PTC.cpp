@@ -29,8 +29,7 @@ namespace Sprinx {
 
 // Byte-order tag: values are written least significant byte first.
 struct LITEND
-{
-};
+{};
 
 namespace {
 
@@ -70,7 +69,7 @@ bool ParseSpec(const std::string& spec, std::string& type, std::string& name)
 namespace {
 
 const int32_t ptcMagic = 0x63747070; // "pptc"
-const size_t fixedRecordBytes = 20; // position, two normal codes, radius
+const size_t fixedRecordBytes = 20;  // position, two normal codes, radius
 const size_t chunkBytes = 1 << 16;
 // No declaration line that the reader accepts is shorter than "float \n".
 const uint64_t shortestDeclaration = 7;
@@ -185,8 +184,8 @@ void unpackNormal(uint16_t a, uint16_t b, float normal[3])
         return;
     }
     const float z = static_cast<float>(b) / 65535.0f * 2 - 1.0f;
-    const float phi = static_cast<float>((static_cast<double>(static_cast<float>(a) / 65535.0f) - 0.5) *
-                                         6.283185307179586);
+    const float phi =
+        static_cast<float>((static_cast<double>(static_cast<float>(a) / 65535.0f) - 0.5) * 6.283185307179586);
     const float s = std::sin(phi);
     const float c = std::cos(phi);
     const float zz = z * z;
@@ -344,7 +343,7 @@ ParticlesDataMutable* readPTCStream(std::istream& input, const char* filename, c
     if (!in.readLE(magic)) return nullptr;
     if (magic != ptcMagic) {
         messageStream() << "Sprinx: Magic number '" << magic << "' of '" << filename << "' doesn't match pptc magic '"
-                  << ptcMagic << "'" << std::endl;
+                        << ptcMagic << "'" << std::endl;
         return nullptr;
     }
     PtcHeader header;
@@ -413,8 +412,9 @@ void writeBounds(std::ostream& out, const ParticlesData& particles, const Partic
         const ParticleIndex last = it.last;
         for (ParticleIndex index = it.current; index <= last; ++index) {
             float p[3];
-            const char* const value =
-                positionAccess.base ? positionAccess.base + static_cast<int64_t>(index) * positionAccess.stride : nullptr;
+            const char* const value = positionAccess.base
+                                          ? positionAccess.base + static_cast<int64_t>(index) * positionAccess.stride
+                                          : nullptr;
             copyComponents(value, positionHeld, 3, reinterpret_cast<char*>(p));
             minX = p[0] < minX ? p[0] : minX;
             minY = p[1] < minY ? p[1] : minY;
@@ -442,14 +442,15 @@ void declareVariables(const ParticlesData& particles, const char* filename, std:
         if (attribute.name == "position" || attribute.name == "radius" || attribute.name == "normal") continue;
         const char* word = declarationWord(attribute);
         if (!word) {
-            messageStream() << "Sprinx: Unable to write data type " << TypeName(attribute.type) << "[" << attribute.count
-                      << "] to a ptc file" << std::endl;
+            messageStream() << "Sprinx: Unable to write data type " << TypeName(attribute.type) << "["
+                            << attribute.count << "] to a ptc file" << std::endl;
             continue;
         }
         if (!isOneWord(attribute.name)) {
             // The reader ends the declaration at a line break and passes over blanks before the name.
-            messageStream() << "Sprinx: ptc cannot hold attribute '" << attribute.name << "' (" << TypeName(attribute.type)
-                      << " " << attribute.count << "); not written to " << filename << std::endl;
+            messageStream() << "Sprinx: ptc cannot hold attribute '" << attribute.name << "' ("
+                            << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
+                            << std::endl;
             continue;
         }
         declarations += std::string(word) + " " + attribute.name + "\n";
@@ -485,14 +486,13 @@ void writeRecords(std::ostream& out, const ParticlesData& particles, const Parti
         copyComponents(pointPosition.valuesAt<char>(point), heldComponents(position), 3, at);
         float n[3] = {staticNormal[0], staticNormal[1], staticNormal[2]};
         if (hasNormal)
-            copyComponents(pointNormal.valuesAt<char>(point), heldComponents(normal), 3,
-                           reinterpret_cast<char*>(n));
+            copyComponents(pointNormal.valuesAt<char>(point), heldComponents(normal), 3, reinterpret_cast<char*>(n));
         uint16_t codes[2];
         packNormal(n, codes[0], codes[1]);
         std::memcpy(at + 12, codes, 4);
         float r = staticRadius;
-        if (hasRadius) copyComponents(pointRadius.valuesAt<char>(point), heldComponents(radius), 1,
-                                      reinterpret_cast<char*>(&r));
+        if (hasRadius)
+            copyComponents(pointRadius.valuesAt<char>(point), heldComponents(radius), 1, reinterpret_cast<char*>(&r));
         std::memcpy(at + 16, &r, 4);
         at += fixedRecordBytes;
         for (const ParticleAccessor& accessor : accessors) {

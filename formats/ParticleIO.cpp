@@ -18,20 +18,9 @@ const std::map<std::string, ReaderFunction>& readers()
 {
     // A function-local static is built once, safely against concurrent first calls.
     static const std::map<std::string, ReaderFunction> table = {
-        {"bgeo", readBGEO},
-        {"geo", readGEO},
-        {"pdb", readPDB},
-        {"pdb32", readPDB32},
-        {"pdb64", readPDB64},
-        {"pda", readPDA},
-        {"mc", readMC},
-        {"ptc", readPTC},
-        {"pdc", readPDC},
-        {"prt", readPRT},
-        {"bin", readBIN},
-        {"pts", readPTS},
-        {"xyz", readXYZ},
-        {"pcd", readPCD},
+        {"bgeo", readBGEO}, {"geo", readGEO}, {"pdb", readPDB}, {"pdb32", readPDB32}, {"pdb64", readPDB64},
+        {"pda", readPDA},   {"mc", readMC},   {"ptc", readPTC}, {"pdc", readPDC},     {"prt", readPRT},
+        {"bin", readBIN},   {"pts", readPTS}, {"xyz", readXYZ}, {"pcd", readPCD},
     };
     return table;
 }
@@ -60,18 +49,9 @@ const std::map<std::string, StreamReader>& streamReaders()
 const std::map<std::string, WriterFunction>& writers()
 {
     static const std::map<std::string, WriterFunction> table = {
-        {"bgeo", writeBGEO},
-        {"geo", writeGEO},
-        {"pdb", writePDB},
-        {"pdb32", writePDB32},
-        {"pdb64", writePDB64},
-        {"pda", writePDA},
-        {"ptc", writePTC},
-        {"rib", writeRIB},
-        {"pdc", writePDC},
-        {"prt", writePRT},
-        {"bin", writeBIN},
-        {"pcd", writePCD},
+        {"bgeo", writeBGEO},   {"geo", writeGEO}, {"pdb", writePDB}, {"pdb32", writePDB32},
+        {"pdb64", writePDB64}, {"pda", writePDA}, {"ptc", writePTC}, {"rib", writeRIB},
+        {"pdc", writePDC},     {"prt", writePRT}, {"bin", writeBIN}, {"pcd", writePCD},
     };
     return table;
 }
@@ -128,8 +108,7 @@ template <class Read> ParticlesDataMutable* withinMemory(const char* filename, R
     try {
         return read();
     } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
+    } catch (const std::length_error&) {}
     messageStream() << "Sprinx: Not enough memory to read file " << filename << std::endl;
     return nullptr;
 }
@@ -166,7 +145,8 @@ ParticlesDataMutable* readStream(std::istream& in, const char* filename, const b
         bool endsWithGz;
         extensionIgnoringGz(filename, extension, endsWithGz); // known to have one
         const std::map<std::string, RereadFunction>::const_iterator reread = rereading.find(extension);
-        if (reread == rereading.end() || input->rdbuf() == in.rdbuf()) return reader->read(*input, filename, headersOnly);
+        if (reread == rereading.end() || input->rdbuf() == in.rdbuf())
+            return reader->read(*input, filename, headersOnly);
         return reread->second(*input, filename, headersOnly, [&]() {
             in.clear();
             in.seekg(start);

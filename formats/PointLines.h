@@ -12,9 +12,9 @@ namespace Sprinx {
 
 struct PointLinesLayout
 {
-    bool countLine;              // a first line holding the point count, never used
-    const char* intensityName;   // the fourth column's attribute
-    bool acceptsQuality;         // eight columns, the fifth a truncated integer "quality"
+    bool countLine;            // a first line holding the point count, never used
+    const char* intensityName; // the fourth column's attribute
+    bool acceptsQuality;       // eight columns, the fifth a truncated integer "quality"
 };
 
 // Reads the first lines from `first`, then every line from the start again: through a stream

@@ -98,8 +98,8 @@ bool writeRIBStream(std::ostream& output, const char* filename, const ParticlesD
                           particles.attributeInfo("radiusPP", found);
     if (!hasWidth)
         messageStream() << "Sprinx: failed to find attr 'width','radius', or 'radiusPP' for RIB output, using "
-                     "constantwidth = 1"
-                  << std::endl;
+                           "constantwidth = 1"
+                        << std::endl;
     if (!output) return false;
 
     // A parameter name is written inside quotes: a name that could close them would put requests
@@ -110,8 +110,8 @@ bool writeRIBStream(std::ostream& output, const char* filename, const ParticlesD
         particles.attributeInfo(index, attribute);
         if (!isIdentifier(attribute.name)) {
             messageStream() << "Sprinx: rib cannot hold attribute '" << attribute.name.substr(0, 200) << "' ("
-                      << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
-                      << std::endl;
+                            << TypeName(attribute.type) << " " << attribute.count << "); not written to " << filename
+                            << std::endl;
             continue;
         }
         parameters.push_back(attribute);

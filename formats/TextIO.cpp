@@ -42,9 +42,9 @@ inline size_t findSpace(const char* data, size_t from, size_t to)
     for (; from + 16 <= to; from += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
         // ' ' and '\t' to '\r'; bytes past 0x7f compare as negative and match neither.
-        const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, blank),
-                                           _mm_and_si128(_mm_cmpgt_epi8(bytes, belowTab),
-                                                         _mm_cmplt_epi8(bytes, aboveReturn)));
+        const __m128i found =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, blank),
+                         _mm_and_si128(_mm_cmpgt_epi8(bytes, belowTab), _mm_cmplt_epi8(bytes, aboveReturn)));
         const int mask = _mm_movemask_epi8(found);
         if (mask) return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
@@ -96,12 +96,12 @@ const float exactFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f
 
 // 10^k for k = -6 to 16, the nearest doubles: only a guess of the decimal exponent is taken from
 // them, which the digits then confirm.
-const double nearPowers[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
+const double nearPowers[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
                              1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
 
 // Powers of ten as integers, up to 10^10.
-const uint64_t integerPowers[] = {1,         10,         100,        1000,        10000,      100000,
-                                  1000000,   10000000,   100000000,  1000000000,  10000000000};
+const uint64_t integerPowers[] = {1,       10,       100,       1000,       10000,      100000,
+                                  1000000, 10000000, 100000000, 1000000000, 10000000000};
 
 // The six digits of 100000 to 999999 as text in a word, the first in its lowest byte: three
 // pairs, split into tens and ones in all three 16-bit lanes at once.
@@ -166,7 +166,7 @@ char* formatSixDigits(char* out, double value)
         digits += static_cast<uint64_t>(rest > divisor) | (static_cast<uint64_t>(rest == divisor) & digits & 1);
     }
     if (digits < 100000) return nullptr; // a power of ten below its true value misled the compare
-    if (digits == 1000000) { // rounded up to the next power of ten
+    if (digits == 1000000) {             // rounded up to the next power of ten
         digits = 100000;
         ++exponent;
     }
@@ -319,8 +319,8 @@ char* formatFloatBits(char* out, uint32_t bits)
         // dropped bits, which are as random as the value).
         const int shift = 23 - binary; // 4 to 37
         const uint64_t scaled = significand * integerPowers[exponent > 5 ? 0 : 5 - exponent];
-        const uint32_t digits = static_cast<uint32_t>(
-            (scaled + ((uint64_t(1) << (shift - 1)) - 1) + ((scaled >> shift) & 1)) >> shift);
+        const uint32_t digits =
+            static_cast<uint32_t>((scaled + ((uint64_t(1) << (shift - 1)) - 1) + ((scaled >> shift) & 1)) >> shift);
         // Six digits in fixed notation or nothing: a rounding up to the next power of ten, or a
         // magnitude outside, takes the general way.
         if (digits - 100000 < 900000 && exponent >= -4 && exponent <= 5) {
@@ -419,8 +419,8 @@ bool parseDouble(std::string_view text, double& value)
     bool negative;
     uint64_t mantissa;
     int exponent;
-    if (splitDecimal(first, last, negative, mantissa, exponent) && mantissa <= (uint64_t(1) << 53) &&
-        exponent >= -22 && exponent <= 22) {
+    if (splitDecimal(first, last, negative, mantissa, exponent) && mantissa <= (uint64_t(1) << 53) && exponent >= -22 &&
+        exponent <= 22) {
         double parsed = static_cast<double>(mantissa);
         parsed = exponent < 0 ? parsed / exactPowers[-exponent] : parsed * exactPowers[exponent];
         value = negative ? -parsed : parsed;
@@ -452,10 +452,9 @@ bool parseInteger(std::string_view text, int64_t& value)
 }
 
 TextReader::TextReader(std::istream& in, const char* filename, size_t maxToken)
-    : ReadFailure(filename), in(in), maxToken(std::max<size_t>(maxToken, 1)),
-      buffer(new char[initialCapacity]), capacity(initialCapacity)
-{
-}
+    : ReadFailure(filename), in(in), maxToken(std::max<size_t>(maxToken, 1)), buffer(new char[initialCapacity]),
+      capacity(initialCapacity)
+{}
 
 // Keeps the unread bytes, makes room (growing up to the token limit) and reads one block.
 // False when no byte came.
@@ -571,7 +570,8 @@ bool TextReader::atEnd() { return !skipSpace(); }
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline bool TextReader::quickNumber(bool fraction, uint64_t& mantissa, int& scale, bool& negative)
+inline bool
+TextReader::quickNumber(bool fraction, uint64_t& mantissa, int& scale, bool& negative)
 {
     const char* const start = buffer.get() + begin;
     const char* const stop = buffer.get() + end;
@@ -760,8 +760,7 @@ TextWriter& TextWriter::valueLines(const ParticlesData& particles, const std::ve
     for (; it.isValid(); ++it) {
         for (const ParticleAccessor& accessor : accessors) {
             const char* value = accessor.valuesAt<char>(it);
-            for (int c = 0; c < accessor.count; ++c)
-                component(accessor.type, value + 4 * c).put(' ');
+            for (int c = 0; c < accessor.count; ++c) component(accessor.type, value + 4 * c).put(' ');
         }
         put('\n');
     }

@@ -59,7 +59,12 @@ public:
         return static_cast<unsigned char>(buffer[begin++]);
     }
 
-    enum Result { Read, End, NotANumber };
+    enum Result
+    {
+        Read,
+        End,
+        NotANumber
+    };
     // The next word as a number; the word is kept for the caller's message when it is not one.
     Result number(float& value);
     Result number(double& value);

@@ -70,7 +70,10 @@ void put32(unsigned char*& p, uint32_t v)
 // n is a multiple of 16 and at least 64. Several times faster than the table-driven CRC, which
 // otherwise costs about a tenth of the time spent reading a gzip file.
 #define SPRINX_CLMUL __attribute__((target("pclmul,sse4.1")))
-SPRINX_CLMUL inline __m128i load(const unsigned char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+SPRINX_CLMUL inline __m128i load(const unsigned char* at)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
 SPRINX_CLMUL inline __m128i fold(__m128i x, __m128i k, __m128i next)
 {
     return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
@@ -81,7 +84,7 @@ SPRINX_CLMUL uint32_t crcFold(uint32_t crc, const unsigned char* p, size_t n)
     const __m128i k2k1 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
     const __m128i k4k3 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
     const __m128i k5 = _mm_set_epi64x(0, 0x163cd6124);
-    const __m128i poly = _mm_set_epi64x(0x1F7011641, 0x1DB710641);  // u' and P'
+    const __m128i poly = _mm_set_epi64x(0x1F7011641, 0x1DB710641); // u' and P'
     const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
     __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(int(crc)));
     __m128i x2 = load(p + 16), x3 = load(p + 32), x4 = load(p + 48);
@@ -145,7 +148,7 @@ bool ZipFileHeader::Write(std::ostream& ostream, bool global) const
     unsigned char* p = fixed;
     if (global) {
         put32(p, centralSignature);
-        put16(p, 0);  // version made by
+        put16(p, 0); // version made by
     } else {
         put32(p, localSignature);
     }
@@ -158,12 +161,12 @@ bool ZipFileHeader::Write(std::ostream& ostream, bool global) const
     put32(p, compressedSize);
     put32(p, uncompressedSize);
     put16(p, uint16_t(nameLength));
-    put16(p, 0);  // extra field length
+    put16(p, 0); // extra field length
     if (global) {
-        put16(p, 0);  // comment length
-        put16(p, 0);  // disk number start
-        put16(p, 0);  // internal attributes
-        put32(p, 0);  // external attributes
+        put16(p, 0); // comment length
+        put16(p, 0); // disk number start
+        put16(p, 0); // internal attributes
+        put32(p, 0); // external attributes
         put32(p, headerOffset);
     }
     ostream.write(reinterpret_cast<const char*>(fixed), p - fixed);
@@ -186,7 +189,7 @@ bool ZipFileHeader::Read(std::istream& istream, bool global)
         report(global ? "Did not find global header signature" : "Did not find local header signature");
         return false;
     }
-    p += global ? 6 : 4;  // signature, version made by
+    p += global ? 6 : 4; // signature, version made by
     version = get16(p);
     flags = get16(p + 2);
     compressionType = get16(p + 4);
@@ -199,7 +202,7 @@ bool ZipFileHeader::Read(std::istream& istream, bool global)
     const uint16_t extraLength = get16(p + 24);
     uint32_t skipped = extraLength;
     if (global) {
-        skipped += get16(p + 26);  // comment
+        skipped += get16(p + 26); // comment
         headerOffset = get32(p + 36);
     }
     std::string name(nameLength, '\0');
@@ -222,10 +225,10 @@ bool ZipFileHeader::Read(std::istream& istream, bool global)
 // ---------------------------------------------------------------------------------------------
 // Decompression
 
-ZipStreambufDecompress::ZipStreambufDecompress(std::istream& istream, bool zipMember,
-                                               const ZipFileHeader* member, bool ownsStream)
-    : istream(istream), in(new unsigned char[inputSize]), out(new char[putback + outputSize]),
-      fill(firstFill), zipMember(zipMember), ownsStream(ownsStream)
+ZipStreambufDecompress::ZipStreambufDecompress(std::istream& istream, bool zipMember, const ZipFileHeader* member,
+                                               bool ownsStream)
+    : istream(istream), in(new unsigned char[inputSize]), out(new char[putback + outputSize]), fill(firstFill),
+      zipMember(zipMember), ownsStream(ownsStream)
 {
     std::memset(&strm, 0, sizeof(strm));
     setg(out.get() + putback, out.get() + putback, out.get() + putback);
@@ -239,8 +242,10 @@ ZipStreambufDecompress::ZipStreambufDecompress(std::istream& istream, bool zipMe
         istream.seekg(0, std::ios::end);
         const std::streampos end = istream.tellg();
         istream.seekg(start);
-        if (end != std::streampos(-1) && end >= start) compressedLeft = uint64_t(end - start);
-        else istream.clear();
+        if (end != std::streampos(-1) && end >= start)
+            compressedLeft = uint64_t(end - start);
+        else
+            istream.clear();
     }
     switch (readGzipHeader()) {
     case HeaderResult::Ok: break;
@@ -259,7 +264,7 @@ ZipStreambufDecompress::ZipStreambufDecompress(std::istream& istream, bool zipMe
 void ZipStreambufDecompress::startZipMember(const ZipFileHeader* member)
 {
     if (!header.Read(istream, false)) {
-        state = State::Failed;  // Read has written the message
+        state = State::Failed; // Read has written the message
         return;
     }
     // The central directory is authoritative: local headers may hold zeros (sizes in a data
@@ -388,9 +393,12 @@ void ZipStreambufDecompress::stopWith(const std::string& message)
 bool ZipStreambufDecompress::endOfMember()
 {
     if (zipMember) {
-        if (sizeKnown && produced != expectedSize) stopWith("ZIP: member data does not match its size");
-        else if (sizeKnown && crc != expectedCrc) stopWith("ZIP: member data does not match its CRC-32");
-        else state = State::Done;
+        if (sizeKnown && produced != expectedSize)
+            stopWith("ZIP: member data does not match its size");
+        else if (sizeKnown && crc != expectedCrc)
+            stopWith("ZIP: member data does not match its CRC-32");
+        else
+            state = State::Done;
         return false;
     }
     unsigned char trailer[8];
@@ -431,10 +439,13 @@ bool ZipStreambufDecompress::endOfMember()
 size_t ZipStreambufDecompress::decodeStored(char* target, size_t capacity)
 {
     // Never past the member's compressed size, whatever its uncompressed size says.
-    const size_t want = size_t(std::min<uint64_t>(std::min<uint64_t>(capacity, expectedSize - produced), compressedLeft));
+    const size_t want =
+        size_t(std::min<uint64_t>(std::min<uint64_t>(capacity, expectedSize - produced), compressedLeft));
     if (want == 0) {
-        if (produced < expectedSize) stopWith("ZIP: unexpected end of member data");
-        else state = State::Done;
+        if (produced < expectedSize)
+            stopWith("ZIP: unexpected end of member data");
+        else
+            state = State::Done;
         return 0;
     }
     istream.read(target, std::streamsize(want));
@@ -473,7 +484,7 @@ size_t ZipStreambufDecompress::decode(char* target, size_t capacity)
         }
         strm.next_out = reinterpret_cast<Bytef*>(target + start);
         strm.avail_out = uInt(capacity - start);
-        char* mark = target + start;  // start of the bytes not yet in the CRC
+        char* mark = target + start; // start of the bytes not yet in the CRC
         while (strm.avail_out > 0) {
             if (strm.avail_in == 0 && !refill()) {
                 stopWith(zipMember ? "ZIP: unexpected end of member data" : "gzip: unexpected end of compressed data");
@@ -489,8 +500,10 @@ size_t ZipStreambufDecompress::decode(char* target, size_t capacity)
                 if (!endOfMember()) break;
                 continue;
             }
-            if (ret == Z_STREAM_ERROR) stopWith("libz error Z_STREAM_ERROR");
-            else stopWith(std::string("gzip error ") + (strm.msg ? strm.msg : ""));
+            if (ret == Z_STREAM_ERROR)
+                stopWith("libz error Z_STREAM_ERROR");
+            else
+                stopWith(std::string("gzip error ") + (strm.msg ? strm.msg : ""));
             break;
         }
         char* end = reinterpret_cast<char*>(strm.next_out);
@@ -503,7 +516,7 @@ size_t ZipStreambufDecompress::decode(char* target, size_t capacity)
             carry = target[--delivered];
             hasCarry = true;
         } else if (delivered > 0 && !pendingError.empty()) {
-            --delivered;  // bad data: its last byte is never handed over
+            --delivered; // bad data: its last byte is never handed over
         }
     }
     if (delivered == 0 && !pendingError.empty()) fail(pendingError);
@@ -567,8 +580,7 @@ uint64_t ZipStreambufDecompress::maxBytesLeft() const
     return held + compressedBytes * deflateRatio + deflateSlack;
 }
 
-ZIP_FILE_ISTREAM::ZIP_FILE_ISTREAM(std::istream& istream, bool zipMember, const ZipFileHeader* member,
-                                   bool ownsStream)
+ZIP_FILE_ISTREAM::ZIP_FILE_ISTREAM(std::istream& istream, bool zipMember, const ZipFileHeader* member, bool ownsStream)
     : std::istream(nullptr), buf(istream, zipMember, member, ownsStream)
 {
     init(&buf);
@@ -580,7 +592,12 @@ ZIP_FILE_ISTREAM::~ZIP_FILE_ISTREAM() {}
 
 namespace {
 
-enum class Sniffed { Short, Plain, Gzip };
+enum class Sniffed
+{
+    Short,
+    Plain,
+    Gzip
+};
 
 // Looks at the first bytes of the stream and puts it back where it was: failed when it holds
 // fewer than two bytes, as an unopened file is.
@@ -627,14 +644,12 @@ std::unique_ptr<std::istream> gzipInput(std::istream& source)
 // ---------------------------------------------------------------------------------------------
 // Compression
 
-ZipStreambufCompress::ZipStreambufCompress(ZipFileHeader* header, std::ostream& ostream, bool ownsStream,
-                                           bool start)
-    : ostream(ostream), in(new char[inputSize]), out(new char[outputSize]), header(header),
-      ownsStream(ownsStream)
+ZipStreambufCompress::ZipStreambufCompress(ZipFileHeader* header, std::ostream& ostream, bool ownsStream, bool start)
+    : ostream(ostream), in(new char[inputSize]), out(new char[outputSize]), header(header), ownsStream(ownsStream)
 {
     std::memset(&strm, 0, sizeof(strm));
     setp(in.get(), in.get() + inputSize);
-    if (!start || !ostream) return;  // nothing is written to a stream that failed to open
+    if (!start || !ostream) return; // nothing is written to a stream that failed to open
     if (deflateInit2(&strm, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         report("libz: failed to deflateInit");
         return;
@@ -717,7 +732,7 @@ bool ZipStreambufCompress::compress(const char* data, size_t n, int flush)
             }
             if (!writeOut(out.get(), outputSize - strm.avail_out)) return false;
             if (mode == Z_FINISH ? ret == Z_STREAM_END : (strm.avail_in == 0 && strm.avail_out > 0)) break;
-            if (ret == Z_BUF_ERROR) break;  // no progress possible: all input taken, no output due
+            if (ret == Z_BUF_ERROR) break; // no progress possible: all input taken, no output due
         }
         crc = crcOf(crc, data, chunk);
         data += chunk;
@@ -798,7 +813,7 @@ bool ZipStreambufCompress::finish()
         }
         good = good && !ostream.fail();
     }
-    ok = false;  // nothing more is accepted
+    ok = false; // nothing more is accepted
     result = good;
     return result;
 }
@@ -846,9 +861,12 @@ ZipFileWriter::~ZipFileWriter() { Close(); }
 std::ostream* ZipFileWriter::Add_File(const std::string& filename, bool)
 {
     const char* refusal = nullptr;
-    if (closed) refusal = "ZIP: archive is already closed";
-    else if (files.size() >= maxMembers) refusal = "ZIP: an archive holds at most 65535 members";
-    else if (filename.size() > 0xFFFF) refusal = "ZIP: member name is longer than 65535 bytes";
+    if (closed)
+        refusal = "ZIP: archive is already closed";
+    else if (files.size() >= maxMembers)
+        refusal = "ZIP: an archive holds at most 65535 members";
+    else if (filename.size() > 0xFFFF)
+        refusal = "ZIP: member name is longer than 65535 bytes";
     if (refusal) {
         report(refusal);
         failed = true;

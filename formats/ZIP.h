@@ -36,17 +36,17 @@ std::ostream* Gzip_Out(const std::string& filename, std::ios::openmode mode);
 /// The header record of one zip archive member, in its local or central directory form.
 struct ZipFileHeader
 {
-    uint16_t version = 20;          ///< version needed to extract
-    uint16_t flags = 0;             ///< general purpose flags
-    uint16_t compressionType = 8;   ///< 0 stored, 8 deflate
-    uint16_t stampTime = 0;         ///< last modification time (DOS format)
-    uint16_t stampDate = 0;         ///< last modification date (DOS format)
-    uint32_t crc = 0;               ///< CRC-32 of the uncompressed data
+    uint16_t version = 20;        ///< version needed to extract
+    uint16_t flags = 0;           ///< general purpose flags
+    uint16_t compressionType = 8; ///< 0 stored, 8 deflate
+    uint16_t stampTime = 0;       ///< last modification time (DOS format)
+    uint16_t stampDate = 0;       ///< last modification date (DOS format)
+    uint32_t crc = 0;             ///< CRC-32 of the uncompressed data
     uint32_t compressedSize = 0;
     uint32_t uncompressedSize = 0;
     std::string filename;
-    uint32_t headerOffset = 0;      ///< offset of the member's local header in the archive
-    bool failed = false;            ///< set when the member's data could not be written whole
+    uint32_t headerOffset = 0; ///< offset of the member's local header in the archive
+    bool failed = false;       ///< set when the member's data could not be written whole
 
     /// Writes the record in its central (global true) or local form; false when the stream failed.
     bool Write(std::ostream& ostream, bool global) const;
@@ -90,8 +90,20 @@ protected:
     std::streamsize xsgetn(char* s, std::streamsize n) override;
 
 private:
-    enum class State { Inflating, Stored, Done, Failed };
-    enum class HeaderResult { Ok, NotGzip, BadMethod, Truncated };
+    enum class State
+    {
+        Inflating,
+        Stored,
+        Done,
+        Failed
+    };
+    enum class HeaderResult
+    {
+        Ok,
+        NotGzip,
+        BadMethod,
+        Truncated
+    };
 
     bool refill();
     bool take(void* data, size_t n);
@@ -111,20 +123,20 @@ private:
     std::unique_ptr<char[]> out;
     ZipFileHeader header;
     GzipHeader gzipHeader;
-    uint64_t compressedLeft = UINT64_MAX;  // unread compressed bytes; UINT64_MAX when unknown
-    uint64_t produced = 0;                 // bytes produced by the current member
-    uint64_t expectedSize = 0;             // a zip member's uncompressed size
-    uint32_t crc = 0;                      // CRC-32 of the current member so far
-    uint32_t expectedCrc = 0;              // a zip member's CRC-32
-    size_t fill;                           // bytes the next refill of the get area decodes
+    uint64_t compressedLeft = UINT64_MAX; // unread compressed bytes; UINT64_MAX when unknown
+    uint64_t produced = 0;                // bytes produced by the current member
+    uint64_t expectedSize = 0;            // a zip member's uncompressed size
+    uint32_t crc = 0;                     // CRC-32 of the current member so far
+    uint32_t expectedCrc = 0;             // a zip member's CRC-32
+    size_t fill;                          // bytes the next refill of the get area decodes
     bool zipMember;
     bool ownsStream;
-    bool inflating = false;                // inflateInit succeeded and inflateEnd is due
-    bool sizeKnown = false;                // expectedSize holds (zip members)
-    bool hasCarry = false;                 // a decoded byte held back until more is known
+    bool inflating = false; // inflateInit succeeded and inflateEnd is due
+    bool sizeKnown = false; // expectedSize holds (zip members)
+    bool hasCarry = false;  // a decoded byte held back until more is known
     char carry = 0;
     State state = State::Done;
-    std::string pendingError;              // failure to report once the bytes before it are read
+    std::string pendingError; // failure to report once the bytes before it are read
     std::ios* owner = nullptr;
 };
 
@@ -134,8 +146,7 @@ class ZipStreambufCompress : public std::streambuf
 public:
     /// header null: a gzip file; otherwise the member's record, which the archive writer owns.
     /// With ownsStream the buffer closes and deletes `ostream` when it is finished.
-    ZipStreambufCompress(ZipFileHeader* header, std::ostream& ostream, bool ownsStream = false,
-                         bool start = true);
+    ZipStreambufCompress(ZipFileHeader* header, std::ostream& ostream, bool ownsStream = false, bool start = true);
     ~ZipStreambufCompress() override;
     ZipStreambufCompress(const ZipStreambufCompress&) = delete;
     ZipStreambufCompress& operator=(const ZipStreambufCompress&) = delete;
@@ -167,7 +178,7 @@ private:
     uint64_t compressed = 0;
     uint32_t crc = 0;
     bool ok = false;
-    bool deflating = false;  // deflateInit succeeded and deflateEnd is due
+    bool deflating = false; // deflateInit succeeded and deflateEnd is due
     bool ownsStream;
     bool finished = false;
     bool result = false;
@@ -197,7 +208,8 @@ public:
 
 private:
     friend class ZipFileWriter;
-    struct Refused {};
+    struct Refused
+    {};
     // A stream that accepts nothing and writes nothing.
     ZIP_FILE_OSTREAM(std::ostream& ostream, Refused);
 

@@ -58,7 +58,7 @@ public:
     {
         if (count == capacity && !growForOneMore()) {
             messageStream() << "Sprinx: addParticle failed because " << static_cast<long long>(count) + 1
-                      << " particles cannot be allocated" << std::endl;
+                            << " particles cannot be allocated" << std::endl;
             return static_cast<ParticleIndex>(count);
         }
         return static_cast<ParticleIndex>(count++);
@@ -71,7 +71,7 @@ public:
         const long long wanted = static_cast<long long>(count) + n;
         if (wanted > capacity && !storage().grow(storage().capacityFor(n))) {
             messageStream() << "Sprinx: addParticles failed because " << wanted << " particles cannot be allocated"
-                      << std::endl;
+                            << std::endl;
             return iterator();
         }
         count = static_cast<int>(wanted);
@@ -82,14 +82,8 @@ public:
     iterator setupIterator() override { return wholeBlock<false>(this); }
     // One block holds every particle: past its end is the end.
     void setupIteratorNextBlock(ParticleIterator<true>& iterator) const override { iterator = const_iterator(); }
-    void setupIteratorNextBlock(ParticleIterator<false>& iterator) override
-    {
-        iterator = ParticleIterator<false>();
-    }
-    void setupAccessor(ParticleIterator<true>&, ParticleAccessor& accessor) const override
-    {
-        storage().bind(accessor);
-    }
+    void setupIteratorNextBlock(ParticleIterator<false>& iterator) override { iterator = ParticleIterator<false>(); }
+    void setupAccessor(ParticleIterator<true>&, ParticleAccessor& accessor) const override { storage().bind(accessor); }
     void setupAccessor(ParticleIterator<false>&, ParticleAccessor& accessor) override { storage().bind(accessor); }
 
     // Particles the storage has room for.

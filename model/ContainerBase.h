@@ -51,13 +51,11 @@ public:
     void dataAsFloat(const ParticleAttribute&, const int, const ParticleIndex*, const bool, float*) const override {}
     void dataInternalMultiple(const ParticleAttribute&, const int, const ParticleIndex*, const bool,
                               char*) const override
-    {
-    }
+    {}
     void* dataInternal(const ParticleAttribute&, const ParticleIndex) const override { return nullptr; }
     void sort() override {}
     void findPoints(const float[3], const float[3], std::vector<ParticleIndex>&) const override {}
-    float findNPoints(const float[3], int, const float, std::vector<ParticleIndex>&,
-                      std::vector<float>&) const override
+    float findNPoints(const float[3], int, const float, std::vector<ParticleIndex>&, std::vector<float>&) const override
     {
         return 0.0f;
     }

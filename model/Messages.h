@@ -25,8 +25,7 @@ public:
     explicit MessageSinkScope(std::ostream& messages) : MessageSinkScope(messages, noticeStream()) {}
     MessageSinkScope(std::ostream& messages, std::ostream& notices)
         : oldMessages(setMessageSink(&messages)), oldNotices(setNoticeSink(&notices))
-    {
-    }
+    {}
     ~MessageSinkScope()
     {
         setMessageSink(oldMessages);

@@ -31,7 +31,7 @@ void print(const ParticlesData* particles)
         particles->attributeInfo(i, attribute);
         attributes.push_back(attribute);
         noticeStream() << "attribute " << attribute.name << " " << static_cast<int>(attribute.type) << " "
-                  << attribute.count << std::endl;
+                       << attribute.count << std::endl;
     }
     const int toPrint = std::min(particles->numParticles(), 10);
     noticeStream() << "num to print " << toPrint << std::endl;
@@ -60,8 +60,7 @@ void print(const ParticlesData* particles)
                 for (int c = 0; c < accessor.count; ++c) noticeStream() << values[c];
                 break;
             }
-            default:
-                break;
+            default: break;
             }
         }
         noticeStream() << std::endl;

@@ -54,8 +54,7 @@ void ParticlesSimple::dataAsFloat(const ParticleAttribute& attribute, const int 
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -82,14 +81,16 @@ ParticleAttribute ParticlesSimple::addAttribute(const char* name, ParticleAttrib
 {
     if (!name) return ParticleAttribute();
     if (attributes.contains(name)) {
-        messageStream() << "Sprinx: addAttribute failed because attr '" << name << "'" << " already exists" << std::endl;
+        messageStream() << "Sprinx: addAttribute failed because attr '" << name << "'"
+                        << " already exists" << std::endl;
         return ParticleAttribute();
     }
     const long long stride = static_cast<long long>(componentSize(type)) * count;
     char* column = nullptr;
     if (count < 0 || stride > INT_MAX ||
         !growBlock(column, 0, static_cast<size_t>(stride) * static_cast<size_t>(capacity))) {
-        messageStream() << "Sprinx: addAttribute failed because attr '" << name << "'" << " cannot be allocated" << std::endl;
+        messageStream() << "Sprinx: addAttribute failed because attr '" << name << "'"
+                        << " cannot be allocated" << std::endl;
         return ParticleAttribute();
     }
     columnStrides.push_back(static_cast<int>(stride));

@@ -21,19 +21,20 @@ void* ParticlesSimpleInterleave::dataInternal(const ParticleAttribute& attribute
     return block + particleIndex * static_cast<size_t>(recordSize) + offsets[attribute.index];
 }
 
-ParticleAttribute ParticlesSimpleInterleave::addAttribute(const char* name, ParticleAttributeType type,
-                                                          const int count)
+ParticleAttribute ParticlesSimpleInterleave::addAttribute(const char* name, ParticleAttributeType type, const int count)
 {
     if (!name) return ParticleAttribute();
     if (attributes.contains(name)) {
-        messageStream() << "Sprinx: addAttribute failed because attr '" << name << "'" << " already exists" << std::endl;
+        messageStream() << "Sprinx: addAttribute failed because attr '" << name << "'"
+                        << " already exists" << std::endl;
         return ParticleAttribute();
     }
     const long long newRecordSize = recordSize + static_cast<long long>(componentSize(type)) * count;
     char* newBlock = nullptr;
     if (count < 0 || newRecordSize > INT_MAX ||
         !growBlock(newBlock, 0, static_cast<size_t>(newRecordSize) * static_cast<size_t>(capacity))) {
-        messageStream() << "Sprinx: addAttribute failed because attr '" << name << "'" << " cannot be allocated" << std::endl;
+        messageStream() << "Sprinx: addAttribute failed because attr '" << name << "'"
+                        << " cannot be allocated" << std::endl;
         return ParticleAttribute();
     }
     const size_t oldRecord = static_cast<size_t>(recordSize);

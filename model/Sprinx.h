@@ -13,13 +13,17 @@ namespace Sprinx {
 typedef uint64_t ParticleIndex;
 
 /// Type of one attribute component; stored as a 32-bit integer.
-enum ParticleAttributeType : int32_t { NONE = 0, VECTOR = 1, FLOAT = 2, INT = 3, INDEXEDSTR = 4 };
+enum ParticleAttributeType : int32_t
+{
+    NONE = 0,
+    VECTOR = 1,
+    FLOAT = 2,
+    INT = 3,
+    INDEXEDSTR = 4
+};
 
 /// Bytes one component of the type takes: 4 for VECTOR, FLOAT, INT, INDEXEDSTR; 0 otherwise.
-inline int componentSize(ParticleAttributeType type)
-{
-    return (type >= VECTOR && type <= INDEXEDSTR) ? 4 : 0;
-}
+inline int componentSize(ParticleAttributeType type) { return (type >= VECTOR && type <= INDEXEDSTR) ? 4 : 0; }
 
 /// "NONE", "VECTOR", "FLOAT", "INT", "INDEXEDSTR"; "UNKNOWN" for any other value.
 std::string TypeName(ParticleAttributeType type);
@@ -41,17 +45,16 @@ template <bool constant> struct ParticleIterator;
 /// Cursor that gives the address of one attribute's value of an iterator's current particle.
 struct ParticleAccessor
 {
-    int stride;             ///< bytes between two consecutive particles' values
-    char* base;             ///< address of particle 0's value
-    int index;              ///< attribute index
-    int count;              ///< components per particle
+    int stride; ///< bytes between two consecutive particles' values
+    char* base; ///< address of particle 0's value
+    int index;  ///< attribute index
+    int count;  ///< components per particle
     ParticleAttributeType type;
     ParticleAccessor* next; ///< next accessor attached to the same iterator
 
     explicit ParticleAccessor(const ParticleAttribute& attribute)
         : stride(0), base(nullptr), index(attribute.index), count(attribute.count), type(attribute.type), next(nullptr)
-    {
-    }
+    {}
 
     /// Address of the current particle's value, for a writable iterator.
     template <class T> T* valuesAt(const ParticleIterator<false>& iterator) const;
@@ -64,16 +67,15 @@ template <bool constant> struct ParticleIterator
 {
     typedef typename std::conditional<constant, const Provider*, Provider*>::type ProviderPtr;
 
-    ProviderPtr provider;         ///< the container; null marks the end iterator
-    ParticleIndex current;        ///< current particle
-    ParticleIndex last;           ///< last particle of the current block
-    ParticleAccessor* accessors;  ///< head of the attached accessor chain
+    ProviderPtr provider;        ///< the container; null marks the end iterator
+    ParticleIndex current;       ///< current particle
+    ParticleIndex last;          ///< last particle of the current block
+    ParticleAccessor* accessors; ///< head of the attached accessor chain
 
     ParticleIterator() : provider(nullptr), current(0), last(0), accessors(nullptr) {}
     ParticleIterator(ProviderPtr provider, ParticleIndex current, ParticleIndex last)
         : provider(provider), current(current), last(last), accessors(nullptr)
-    {
-    }
+    {}
 
     /// Makes the accessor the head of the chain and binds it to the current block.
     void attachAccessor(ParticleAccessor& accessor);
@@ -159,7 +161,8 @@ public:
     virtual void dataAsFloat(const ParticleAttribute& attribute, const int indexCount,
                              const ParticleIndex* particleIndices, const bool sorted, float* values) const = 0;
     /// Appends the particles whose position lies inside the closed box (after sort()).
-    virtual void findPoints(const float bboxMin[3], const float bboxMax[3], std::vector<ParticleIndex>& points) const = 0;
+    virtual void findPoints(const float bboxMin[3], const float bboxMax[3],
+                            std::vector<ParticleIndex>& points) const = 0;
     /// Replaces both lists by the up to n nearest particles strictly within maxRadius; returns the final squared radius.
     virtual float findNPoints(const float center[3], int nPoints, const float maxRadius,
                               std::vector<ParticleIndex>& points, std::vector<float>& pointDistancesSquared) const = 0;

@@ -3,7 +3,7 @@
 # machine lacks. Needs root (or sudo).
 set -euo pipefail
 packages=(cmake ninja-build g++ make zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libgl-dev libosmesa6-dev libnanoflann-dev clang libclang-rt-14-dev
+          libgl-dev libosmesa6-dev libnanoflann-dev clang clang-format libclang-rt-14-dev
           gzip zip unzip python3 pcl-tools)
 missing=()
 for p in "${packages[@]}"; do

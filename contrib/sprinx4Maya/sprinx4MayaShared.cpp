@@ -168,8 +168,7 @@ void buildSupportedExtensionList(std::map<short, MString>& formatExtMap, bool /*
     // The indices are stored in scenes as the cacheFormat value: never reorder them.
     static const char* const kFormats[] = {"bgeo", "geo", "pda", "pdb", "pdc", "mc",
                                            "bin",  "prt", "ptc", "pts", "xyz", "pcd"};
-    for (short i = 0; i < static_cast<short>(sizeof kFormats / sizeof kFormats[0]); ++i)
-        formatExtMap[i] = kFormats[i];
+    for (short i = 0; i < static_cast<short>(sizeof kFormats / sizeof kFormats[0]); ++i) formatExtMap[i] = kFormats[i];
 }
 
 MString setExt(short extEnum)
@@ -180,9 +179,8 @@ MString setExt(short extEnum)
     return found == formats.end() ? MString() : found->second;
 }
 
-void updateFileName(MString cachePrefix, MString cacheDir, bool staticCache, int cacheOffset,
-                    short cacheFormat, int integerTime, int& cachePadding, MString& formatExt,
-                    MString& framePath, MString& renderPath)
+void updateFileName(MString cachePrefix, MString cacheDir, bool staticCache, int cacheOffset, short cacheFormat,
+                    int integerTime, int& cachePadding, MString& formatExt, MString& framePath, MString& renderPath)
 {
     formatExt = setExt(cacheFormat);
     const MStringArray parts = sprinxGetBaseFileName(cachePrefix);
@@ -228,33 +226,73 @@ void updateFileName(MString cachePrefix, MString cacheDir, bool staticCache, int
 
 namespace {
 
-struct Polyline {
+struct Polyline
+{
     const float (*points)[3];
     int count;
 };
 
-const float kFrame[][3] = {{-2.0f, 0.0f, -2.0f}, {2.0f, 0.0f, -2.0f}, {2.0f, 0.0f, 1.8f},
-                           {-2.0f, 0.0f, 1.8f},  {-2.0f, 0.0f, -2.0f}};
+const float kFrame[][3] = {
+    {-2.0f, 0.0f, -2.0f}, {2.0f, 0.0f, -2.0f}, {2.0f, 0.0f, 1.8f}, {-2.0f, 0.0f, 1.8f}, {-2.0f, 0.0f, -2.0f}};
 
-const float kLetterS[][3] = {{1.4f, 0.0f, -1.5f},  {-0.9f, 0.0f, -1.5f}, {-1.4f, 0.0f, -1.0f},
-                             {-1.4f, 0.0f, -0.6f}, {-0.9f, 0.0f, -0.15f}, {0.9f, 0.0f, -0.15f},
-                             {1.4f, 0.0f, 0.3f},   {1.4f, 0.0f, 0.8f},   {0.9f, 0.0f, 1.3f},
-                             {-1.4f, 0.0f, 1.3f}};
+const float kLetterS[][3] = {{1.4f, 0.0f, -1.5f},   {-0.9f, 0.0f, -1.5f}, {-1.4f, 0.0f, -1.0f}, {-1.4f, 0.0f, -0.6f},
+                             {-0.9f, 0.0f, -0.15f}, {0.9f, 0.0f, -0.15f}, {1.4f, 0.0f, 0.3f},   {1.4f, 0.0f, 0.8f},
+                             {0.9f, 0.0f, 1.3f},    {-1.4f, 0.0f, 1.3f}};
 
 const Polyline kPolylines[] = {{kFrame, 5}, {kLetterS, 10}};
 
 // Each circle is open: its tenth point repeats the first.
 const float kCircles[5][10][3] = {
-    {{-1.4f, 0.0f, 2.25f}, {-1.4468f, 0.0f, 2.3786f}, {-1.5653f, 0.0f, 2.447f}, {-1.7f, 0.0f, 2.4232f}, {-1.7879f, 0.0f, 2.3184f},
-     {-1.7879f, 0.0f, 2.1816f}, {-1.7f, 0.0f, 2.0768f}, {-1.5653f, 0.0f, 2.053f}, {-1.4468f, 0.0f, 2.1214f}, {-1.4f, 0.0f, 2.25f}},
-    {{-0.6f, 0.0f, 2.25f}, {-0.6468f, 0.0f, 2.3786f}, {-0.7653f, 0.0f, 2.447f}, {-0.9f, 0.0f, 2.4232f}, {-0.9879f, 0.0f, 2.3184f},
-     {-0.9879f, 0.0f, 2.1816f}, {-0.9f, 0.0f, 2.0768f}, {-0.7653f, 0.0f, 2.053f}, {-0.6468f, 0.0f, 2.1214f}, {-0.6f, 0.0f, 2.25f}},
-    {{0.2f, 0.0f, 2.25f}, {0.1532f, 0.0f, 2.3786f}, {0.0347f, 0.0f, 2.447f}, {-0.1f, 0.0f, 2.4232f}, {-0.1879f, 0.0f, 2.3184f},
-     {-0.1879f, 0.0f, 2.1816f}, {-0.1f, 0.0f, 2.0768f}, {0.0347f, 0.0f, 2.053f}, {0.1532f, 0.0f, 2.1214f}, {0.2f, 0.0f, 2.25f}},
-    {{1.0f, 0.0f, 2.25f}, {0.9532f, 0.0f, 2.3786f}, {0.8347f, 0.0f, 2.447f}, {0.7f, 0.0f, 2.4232f}, {0.6121f, 0.0f, 2.3184f},
-     {0.6121f, 0.0f, 2.1816f}, {0.7f, 0.0f, 2.0768f}, {0.8347f, 0.0f, 2.053f}, {0.9532f, 0.0f, 2.1214f}, {1.0f, 0.0f, 2.25f}},
-    {{1.8f, 0.0f, 2.25f}, {1.7532f, 0.0f, 2.3786f}, {1.6347f, 0.0f, 2.447f}, {1.5f, 0.0f, 2.4232f}, {1.4121f, 0.0f, 2.3184f},
-     {1.4121f, 0.0f, 2.1816f}, {1.5f, 0.0f, 2.0768f}, {1.6347f, 0.0f, 2.053f}, {1.7532f, 0.0f, 2.1214f}, {1.8f, 0.0f, 2.25f}},
+    {{-1.4f, 0.0f, 2.25f},
+     {-1.4468f, 0.0f, 2.3786f},
+     {-1.5653f, 0.0f, 2.447f},
+     {-1.7f, 0.0f, 2.4232f},
+     {-1.7879f, 0.0f, 2.3184f},
+     {-1.7879f, 0.0f, 2.1816f},
+     {-1.7f, 0.0f, 2.0768f},
+     {-1.5653f, 0.0f, 2.053f},
+     {-1.4468f, 0.0f, 2.1214f},
+     {-1.4f, 0.0f, 2.25f}},
+    {{-0.6f, 0.0f, 2.25f},
+     {-0.6468f, 0.0f, 2.3786f},
+     {-0.7653f, 0.0f, 2.447f},
+     {-0.9f, 0.0f, 2.4232f},
+     {-0.9879f, 0.0f, 2.3184f},
+     {-0.9879f, 0.0f, 2.1816f},
+     {-0.9f, 0.0f, 2.0768f},
+     {-0.7653f, 0.0f, 2.053f},
+     {-0.6468f, 0.0f, 2.1214f},
+     {-0.6f, 0.0f, 2.25f}},
+    {{0.2f, 0.0f, 2.25f},
+     {0.1532f, 0.0f, 2.3786f},
+     {0.0347f, 0.0f, 2.447f},
+     {-0.1f, 0.0f, 2.4232f},
+     {-0.1879f, 0.0f, 2.3184f},
+     {-0.1879f, 0.0f, 2.1816f},
+     {-0.1f, 0.0f, 2.0768f},
+     {0.0347f, 0.0f, 2.053f},
+     {0.1532f, 0.0f, 2.1214f},
+     {0.2f, 0.0f, 2.25f}},
+    {{1.0f, 0.0f, 2.25f},
+     {0.9532f, 0.0f, 2.3786f},
+     {0.8347f, 0.0f, 2.447f},
+     {0.7f, 0.0f, 2.4232f},
+     {0.6121f, 0.0f, 2.3184f},
+     {0.6121f, 0.0f, 2.1816f},
+     {0.7f, 0.0f, 2.0768f},
+     {0.8347f, 0.0f, 2.053f},
+     {0.9532f, 0.0f, 2.1214f},
+     {1.0f, 0.0f, 2.25f}},
+    {{1.8f, 0.0f, 2.25f},
+     {1.7532f, 0.0f, 2.3786f},
+     {1.6347f, 0.0f, 2.447f},
+     {1.5f, 0.0f, 2.4232f},
+     {1.4121f, 0.0f, 2.3184f},
+     {1.4121f, 0.0f, 2.1816f},
+     {1.5f, 0.0f, 2.0768f},
+     {1.6347f, 0.0f, 2.053f},
+     {1.7532f, 0.0f, 2.1214f},
+     {1.8f, 0.0f, 2.25f}},
 };
 
 const float kSegments[][2][3] = {{{-2.0f, 0.0f, -2.0f}, {-2.45f, 0.0f, -2.45f}},
@@ -286,22 +324,18 @@ void drawSprinxLogo(float size)
 // Value noise
 
 const int permtable[256] = {
-    254, 91,  242, 186, 90,  204, 85,  133, 233, 50,  187, 49,  182, 224, 144, 166,
-    7,   51,  20,  179, 36,  203, 114, 156, 195, 40,  24,  60,  162, 84,  126, 102,
-    63,  194, 220, 161, 72,  94,  193, 229, 140, 57,  3,   189, 106, 54,  164, 198,
-    199, 44,  245, 235, 100, 87,  25,  41,  62,  111, 13,  70,  27,  82,  69,  53,
-    66,  247, 124, 67,  163, 125, 155, 228, 122, 19,  113, 143, 121, 9,   1,   241,
-    171, 200, 83,  244, 185, 170, 141, 115, 190, 154, 48,  32,  178, 127, 167, 56,
-    134, 15,  160, 238, 64,  6,   11,  196, 232, 26,  89,  0,   219, 112, 68,  30,
-    215, 227, 75,  132, 71,  239, 251, 92,  14,  104, 231, 29,  180, 150, 226, 191,
-    47,  73,  37,  183, 88,  105, 42,  22,  2,   38,  5,   119, 74,  249, 184, 52,
-    8,   55,  118, 255, 206, 173, 165, 78,  31,  123, 98,  212, 80,  139, 61,  138,
-    77,  177, 45,  137, 145, 28,  168, 128, 95,  223, 35,  205, 76,  211, 175, 81,
-    33,  207, 21,  131, 58,  152, 16,  240, 18,  96,  210, 109, 214, 216, 202, 148,
-    34,  146, 117, 176, 93,  246, 172, 97,  159, 197, 218, 65,  147, 253, 221, 217,
-    79,  101, 142, 23,  149, 99,  39,  12,  135, 110, 234, 108, 153, 129, 4,   169,
-    174, 116, 243, 130, 107, 222, 10,  43,  188, 46,  213, 252, 86,  157, 192, 236,
-    158, 120, 17,  103, 248, 225, 230, 250, 208, 181, 151, 237, 201, 59,  136, 209,
+    254, 91,  242, 186, 90,  204, 85,  133, 233, 50,  187, 49,  182, 224, 144, 166, 7,   51,  20,  179, 36,  203,
+    114, 156, 195, 40,  24,  60,  162, 84,  126, 102, 63,  194, 220, 161, 72,  94,  193, 229, 140, 57,  3,   189,
+    106, 54,  164, 198, 199, 44,  245, 235, 100, 87,  25,  41,  62,  111, 13,  70,  27,  82,  69,  53,  66,  247,
+    124, 67,  163, 125, 155, 228, 122, 19,  113, 143, 121, 9,   1,   241, 171, 200, 83,  244, 185, 170, 141, 115,
+    190, 154, 48,  32,  178, 127, 167, 56,  134, 15,  160, 238, 64,  6,   11,  196, 232, 26,  89,  0,   219, 112,
+    68,  30,  215, 227, 75,  132, 71,  239, 251, 92,  14,  104, 231, 29,  180, 150, 226, 191, 47,  73,  37,  183,
+    88,  105, 42,  22,  2,   38,  5,   119, 74,  249, 184, 52,  8,   55,  118, 255, 206, 173, 165, 78,  31,  123,
+    98,  212, 80,  139, 61,  138, 77,  177, 45,  137, 145, 28,  168, 128, 95,  223, 35,  205, 76,  211, 175, 81,
+    33,  207, 21,  131, 58,  152, 16,  240, 18,  96,  210, 109, 214, 216, 202, 148, 34,  146, 117, 176, 93,  246,
+    172, 97,  159, 197, 218, 65,  147, 253, 221, 217, 79,  101, 142, 23,  149, 99,  39,  12,  135, 110, 234, 108,
+    153, 129, 4,   169, 174, 116, 243, 130, 107, 222, 10,  43,  188, 46,  213, 252, 86,  157, 192, 236, 158, 120,
+    17,  103, 248, 225, 230, 250, 208, 181, 151, 237, 201, 59,  136, 209,
 };
 
 float valueTable1[256];
@@ -369,23 +403,12 @@ MVector jitterPoint(int id, float freq, float offset, float jitterMag)
 void setRequestColor(MDrawRequest& request, M3dView::DisplayStatus status)
 {
     switch (status) {
-    case M3dView::kActive:
-        request.setColor(15, M3dView::kActiveColors);
-        break;
-    case M3dView::kDormant:
-        request.setColor(4, M3dView::kDormantColors);
-        break;
-    case M3dView::kHilite:
-        request.setColor(17, M3dView::kActiveColors);
-        break;
-    case M3dView::kLead:
-        request.setColor(18, M3dView::kActiveColors);
-        break;
-    case M3dView::kActiveAffected:
-        request.setColor(8, M3dView::kActiveColors);
-        break;
-    default:
-        break;
+    case M3dView::kActive: request.setColor(15, M3dView::kActiveColors); break;
+    case M3dView::kDormant: request.setColor(4, M3dView::kDormantColors); break;
+    case M3dView::kHilite: request.setColor(17, M3dView::kActiveColors); break;
+    case M3dView::kLead: request.setColor(18, M3dView::kActiveColors); break;
+    case M3dView::kActiveAffected: request.setColor(8, M3dView::kActiveColors); break;
+    default: break;
     }
 }
 

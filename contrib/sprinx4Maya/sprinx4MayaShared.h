@@ -75,9 +75,8 @@ MString setExt(short extEnum);
 
 // Builds this frame's cache path and the render path with "<frame>" in place of the number.
 // A path that would exceed 511 bytes comes back empty.
-void updateFileName(MString cachePrefix, MString cacheDir, bool staticCache, int cacheOffset,
-                    short cacheFormat, int integerTime, int& cachePadding, MString& formatExt,
-                    MString& framePath, MString& renderPath);
+void updateFileName(MString cachePrefix, MString cacheDir, bool staticCache, int cacheOffset, short cacheFormat,
+                    int integerTime, int& cachePadding, MString& formatExt, MString& framePath, MString& renderPath);
 
 // Logo icon, in the plane y = 0 within +-2.5 * size on x and z. Needs a current GL context
 // and must be called outside glBegin/glEnd; sets no GL state.

@@ -106,8 +106,7 @@ bool idFromDouble(double value, int& id)
 }
 
 // Drops element k of a where keep[k] is false, keeping the order of the rest.
-template <class Array>
-void compact(Array& a, const std::vector<char>& keep)
+template <class Array> void compact(Array& a, const std::vector<char>& keep)
 {
     unsigned int out = 0;
     const unsigned int n = a.length();
@@ -119,8 +118,7 @@ void compact(Array& a, const std::vector<char>& keep)
     a.setLength(out);
 }
 
-template <class Array>
-void fitTo(Array& a, unsigned int count)
+template <class Array> void fitTo(Array& a, unsigned int count)
 {
     if (a.length() != count) a.setLength(count);
 }
@@ -129,7 +127,12 @@ void fitTo(Array& a, unsigned int count)
 // rgbPP, the user's own, initial-state companions), carried along when particles are deleted.
 struct CarriedArray
 {
-    enum Kind { kDouble, kVector, kInt };
+    enum Kind
+    {
+        kDouble,
+        kVector,
+        kInt
+    };
     MString name;
     MObject attribute;
     Kind kind;
@@ -241,13 +244,14 @@ private:
     void writeBack(MFnParticleSystem& part, const MObject& particleNode, std::vector<CarriedArray>& carried);
     MVector mapped(const Sprinx::ParticleAttribute& source, int i) const
     {
-        return MVector(componentOf(file, source, i, 0), componentOf(file, source, i, 1), componentOf(file, source, i, 2));
+        return MVector(componentOf(file, source, i, 0), componentOf(file, source, i, 1),
+                       componentOf(file, source, i, 2));
     }
 
     const Sprinx::ParticlesData& file;
-    std::map<int, int> idMap;  // file id -> particle of the file
+    std::map<int, int> idMap; // file id -> particle of the file
     Sprinx::ParticleAttribute positionAttribute, velocityAttribute;
-    std::map<std::string, Sprinx::ParticleAttribute> mayaToCache;  // Maya attribute name -> file attribute
+    std::map<std::string, Sprinx::ParticleAttribute> mayaToCache; // Maya attribute name -> file attribute
     std::map<std::string, MDoubleArray> doubleArrays;
     std::map<std::string, MVectorArray> vectorArrays;
     unsigned int count = 0;
@@ -587,8 +591,7 @@ MStatus sprinxEmitter::createPPAttr(MFnParticleSystem& part, MString longName, M
         dataType = MFnData::kVectorArray;
         exists = part.isPerParticleVectorAttribute(companionName) || part.isPerParticleVectorAttribute(longName);
         break;
-    default:
-        return MS::kFailure;
+    default: return MS::kFailure;
     }
     if (exists) return MS::kFailure;
 
@@ -655,12 +658,14 @@ double sprinxEmitter::inheritFactorValue(int plugIndex, MDataBlock& block)
 
 MTime sprinxEmitter::startTimeValue(int plugIndex, MDataBlock& block)
 {
-    return elementValue(block, mStartTime, plugIndex, MTime(0.0, MTime::kFilm), [](MDataHandle& h) { return h.asTime(); });
+    return elementValue(block, mStartTime, plugIndex, MTime(0.0, MTime::kFilm),
+                        [](MDataHandle& h) { return h.asTime(); });
 }
 
 MTime sprinxEmitter::deltaTimeValue(int plugIndex, MDataBlock& block)
 {
-    return elementValue(block, mDeltaTime, plugIndex, MTime(0.0, MTime::kFilm), [](MDataHandle& h) { return h.asTime(); });
+    return elementValue(block, mDeltaTime, plugIndex, MTime(0.0, MTime::kFilm),
+                        [](MDataHandle& h) { return h.asTime(); });
 }
 
 void sprinxEmitter::draw(M3dView& view, const MDagPath& path, M3dView::DisplayStyle style,
@@ -780,7 +785,8 @@ bool sprinxEmitter::followCache(const EmitterInputs& in, MDataBlock& block, int 
     cacheChanged = seenSource().record(formatExt, in.cacheDir, in.cachePrefix);
 
     if (framePath.length() == 0 || !sprinx4Maya::sprinxCacheExists(framePath.asChar())) {
-        MGlobal::displayError("SprinxEmitter->Error loading the Cache file, it does not exist on disk, check path/file.");
+        MGlobal::displayError(
+            "SprinxEmitter->Error loading the Cache file, it does not exist on disk, check path/file.");
         return true;
     }
 
@@ -807,7 +813,8 @@ void sprinxEmitter::publishAttributeLists(const Sprinx::ParticlesData& file)
     for (int i = 0; i < numAttributes; ++i) {
         Sprinx::ParticleAttribute attribute;
         file.attributeInfo(i, attribute);
-        cacheAttributesPlug.elementByLogicalIndex(static_cast<unsigned int>(i)).setValue(MString(attribute.name.c_str()));
+        cacheAttributesPlug.elementByLogicalIndex(static_cast<unsigned int>(i))
+            .setValue(MString(attribute.name.c_str()));
         mayaAttributesPlug.elementByLogicalIndex(static_cast<unsigned int>(i)).setValue(MString(""));
     }
     MString removals;

@@ -28,8 +28,7 @@ public:
 
     void postConstructor() override;
     MStatus compute(const MPlug& plug, MDataBlock& block) override;
-    void draw(M3dView& view, const MDagPath& path, M3dView::DisplayStyle style,
-              M3dView::DisplayStatus status) override;
+    void draw(M3dView& view, const MDagPath& path, M3dView::DisplayStyle style, M3dView::DisplayStatus status) override;
 
     static void* creator();
     static MStatus initialize();

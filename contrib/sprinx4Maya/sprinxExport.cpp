@@ -79,8 +79,8 @@ bool longEnough(unsigned int length, int count, const MString& channel)
     return false;
 }
 
-void exportChannel(MFnParticleSystem& part, Sprinx::ParticlesDataMutable& particles, MString channel,
-                   int count, bool pdc, bool flip)
+void exportChannel(MFnParticleSystem& part, Sprinx::ParticlesDataMutable& particles, MString channel, int count,
+                   bool pdc, bool flip)
 {
     if (part.isPerParticleIntAttribute(channel) || channel == "id" || channel == "particleId") {
         MIntArray values;
@@ -138,15 +138,15 @@ void exportChannel(MFnParticleSystem& part, Sprinx::ParticlesDataMutable& partic
         const bool turn = flip && (channel == "position" || channel == "velocity" || channel == "acceleration");
         Sprinx::ParticleAttribute attribute = particles.addAttribute(channel.asChar(), Sprinx::VECTOR, 3);
         if (attribute.type == Sprinx::NONE) return;
-        fillAttribute(particles, attribute,
-                      [&](const Sprinx::ParticleAccessor& a, const Sprinx::ParticlesDataMutable::iterator& it,
-                          unsigned int k) {
-                          const MVector& v = values[k];
-                          float* out = a.valuesAt<float>(it);
-                          out[0] = static_cast<float>(v.x);
-                          out[1] = static_cast<float>(turn ? -v.z : v.y);
-                          out[2] = static_cast<float>(turn ? v.y : v.z);
-                      });
+        fillAttribute(
+            particles, attribute,
+            [&](const Sprinx::ParticleAccessor& a, const Sprinx::ParticlesDataMutable::iterator& it, unsigned int k) {
+                const MVector& v = values[k];
+                float* out = a.valuesAt<float>(it);
+                out[0] = static_cast<float>(v.x);
+                out[1] = static_cast<float>(turn ? -v.z : v.y);
+                out[2] = static_cast<float>(turn ? v.y : v.z);
+            });
     }
 }
 
@@ -263,8 +263,9 @@ void SprinxExport::printUsage()
     usage += "\n";
     usage += "\tExample:\n";
     usage += "\n";
-    usage += "sprinxExport  -mnf 1 -mxf 10 -f prt -atr position -atr rgbPP -at opacityPP -fp \"SmokeShapepart1of20\" -p "
-             "\"/file/path/to/output/directory\"  particleShape1 \n\n";
+    usage +=
+        "sprinxExport  -mnf 1 -mxf 10 -f prt -atr position -atr rgbPP -at opacityPP -fp \"SmokeShapepart1of20\" -p "
+        "\"/file/path/to/output/directory\"  particleShape1 \n\n";
     MGlobal::displayInfo(usage);
 }
 

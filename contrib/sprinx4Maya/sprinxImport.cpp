@@ -63,7 +63,7 @@ struct ImportRequest
 {
     bool shapeGiven = false;
     MString shapeName;
-    std::vector<std::pair<MString, MString>> names;  // file attribute, Maya attribute
+    std::vector<std::pair<MString, MString>> names; // file attribute, Maya attribute
 };
 
 // The file's particles, when it can be read and holds any.
@@ -160,9 +160,8 @@ void readValues(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAt
         }
         for (auto& entry : tables.vectorTable) {
             const Sprinx::ParticleAttribute& source = tables.fileAttributes[entry.first];
-            entry.second[i] =
-                MVector(componentOf(particles, source, i, 0), componentOf(particles, source, i, 1),
-                        componentOf(particles, source, i, 2));
+            entry.second[i] = MVector(componentOf(particles, source, i, 0), componentOf(particles, source, i, 1),
+                                      componentOf(particles, source, i, 2));
         }
         for (auto& entry : tables.doubleTable)
             entry.second[i] = componentOf(particles, tables.fileAttributes[entry.first], i, 0);

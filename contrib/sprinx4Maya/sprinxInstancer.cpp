@@ -55,7 +55,8 @@ using sprinx4Maya::findAttribute;
 
 // Where a failed call on the instance data is reported. The numbers are fixed: scripts that
 // watch the log for these reports key on them, so they do not follow edits of this file.
-enum ApiCallLine {
+enum ApiCallLine
+{
     kDataObjectCreated = 130,
     kPositionFound = 525,
     kPositionCreated = 530,
@@ -155,9 +156,9 @@ double framesPerSecond()
 sprinxInstReaderCache::sprinxInstReaderCache() : particles(nullptr) { bbox.clear(); }
 
 sprinxInstancer::sprinxInstancer()
-    : iconSizeCm(1.0f), cacheChanged(false), loadedFile(""), seenCacheDir(""), seenCachePrefix(""),
-      seenExtension(""), seenFlipYZ(false), seenRotationFrom(-1), seenScaleFrom(-1), seenIndexFrom(-1),
-      seenShaderIndexFrom(-1), builtAtSubFrame(false), hasVelocity(false), lastUpdateValue(0)
+    : iconSizeCm(1.0f), cacheChanged(false), loadedFile(""), seenCacheDir(""), seenCachePrefix(""), seenExtension(""),
+      seenFlipYZ(false), seenRotationFrom(-1), seenScaleFrom(-1), seenIndexFrom(-1), seenShaderIndexFrom(-1),
+      builtAtSubFrame(false), hasVelocity(false), lastUpdateValue(0)
 {
     for (MCallbackId& callback : sceneCallbackIds) callback = 0;
     MStatus status;
@@ -200,9 +201,9 @@ MStatus sprinxInstancer::initialize()
         MObject* attribute;
         const char* longName;
         const char* shortName;
-    } indexes[] = {{&aRotationFrom, "rotationFrom", "rfrm"},       {&aLastRotationFrom, "lastRotationFrom", "lrfrm"},
-                   {&aScaleFrom, "scaleFrom", "sfrm"},             {&aLastScaleFrom, "lastScaleFrom", "lsfrm"},
-                   {&aIndexFrom, "indexFrom", "ifrm"},             {&aShaderIndexFrom, "shaderIndexFrom", "sifrm"}};
+    } indexes[] = {{&aRotationFrom, "rotationFrom", "rfrm"}, {&aLastRotationFrom, "lastRotationFrom", "lrfrm"},
+                   {&aScaleFrom, "scaleFrom", "sfrm"},       {&aLastScaleFrom, "lastScaleFrom", "lsfrm"},
+                   {&aIndexFrom, "indexFrom", "ifrm"},       {&aShaderIndexFrom, "shaderIndexFrom", "sifrm"}};
     for (const auto& index : indexes) {
         *index.attribute = nAttr.create(index.longName, index.shortName, MFnNumericData::kInt, -1);
         nAttr.setKeyable(true);
@@ -219,11 +220,18 @@ MStatus sprinxInstancer::initialize()
     time = uAttr.create("time", "tm", MFnUnitAttribute::kTime, 0.0);
     uAttr.setKeyable(true);
 
-    for (const MObject* attribute :
-         {&aUpdateCache, &aSize, &aFlipYZ, &aCacheDir, &aCacheFile, &aCacheOffset, &aCacheStatic, &aCacheActive,
-          &aCacheFormat, &aSprinxAttributes, &aPointSize, &aDrawStyle, &aForceReload, &aRenderCachePath, &aRotationFrom,
-          &aLastRotationFrom, &aScaleFrom, &aLastScaleFrom, &aIndexFrom, &aShaderIndexFrom, &aInstanceData,
-          &aComputeVeloPos, &time})
+    for (const MObject* attribute : {&aUpdateCache,  &aSize,
+                                     &aFlipYZ,       &aCacheDir,
+                                     &aCacheFile,    &aCacheOffset,
+                                     &aCacheStatic,  &aCacheActive,
+                                     &aCacheFormat,  &aSprinxAttributes,
+                                     &aPointSize,    &aDrawStyle,
+                                     &aForceReload,  &aRenderCachePath,
+                                     &aRotationFrom, &aLastRotationFrom,
+                                     &aScaleFrom,    &aLastScaleFrom,
+                                     &aIndexFrom,    &aShaderIndexFrom,
+                                     &aInstanceData, &aComputeVeloPos,
+                                     &time})
         addAttribute(*attribute);
 
     for (const MObject* input :
@@ -233,9 +241,9 @@ MStatus sprinxInstancer::initialize()
         attributeAffects(*input, aUpdateCache);
     attributeAffects(time, aInstanceData);
     // Whatever chooses the file or what is built from it changes the published data too.
-    for (const MObject* input : {&aCacheDir, &aCacheFile, &aCacheOffset, &aCacheStatic, &aCacheFormat, &aFlipYZ,
-                                 &aForceReload, &aRotationFrom, &aLastRotationFrom, &aScaleFrom, &aLastScaleFrom,
-                                 &aIndexFrom, &aShaderIndexFrom, &aComputeVeloPos})
+    for (const MObject* input :
+         {&aCacheDir, &aCacheFile, &aCacheOffset, &aCacheStatic, &aCacheFormat, &aFlipYZ, &aForceReload, &aRotationFrom,
+          &aLastRotationFrom, &aScaleFrom, &aLastScaleFrom, &aIndexFrom, &aShaderIndexFrom, &aComputeVeloPos})
         attributeAffects(*input, aInstanceData);
     return MS::kSuccess;
 }
@@ -264,7 +272,10 @@ MBoundingBox sprinxInstancer::boundingBox() const
     return MBoundingBox(cache->bbox.min(), cache->bbox.max());
 }
 
-bool sprinxInstancer::GetPlugData() { return sprinx4Maya::pullUpdateCache(thisMObject(), aUpdateCache, lastUpdateValue); }
+bool sprinxInstancer::GetPlugData()
+{
+    return sprinx4Maya::pullUpdateCache(thisMObject(), aUpdateCache, lastUpdateValue);
+}
 
 sprinxInstReaderCache* sprinxInstancer::updateParticleCache()
 {
@@ -347,14 +358,14 @@ MStatus sprinxInstancer::compute(const MPlug& plug, MDataBlock& block)
     block.outputValue(aInstanceData).set(pvCache.instanceDataObject);
     block.setClean(aInstanceData);
     if (pvCache.particles)
-        sprinx4Maya::publishAttributeNames(
-            block, thisMObject(), aSprinxAttributes, *pvCache.particles, cacheChanged, attributeNames,
-            {{in.rotationFrom, &aRotationFrom},
-             {in.scaleFrom, &aScaleFrom},
-             {in.lastRotationFrom, &aLastRotationFrom},
-             {in.lastScaleFrom, &aLastScaleFrom},
-             {in.indexFrom, &aIndexFrom},
-             {in.shaderIndexFrom, &aShaderIndexFrom}});
+        sprinx4Maya::publishAttributeNames(block, thisMObject(), aSprinxAttributes, *pvCache.particles, cacheChanged,
+                                           attributeNames,
+                                           {{in.rotationFrom, &aRotationFrom},
+                                            {in.scaleFrom, &aScaleFrom},
+                                            {in.lastRotationFrom, &aLastRotationFrom},
+                                            {in.lastScaleFrom, &aLastScaleFrom},
+                                            {in.indexFrom, &aIndexFrom},
+                                            {in.shaderIndexFrom, &aShaderIndexFrom}});
     block.setClean(plug);
     return MS::kSuccess;
 }
@@ -385,8 +396,8 @@ void sprinxInstancer::noteSourceChange(MDataBlock& block, const Inputs& in, cons
 
 void sprinxInstancer::loadFrame(MDataBlock& block, const sprinx4Maya::CacheFrame& frame, bool forceReload)
 {
-    if (!sprinx4Maya::reloadHeldFile("SprinxInstancer", frame, forceReload, loadedFile, pvCache.particles,
-                                     pvCache.bbox, [this] { dropParticles(); }))
+    if (!sprinx4Maya::reloadHeldFile("SprinxInstancer", frame, forceReload, loadedFile, pvCache.particles, pvCache.bbox,
+                                     [this] { dropParticles(); }))
         return;
     cacheChanged = true;
 

@@ -146,7 +146,8 @@ public:
 
     void getDrawRequests(const MDrawInfo& info, bool objectAndActiveOnly, MDrawRequestQueue& requests) override;
     void draw(const MDrawRequest& request, M3dView& view) const override;
-    bool select(MSelectInfo& selectInfo, MSelectionList& selectionList, MPointArray& worldSpaceSelectPts) const override;
+    bool select(MSelectInfo& selectInfo, MSelectionList& selectionList,
+                MPointArray& worldSpaceSelectPts) const override;
 
     static void* creator();
 

@@ -30,7 +30,8 @@ void sprinxInstancerUI::draw(const MDrawRequest& request, M3dView& view) const
     sprinxInstancer* shape = static_cast<sprinxInstancer*>(surfaceShape());
     const MObject node = shape->thisMObject();
 
-    const int drawStyle = sprinx4Maya::readDrawSettings(node, sprinxInstancer::aSize, sprinxInstancer::aDrawStyle, shape->iconSizeCm);
+    const int drawStyle =
+        sprinx4Maya::readDrawSettings(node, sprinxInstancer::aSize, sprinxInstancer::aDrawStyle, shape->iconSizeCm);
 
     view.beginGL();
     // The viewport gets back the point size and smoothing and the current colour.

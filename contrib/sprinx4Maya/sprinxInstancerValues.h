@@ -26,7 +26,8 @@ inline bool belongsTo(const Sprinx::ParticlesData& particles, const Sprinx::Part
 inline float component(const Sprinx::ParticlesData& particles, const Sprinx::ParticleAttribute& attribute, int i, int k)
 {
     float value;
-    const char* base = static_cast<const char*>(particles.dataInternal(attribute, static_cast<Sprinx::ParticleIndex>(i)));
+    const char* base =
+        static_cast<const char*>(particles.dataInternal(attribute, static_cast<Sprinx::ParticleIndex>(i)));
     std::memcpy(&value, base + 4 * k, sizeof value);
     return value;
 }

@@ -20,10 +20,7 @@ bool isIdentifier(const char* text, unsigned int begin, unsigned int end)
 
 } // namespace
 
-bool isMayaAttributeName(const MString& name)
-{
-    return isIdentifier(name.asChar(), 0, name.length());
-}
+bool isMayaAttributeName(const MString& name) { return isIdentifier(name.asChar(), 0, name.length()); }
 
 bool isMayaNodeName(const MString& name)
 {

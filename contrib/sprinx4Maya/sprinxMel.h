@@ -15,7 +15,11 @@ bool isMayaAttributeName(const MString& name);
 // '|' (absolute path) and a leading ':' (root namespace) of a path level are allowed.
 bool isMayaNodeName(const MString& name);
 
-enum PPAttrKind { kVectorArrayPP, kDoubleArrayPP };
+enum PPAttrKind
+{
+    kVectorArrayPP,
+    kDoubleArrayPP
+};
 
 // "spxEmAddPPAttr <attribute> vectorArray|doubleArray <object>;", or an empty string after
 // an error message when either name is not a valid Maya name.

@@ -85,8 +85,7 @@ struct CacheSource
 };
 
 // Records now as seen; true when it differs.
-template <class T>
-bool recordChange(T& seen, const T& now)
+template <class T> bool recordChange(T& seen, const T& now)
 {
     if (seen == now) return false;
     seen = now;
@@ -124,9 +123,9 @@ bool needsLoad(const CacheFrame& frame, bool exists, const MString& loadedFile, 
 // (dropped, box cleared, loadedFile empty); a file that is due is read into particles after
 // the warning "<node>->Loading: <path>". True when a file was read, whether or not it gave a
 // container.
-template <class Drop>
-bool reloadHeldFile(const char* node, const CacheFrame& frame, bool forceReload, MString& loadedFile,
-                    Sprinx::ParticlesData*& particles, MBoundingBox& bbox, Drop drop)
+template <class Drop> bool reloadHeldFile(const char* node, const CacheFrame& frame, bool forceReload,
+                                          MString& loadedFile, Sprinx::ParticlesData*& particles, MBoundingBox& bbox,
+                                          Drop drop)
 {
     const bool exists = sprinxCacheExists(frame.framePath.asChar());
     if (!exists) {
@@ -159,8 +158,7 @@ void publishAttributeNames(MDataBlock& block, const MObject& node, const MObject
                            std::initializer_list<IndexInput> indexes);
 
 // The shape's one draw request, carrying its cache record, in the colour of its display status.
-template <class Shape, class UI>
-void addShapeDrawRequest(UI& ui, const MDrawInfo& info, MDrawRequestQueue& requests)
+template <class Shape, class UI> void addShapeDrawRequest(UI& ui, const MDrawInfo& info, MDrawRequestQueue& requests)
 {
     MDrawRequest request = info.getPrototype(ui);
     Shape* shape = static_cast<Shape*>(ui.surfaceShape());

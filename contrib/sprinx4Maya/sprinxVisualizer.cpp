@@ -99,10 +99,9 @@ sprinxVizReaderCache::sprinxVizReaderCache() : particles(nullptr), rgbColors(nul
 }
 
 sprinxVisualizer::sprinxVisualizer()
-    : iconSizeCm(1.0f), cacheChanged(false), loadedFile(""), seenCacheDir(""), seenCachePrefix(""),
-      seenExtension(""), seenStaticCache(false), seenColorFrom(-1), seenOpacityFrom(-1), seenRadiusFrom(-1),
-      seenDefaultAlpha(0.0f), seenInvertAlpha(false), seenDefaultRadius(1.0f), seenFlipYZ(false),
-      lastUpdateValue(0)
+    : iconSizeCm(1.0f), cacheChanged(false), loadedFile(""), seenCacheDir(""), seenCachePrefix(""), seenExtension(""),
+      seenStaticCache(false), seenColorFrom(-1), seenOpacityFrom(-1), seenRadiusFrom(-1), seenDefaultAlpha(0.0f),
+      seenInvertAlpha(false), seenDefaultRadius(1.0f), seenFlipYZ(false), lastUpdateValue(0)
 {
     for (MCallbackId& callback : sceneCallbackIds) callback = 0;
     seenDefaultColor[0] = 1.0f;
@@ -183,17 +182,34 @@ MStatus sprinxVisualizer::initialize()
     time = nAttr.create("time", "tm", MFnNumericData::kInt, 0);
     nAttr.setKeyable(true);
 
-    for (const MObject* attribute :
-         {&aUpdateCache, &aSize, &aFlipYZ, &aDrawSkip, &aCacheDir, &aCacheFile, &aCacheOffset, &aCacheStatic,
-          &aCacheActive, &aCacheFormat, &aSprinxAttributes, &aColorFrom, &aAlphaFrom, &aRadiusFrom, &aPointSize,
-          &aDefaultPointColor, &aDefaultAlpha, &aInvertAlpha, &aDefaultRadius, &aDrawStyle, &aForceReload,
-          &aRenderCachePath, &time})
+    for (const MObject* attribute : {&aUpdateCache,
+                                     &aSize,
+                                     &aFlipYZ,
+                                     &aDrawSkip,
+                                     &aCacheDir,
+                                     &aCacheFile,
+                                     &aCacheOffset,
+                                     &aCacheStatic,
+                                     &aCacheActive,
+                                     &aCacheFormat,
+                                     &aSprinxAttributes,
+                                     &aColorFrom,
+                                     &aAlphaFrom,
+                                     &aRadiusFrom,
+                                     &aPointSize,
+                                     &aDefaultPointColor,
+                                     &aDefaultAlpha,
+                                     &aInvertAlpha,
+                                     &aDefaultRadius,
+                                     &aDrawStyle,
+                                     &aForceReload,
+                                     &aRenderCachePath,
+                                     &time})
         addAttribute(*attribute);
 
-    for (const MObject* input :
-         {&aCacheDir, &aSize, &aFlipYZ, &aCacheFile, &aCacheOffset, &aCacheStatic, &aCacheFormat, &aColorFrom,
-          &aAlphaFrom, &aRadiusFrom, &aPointSize, &aDefaultPointColor, &aDefaultAlpha, &aInvertAlpha, &aDefaultRadius,
-          &aDrawStyle, &aForceReload, &time})
+    for (const MObject* input : {&aCacheDir, &aSize, &aFlipYZ, &aCacheFile, &aCacheOffset, &aCacheStatic, &aCacheFormat,
+                                 &aColorFrom, &aAlphaFrom, &aRadiusFrom, &aPointSize, &aDefaultPointColor,
+                                 &aDefaultAlpha, &aInvertAlpha, &aDefaultRadius, &aDrawStyle, &aForceReload, &time})
         attributeAffects(*input, aUpdateCache);
     attributeAffects(time, aRenderCachePath);
     return MS::kSuccess;
@@ -230,7 +246,10 @@ MBoundingBox sprinxVisualizer::boundingBox() const
     return MBoundingBox(cache->bbox.min(), cache->bbox.max());
 }
 
-bool sprinxVisualizer::GetPlugData() { return sprinx4Maya::pullUpdateCache(thisMObject(), aUpdateCache, lastUpdateValue); }
+bool sprinxVisualizer::GetPlugData()
+{
+    return sprinx4Maya::pullUpdateCache(thisMObject(), aUpdateCache, lastUpdateValue);
+}
 
 sprinxVizReaderCache* sprinxVisualizer::updateParticleCache()
 {
@@ -238,10 +257,7 @@ sprinxVizReaderCache* sprinxVisualizer::updateParticleCache()
     return &pvCache;
 }
 
-void sprinxVisualizer::dropParticles()
-{
-    sprinx4Maya::releaseHeld(pvCache.particles);
-}
+void sprinxVisualizer::dropParticles() { sprinx4Maya::releaseHeld(pvCache.particles); }
 
 bool sprinxVisualizer::resizeArrays(int count)
 {
@@ -302,10 +318,9 @@ MStatus sprinxVisualizer::compute(const MPlug& plug, MDataBlock& block)
     rebuildColors(block, in);
     rebuildOpacities(in);
     rebuildRadii(in);
-    sprinx4Maya::publishAttributeNames(block, thisMObject(), aSprinxAttributes, *pvCache.particles, cacheChanged,
-                                       attributeNames,
-                                       {{in.colorFrom, &aColorFrom}, {in.opacityFrom, &aAlphaFrom},
-                                        {in.radiusFrom, &aRadiusFrom}});
+    sprinx4Maya::publishAttributeNames(
+        block, thisMObject(), aSprinxAttributes, *pvCache.particles, cacheChanged, attributeNames,
+        {{in.colorFrom, &aColorFrom}, {in.opacityFrom, &aAlphaFrom}, {in.radiusFrom, &aRadiusFrom}});
     block.setClean(plug);
     return MS::kSuccess;
 }
@@ -370,8 +385,7 @@ bool sprinxVisualizer::loadFrame(MDataBlock& block, const sprinx4Maya::CacheFram
     }
 
     const FloatColumn position(*pvCache.particles, &pvCache.positionAttr);
-    for (int i = 0; i < count; ++i)
-        pvCache.bbox.expand(MPoint(position(i, 0), position(i, 1), position(i, 2), 1.0));
+    for (int i = 0; i < count; ++i) pvCache.bbox.expand(MPoint(position(i, 0), position(i, 1), position(i, 2), 1.0));
 
     block.outputValue(aForceReload).set(false);
     block.setClean(aForceReload);
@@ -426,8 +440,7 @@ void sprinxVisualizer::rebuildOpacities(const Inputs& in)
         return;
 
     const Sprinx::ParticlesData& particles = *pvCache.particles;
-    const Sprinx::ParticleAttribute* source =
-        chosenAttribute(particles, in.opacityFrom, pvCache.opacityAttr);
+    const Sprinx::ParticleAttribute* source = chosenAttribute(particles, in.opacityFrom, pvCache.opacityAttr);
     const int components = source ? floatComponents(*source) : 0;
     const float fixedAlpha = in.invertAlpha ? 1.0f - in.defaultAlpha : in.defaultAlpha;
     const FloatColumn values(particles, source);
@@ -439,7 +452,7 @@ void sprinxVisualizer::rebuildOpacities(const Inputs& in)
                 alpha = values(i, 3);
             else if (components >= 3)
                 alpha = values.luminance(i);
-            else  // one component, or two, of which the luminance would need a third
+            else // one component, or two, of which the luminance would need a third
                 alpha = values(i, 0);
             if (in.invertAlpha) alpha = 1.0f - alpha;
         }

@@ -40,8 +40,8 @@ struct sprinxVizReaderCache
     Sprinx::ParticleAttribute colorAttr;
     Sprinx::ParticleAttribute opacityAttr;
     Sprinx::ParticleAttribute radiusAttr;
-    float* rgbColors;   // r, g, b per particle
-    float* rgbaColors;  // r, g, b, a per particle
+    float* rgbColors;  // r, g, b per particle
+    float* rgbaColors; // r, g, b, a per particle
     MFloatArray radii;
 };
 
@@ -144,7 +144,8 @@ public:
 
     void getDrawRequests(const MDrawInfo& info, bool objectAndActiveOnly, MDrawRequestQueue& requests) override;
     void draw(const MDrawRequest& request, M3dView& view) const override;
-    bool select(MSelectInfo& selectInfo, MSelectionList& selectionList, MPointArray& worldSpaceSelectPts) const override;
+    bool select(MSelectInfo& selectInfo, MSelectionList& selectionList,
+                MPointArray& worldSpaceSelectPts) const override;
 
     static void* creator();
 

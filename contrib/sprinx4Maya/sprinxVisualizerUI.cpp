@@ -109,7 +109,8 @@ void sprinxVisualizerUI::draw(const MDrawRequest& request, M3dView& view) const
     sprinxVisualizer* shape = static_cast<sprinxVisualizer*>(surfaceShape());
     const MObject node = shape->thisMObject();
 
-    const int drawStyle = sprinx4Maya::readDrawSettings(node, sprinxVisualizer::aSize, sprinxVisualizer::aDrawStyle, shape->iconSizeCm);
+    const int drawStyle =
+        sprinx4Maya::readDrawSettings(node, sprinxVisualizer::aSize, sprinxVisualizer::aDrawStyle, shape->iconSizeCm);
 
     view.beginGL();
     // The viewport gets back every state the drawing changes: blending, depth test and

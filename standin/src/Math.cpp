@@ -15,11 +15,13 @@ const MVector MVector::yAxis(0.0, 1.0, 0.0);
 const MVector MVector::zAxis(0.0, 0.0, 1.0);
 const MPoint MPoint::origin(0.0, 0.0, 0.0, 1.0);
 
-std::ostream& operator<<(std::ostream& out, const MVector& v) {
-  return out << "[" << v.x << ", " << v.y << ", " << v.z << "]";
+std::ostream& operator<<(std::ostream& out, const MVector& v)
+{
+    return out << "[" << v.x << ", " << v.y << ", " << v.z << "]";
 }
-std::ostream& operator<<(std::ostream& out, const MPoint& p) {
-  return out << "[" << p.x << ", " << p.y << ", " << p.z << ", " << p.w << "]";
+std::ostream& operator<<(std::ostream& out, const MPoint& p)
+{
+    return out << "[" << p.x << ", " << p.y << ", " << p.z << ", " << p.w << "]";
 }
 
 // ---- MTime
@@ -27,12 +29,13 @@ std::ostream& operator<<(std::ostream& out, const MPoint& p) {
 namespace {
 MTime::Unit gTimeUiUnit = MTime::kFilm;
 MDistance::Unit gDistanceUiUnit = MDistance::kCentimeters;
-}  // namespace
+} // namespace
 
 namespace {
 // 0 for kInvalid, kUserDef and kLast.
-double unitsPerSecond(MTime::Unit unit) {
-  switch (unit) {
+double unitsPerSecond(MTime::Unit unit)
+{
+    switch (unit) {
     case MTime::kHours: return 1.0 / 3600.0;
     case MTime::kMinutes: return 1.0 / 60.0;
     case MTime::kSeconds: return 1.0;
@@ -76,36 +79,40 @@ double unitsPerSecond(MTime::Unit unit) {
     case MTime::k3000FPS: return 3000.0;
     case MTime::k6000FPS: return 6000.0;
     default: return 0.0;
-  }
+    }
 }
-}  // namespace
+} // namespace
 
 MTime::MTime(double value, Unit unit) : value_(value), unit_(unit) {}
 
-double MTime::seconds() const {
-  double u = unitsPerSecond(unit_);
-  return u > 0 ? value_ / u : 0.0;
+double MTime::seconds() const
+{
+    double u = unitsPerSecond(unit_);
+    return u > 0 ? value_ / u : 0.0;
 }
 
 double MTime::as(Unit unit) const { return seconds() * unitsPerSecond(unit); }
 
-MStatus MTime::setValue(double value) {
-  value_ = value;
-  return MS::kSuccess;
+MStatus MTime::setValue(double value)
+{
+    value_ = value;
+    return MS::kSuccess;
 }
 
-MStatus MTime::setUnit(Unit unit) {
-  if (unitsPerSecond(unit) <= 0) return MS::kInvalidParameter;
-  value_ = as(unit);
-  unit_ = unit;
-  return MS::kSuccess;
+MStatus MTime::setUnit(Unit unit)
+{
+    if (unitsPerSecond(unit) <= 0) return MS::kInvalidParameter;
+    value_ = as(unit);
+    unit_ = unit;
+    return MS::kSuccess;
 }
 
 MTime::Unit MTime::uiUnit() { return gTimeUiUnit; }
-MStatus MTime::setUIUnit(Unit unit) {
-  if (unitsPerSecond(unit) <= 0) return MS::kInvalidParameter;
-  gTimeUiUnit = unit;
-  return MS::kSuccess;
+MStatus MTime::setUIUnit(Unit unit)
+{
+    if (unitsPerSecond(unit) <= 0) return MS::kInvalidParameter;
+    gTimeUiUnit = unit;
+    return MS::kSuccess;
 }
 
 MTime MTime::operator+(const MTime& o) const { return MTime(value_ + o.as(unit_), unit_); }
@@ -122,8 +129,9 @@ std::ostream& operator<<(std::ostream& out, const MTime& t) { return out << t.va
 
 namespace {
 // 0 for kInvalid and kLast.
-double centimetresPer(MDistance::Unit unit) {
-  switch (unit) {
+double centimetresPer(MDistance::Unit unit)
+{
+    switch (unit) {
     case MDistance::kInches: return 2.54;
     case MDistance::kFeet: return 30.48;
     case MDistance::kYards: return 91.44;
@@ -133,61 +141,69 @@ double centimetresPer(MDistance::Unit unit) {
     case MDistance::kKilometers: return 100000.0;
     case MDistance::kMeters: return 100.0;
     default: return 0.0;
-  }
+    }
 }
-}  // namespace
+} // namespace
 
-MStatus MDistance::setUnit(Unit unit) {
-  if (centimetresPer(unit) <= 0) return MS::kInvalidParameter;
-  unit_ = unit;
-  return MS::kSuccess;
+MStatus MDistance::setUnit(Unit unit)
+{
+    if (centimetresPer(unit) <= 0) return MS::kInvalidParameter;
+    unit_ = unit;
+    return MS::kSuccess;
 }
 
-double MDistance::as(Unit unit, MStatus* status) const {
-  double to = centimetresPer(unit);
-  if (to <= 0) {
-    if (status) *status = MS::kInvalidParameter;
-    return 0.0;
-  }
-  if (status) *status = MS::kSuccess;
-  return value_ * centimetresPer(unit_) / to;
+double MDistance::as(Unit unit, MStatus* status) const
+{
+    double to = centimetresPer(unit);
+    if (to <= 0) {
+        if (status) *status = MS::kInvalidParameter;
+        return 0.0;
+    }
+    if (status) *status = MS::kSuccess;
+    return value_ * centimetresPer(unit_) / to;
 }
 
 MDistance::Unit MDistance::uiUnit() { return gDistanceUiUnit; }
-MStatus MDistance::setUIUnit(Unit unit) {
-  if (centimetresPer(unit) <= 0) return MS::kInvalidParameter;
-  gDistanceUiUnit = unit;
-  return MS::kSuccess;
+MStatus MDistance::setUIUnit(Unit unit)
+{
+    if (centimetresPer(unit) <= 0) return MS::kInvalidParameter;
+    gDistanceUiUnit = unit;
+    return MS::kSuccess;
 }
 double MDistance::uiToInternal(double value) { return value * centimetresPer(gDistanceUiUnit); }
 double MDistance::internalToUI(double value) { return value / centimetresPer(gDistanceUiUnit); }
 
 // Reset with the rest of the host.
-void standinResetUnits() {
-  gTimeUiUnit = MTime::kFilm;
-  gDistanceUiUnit = MDistance::kCentimeters;
+void standinResetUnits()
+{
+    gTimeUiUnit = MTime::kFilm;
+    gDistanceUiUnit = MDistance::kCentimeters;
 }
 
 // ---- MAnimControl
 
 MTime MAnimControl::currentTime() { return SprinxTestHost::time(); }
-MStatus MAnimControl::setCurrentTime(const MTime& time) {
-  SprinxTestHost::moveTime(time, false);
-  return MS::kSuccess;
+MStatus MAnimControl::setCurrentTime(const MTime& time)
+{
+    SprinxTestHost::moveTime(time, false);
+    return MS::kSuccess;
 }
 MTime MAnimControl::minTime() { return SprinxTestHost::minTime(); }
 MTime MAnimControl::maxTime() { return SprinxTestHost::maxTime(); }
-MStatus MAnimControl::setMinTime(MTime time) {
-  SprinxTestHost::setTimeRange(time, SprinxTestHost::maxTime());
-  return MS::kSuccess;
+MStatus MAnimControl::setMinTime(MTime time)
+{
+    SprinxTestHost::setTimeRange(time, SprinxTestHost::maxTime());
+    return MS::kSuccess;
 }
-MStatus MAnimControl::setMaxTime(MTime time) {
-  SprinxTestHost::setTimeRange(SprinxTestHost::minTime(), time);
-  return MS::kSuccess;
+MStatus MAnimControl::setMaxTime(MTime time)
+{
+    SprinxTestHost::setTimeRange(SprinxTestHost::minTime(), time);
+    return MS::kSuccess;
 }
-MStatus MAnimControl::setMinMaxTime(MTime min, MTime max) {
-  SprinxTestHost::setTimeRange(min, max);
-  return MS::kSuccess;
+MStatus MAnimControl::setMinMaxTime(MTime min, MTime max)
+{
+    SprinxTestHost::setTimeRange(min, max);
+    return MS::kSuccess;
 }
 MTime MAnimControl::animationStartTime() { return SprinxTestHost::minTime(); }
 MTime MAnimControl::animationEndTime() { return SprinxTestHost::maxTime(); }

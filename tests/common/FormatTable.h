@@ -30,11 +30,11 @@ struct Format
     bool headersHoldAttributes = true; // false: a headers-only read gives the count alone
     const char* note = "";             // what every read of the set says
 
-    void (*fill)(ParticlesDataMutable&) = nullptr; // the set the writer makes `written` of, if it writes
+    void (*fill)(ParticlesDataMutable&) = nullptr;          // the set the writer makes `written` of, if it writes
     void (*fillReordered)(ParticlesDataMutable&) = nullptr; // the same set out of order, for dispatch
-    Expect expectBack;                 // what a read of the writer's output holds
-    bool compresses = true;            // the writer compresses when asked
-    const char* written = nullptr;     // the fixture the writer's output equals, where known
+    Expect expectBack;                                      // what a read of the writer's output holds
+    bool compresses = true;                                 // the writer compresses when asked
+    const char* written = nullptr;                          // the fixture the writer's output equals, where known
 
     // Every cut of the golden files fails, except that a full read of a plain file cut at or
     // after readsWholeFrom (what follows the records is never read) holds the whole set.
@@ -120,8 +120,8 @@ inline std::vector<Format> formats()
         f.fill = fillBasic, f.compresses = false, f.written = "prt/basic.prt";
     }
     {
-        Format& f = row("ptc", {"ptc/basic.ptc", "ptc/basic.ptc.gz", "ptc/version1.ptc", "ptc/version2.ptc"},
-                        expectPtcBasic);
+        Format& f =
+            row("ptc", {"ptc/basic.ptc", "ptc/basic.ptc.gz", "ptc/version1.ptc", "ptc/version2.ptc"}, expectPtcBasic);
         f.fill = fillPtcBasic, f.written = "ptc/basic.ptc", f.cuts = true;
     }
     {

@@ -20,8 +20,17 @@ inline float throughText(double value)
 
 // How a format keeps the basic set: its floats exactly or through six-digit text, its integer
 // ids as integers, as the bits of floats, or as float values.
-enum class Values { Exact, Text };
-enum class Ids { Integers, FloatBits, FloatValues };
+enum class Values
+{
+    Exact,
+    Text
+};
+enum class Ids
+{
+    Integers,
+    FloatBits,
+    FloatValues
+};
 
 inline void expectBasicSet(const Sprinx::ParticlesData& particles, Values values, Ids ids, const std::string& context)
 {
@@ -128,11 +137,11 @@ struct BinField
     int count;
 };
 const BinField binAttributes[] = {
-    {"position", Sprinx::VECTOR, 3},     {"velocity", Sprinx::VECTOR, 3},  {"force", Sprinx::VECTOR, 3},
-    {"vorticity", Sprinx::VECTOR, 3},    {"normal", Sprinx::VECTOR, 3},    {"neighbors", Sprinx::FLOAT, 1},
-    {"uvw", Sprinx::VECTOR, 3},          {"age", Sprinx::FLOAT, 1},        {"isolationTime", Sprinx::FLOAT, 1},
-    {"viscosity", Sprinx::FLOAT, 1},     {"density", Sprinx::FLOAT, 1},    {"pressure", Sprinx::FLOAT, 1},
-    {"mass", Sprinx::FLOAT, 1},          {"temperature", Sprinx::FLOAT, 1}, {"id", Sprinx::INT, 1},
+    {"position", Sprinx::VECTOR, 3},  {"velocity", Sprinx::VECTOR, 3},   {"force", Sprinx::VECTOR, 3},
+    {"vorticity", Sprinx::VECTOR, 3}, {"normal", Sprinx::VECTOR, 3},     {"neighbors", Sprinx::FLOAT, 1},
+    {"uvw", Sprinx::VECTOR, 3},       {"age", Sprinx::FLOAT, 1},         {"isolationTime", Sprinx::FLOAT, 1},
+    {"viscosity", Sprinx::FLOAT, 1},  {"density", Sprinx::FLOAT, 1},     {"pressure", Sprinx::FLOAT, 1},
+    {"mass", Sprinx::FLOAT, 1},       {"temperature", Sprinx::FLOAT, 1}, {"id", Sprinx::INT, 1},
 };
 
 inline void expectFifteen(const Sprinx::ParticlesInfo& particles)

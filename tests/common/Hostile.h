@@ -79,7 +79,8 @@ inline const std::string& gzipHeader()
 inline std::string gzipped(const std::string& data)
 {
     std::string out = gzipHeader() + deflateRaw(data, Z_FINISH);
-    putLE32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()))));
+    putLE32(out, static_cast<uint32_t>(
+                     crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()))));
     putLE32(out, static_cast<uint32_t>(data.size()));
     return out;
 }

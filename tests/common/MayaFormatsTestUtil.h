@@ -77,7 +77,8 @@ inline void expectAttribute(const Sprinx::ParticlesInfo& particles, int index, c
 }
 
 // The particles of the "basic" fixtures (make_maya_fixtures.py, BASIC).
-const float basicPosition[4][3] = {{0, 0, 0}, {1.5f, -2.25f, 3.125f}, {0.1f, 0.001f, 25000000.0f}, {-7, 1e-05f, 123456.7f}};
+const float basicPosition[4][3] = {
+    {0, 0, 0}, {1.5f, -2.25f, 3.125f}, {0.1f, 0.001f, 25000000.0f}, {-7, 1e-05f, 123456.7f}};
 const float basicVelocity[4][3] = {
     {1, 2, 3}, {-0.5f, 0.25f, 0}, {100, 1000000, -3.5e-08f}, {static_cast<float>(2.0 / 3.0), 1e+20f, 6}};
 const int32_t basicId[4] = {1, 42, 2139095041, -4194305};

@@ -28,8 +28,7 @@ public:
             failure = "OSMesaMakeCurrent failed";
             return;
         }
-        if (!glGetString(GL_VERSION))
-            failure = "GL calls do not reach OSMesa (link OSMesa before libGL)";
+        if (!glGetString(GL_VERSION)) failure = "GL calls do not reach OSMesa (link OSMesa before libGL)";
     }
     ~OffscreenGL()
     {
@@ -49,10 +48,7 @@ public:
     int width() const { return w; }
     int height() const { return h; }
 
-    bool makeCurrent()
-    {
-        return context && OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, w, h);
-    }
+    bool makeCurrent() { return context && OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, w, h); }
 
     // Finishes rendering and returns the RGBA bytes, bottom row first (GL's order).
     const std::vector<unsigned char>& readPixels()
@@ -64,7 +60,8 @@ public:
     // One channel (0 red .. 3 alpha) of pixel (x, y), y counted from the bottom row.
     unsigned char channel(int x, int y, int c) const
     {
-        return buffer[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)];
+        return buffer[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 +
+                      static_cast<size_t>(c)];
     }
 
 private:

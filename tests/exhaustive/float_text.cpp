@@ -46,11 +46,10 @@ void checkFloats(uint64_t first, uint64_t last)
         std::memcpy(&value, &bits, sizeof value);
         char ours[maxNumberChars], theirs[64];
         const size_t oursLength = static_cast<size_t>(formatFloatBits(ours, bits) - ours);
-        const size_t theirsLength =
-            static_cast<size_t>(std::to_chars(theirs, theirs + sizeof theirs, static_cast<double>(value),
-                                              std::chars_format::general, 6)
-                                    .ptr -
-                                theirs);
+        const size_t theirsLength = static_cast<size_t>(
+            std::to_chars(theirs, theirs + sizeof theirs, static_cast<double>(value), std::chars_format::general, 6)
+                .ptr -
+            theirs);
         if (oursLength != theirsLength || std::memcmp(ours, theirs, oursLength) != 0)
             report("float", bits, ours, oursLength, theirs, theirsLength);
         // The double path takes the same value (NaN payloads aside: both print "nan").

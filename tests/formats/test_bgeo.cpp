@@ -75,8 +75,9 @@ TEST(BgeoFormat, IndicesWidenPast65536Points)
         const size_t width = n > 65536 ? 4 : 2;
         const size_t indices = 41 + 16 * static_cast<size_t>(n) + 11 + 2 + 4 + 4 + 6 + 4 + 4;
         ASSERT_EQ(bytes.size(), indices + width * n + 6) << n;
-        EXPECT_EQ(bytes.substr(indices - 4, 4), std::string("\0\0\0\0", 4).replace(0, 4, std::string(
-                                                     {char(n >> 24), char(n >> 16), char(n >> 8), char(n)})));
+        EXPECT_EQ(bytes.substr(indices - 4, 4),
+                  std::string("\0\0\0\0", 4)
+                      .replace(0, 4, std::string({char(n >> 24), char(n >> 16), char(n >> 8), char(n)})));
         if (n > 0) {
             std::string last(width, '\0');
             for (size_t b = 0; b < width; ++b) last[width - 1 - b] = static_cast<char>((n - 1) >> (8 * b));
@@ -86,9 +87,7 @@ TEST(BgeoFormat, IndicesWidenPast65536Points)
         Particles back = readQuietly(readBGEO, path);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->numParticles(), n);
-        if (n > 0) {
-            EXPECT_EQ(componentFloat(*back, "position", n - 1, 0), static_cast<float>(n - 1));
-        }
+        if (n > 0) { EXPECT_EQ(componentFloat(*back, "position", n - 1, 0), static_cast<float>(n - 1)); }
     }
 }
 

@@ -126,11 +126,13 @@ std::vector<Bomb> bombs(int repeats)
         {"zero-width", "pdc", pdcHeader(INT_MAX, 0)},
         {"zero-width", "pdb32", pdbStart(32, INT_MAX, 2) + std::string("a\0", 2) + pdbData(32, 2, 0, INT_MAX)},
         {"zero-width-gz", "pdb64",
-         gzipped(pdbStart(64, INT_MAX, 2) + std::string("a\0", 2) + pdbData(64, 2, 0, INT_MAX) + std::string(900, '\0'))},
+         gzipped(pdbStart(64, INT_MAX, 2) + std::string("a\0", 2) + pdbData(64, 2, 0, INT_MAX) +
+                 std::string(900, '\0'))},
         {"zero-width", "prt", writtenAndPatched("prt", 0, 48, le64(1836216134))},
         {"zero-width", "pda", "ATTRIBUTES\nTYPES\nNUMBER_OF_PARTICLES: 2147483647\nBEGIN DATA\n"},
         {"zero-width", "pcd", "VERSION .7\nFIELDS\nSIZE\nTYPE\nCOUNT\nWIDTH 1\nPOINTS 2147483647\nDATA ascii\n"},
-        {"zero-width", "mc", [] {
+        {"zero-width", "mc",
+         [] {
              std::string channel = "CHNM";
              putBE32(channel, 5);
              channel += std::string("p_id\0\0\0\0", 8) + "SIZE";
@@ -148,20 +150,26 @@ std::vector<Bomb> bombs(int repeats)
         {"count-bomb", "pdc", gzipBomb(pdcHeader(INT_MAX, 1), '\0', repeats)},
         {"count-bomb", "bgeo", gzipBomb(bgeoHeader(INT_MAX, 0), '\0', repeats)},
         {"count-bomb", "geo", gzipBomb(geoHeader, '\0', repeats)},
-        {"count-bomb", "pdb64", gzipBomb(pdbStart(64, INT_MAX, 2) + std::string("a\0", 2) + pdbData(64, 2, 4, INT_MAX), '\0', repeats)},
-        {"count-bomb", "pda", gzipBomb("ATTRIBUTES a\nTYPES R\nNUMBER_OF_PARTICLES: 2147483647\nBEGIN DATA\n", '\0', repeats)},
-        {"count-bomb", "pcd", gzipBomb("VERSION .7\nFIELDS x y z\nSIZE 4 4 4\nTYPE F F F\nCOUNT 1 1 1\nWIDTH 1\n"
-                                       "POINTS 2147483647\nDATA ascii\n", '\0', repeats)},
+        {"count-bomb", "pdb64",
+         gzipBomb(pdbStart(64, INT_MAX, 2) + std::string("a\0", 2) + pdbData(64, 2, 4, INT_MAX), '\0', repeats)},
+        {"count-bomb", "pda",
+         gzipBomb("ATTRIBUTES a\nTYPES R\nNUMBER_OF_PARTICLES: 2147483647\nBEGIN DATA\n", '\0', repeats)},
+        {"count-bomb", "pcd",
+         gzipBomb("VERSION .7\nFIELDS x y z\nSIZE 4 4 4\nTYPE F F F\nCOUNT 1 1 1\nWIDTH 1\n"
+                  "POINTS 2147483647\nDATA ascii\n",
+                  '\0', repeats)},
         {"count-bomb", "mc", gzipBomb(mcStart(0xFFFFFFF0u), '\0', repeats)},
         {"count-bomb", "ptc", gzipped(writtenAndPatched("ptc", 2, 8, le64(intMaxBits)))},
         // Names, words and lines of gigabytes.
         {"name-bomb", "pdb32", gzipBomb(pdbStart(32, 1, 2), 'a', repeats)},
-        {"name-bomb", "pdc", [&] {
+        {"name-bomb", "pdc",
+         [&] {
              std::string start = pdcHeader(1, 1);
              putBE32(start, static_cast<uint32_t>(claim));
              return gzipBomb(start, 'a', repeats);
          }()},
-        {"name-bomb", "mc", [&] {
+        {"name-bomb", "mc",
+         [&] {
              std::string start = "CHNM";
              putBE32(start, static_cast<uint32_t>(claim - 64));
              return gzipBomb(mcStart(static_cast<uint32_t>(claim)) + start, 'a', repeats);
@@ -271,8 +279,8 @@ TEST(HostileFiles, MemoryRunningOutIsAFailureNotAnException)
     putBE32(channel, static_cast<uint32_t>(block));
     testutil::TempDir dir;
     const std::string path = dir.file("memory.mc");
-    testutil::writeFile(path, hostile::gzipBomb(mcStart(static_cast<uint32_t>(4 + channel.size() + block)) + channel,
-                                                '\0', 96));
+    testutil::writeFile(
+        path, hostile::gzipBomb(mcStart(static_cast<uint32_t>(4 + channel.size() + block)) + channel, '\0', 96));
     const Outcome outcome = readInChild(path, false);
     EXPECT_TRUE(outcome.exited) << outcome.err;
     EXPECT_TRUE(outcome.gaveNull);

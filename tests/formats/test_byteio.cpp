@@ -65,8 +65,7 @@ TEST_F(ByteReaderTest, CountsAreCheckedAgainstTheBytesLeft)
     EXPECT_TRUE(reader.fits(100, 0, "attribute count"));
     testutil::captureMessages();
     EXPECT_FALSE(reader.fits(13, 8, "particle count"));
-    EXPECT_EQ(testutil::capturedMessages(),
-              "Sprinx: particle count 13 is more than file " + path + " can hold\n");
+    EXPECT_EQ(testutil::capturedMessages(), "Sprinx: particle count 13 is more than file " + path + " can hold\n");
     EXPECT_FALSE(reader.ok());
 
     auto again = open(std::string(100, 'x'));
@@ -76,8 +75,7 @@ TEST_F(ByteReaderTest, CountsAreCheckedAgainstTheBytesLeft)
     EXPECT_TRUE(zeroWidth.fits(100, 0, "particle count")); // the bytes read count too
     testutil::captureMessages();
     EXPECT_FALSE(zeroWidth.fits(101, 0, "particle count"));
-    EXPECT_EQ(testutil::capturedMessages(),
-              "Sprinx: particle count 101 is more than file " + path + " can hold\n");
+    EXPECT_EQ(testutil::capturedMessages(), "Sprinx: particle count 101 is more than file " + path + " can hold\n");
 }
 
 TEST_F(ByteReaderTest, HugeAndNegativeCountsFailWithoutOverflow)
@@ -211,8 +209,8 @@ TEST_F(ByteReaderTest, FinishingChecksTheEndOfCompressedData)
     {
         const char* file;
         bool damaged;
-    } cases[] = {{"gzip/text.txt", false}, {"gzip/two-members.gz", false}, {"gzip/bad-crc.gz", true},
-                 {"gzip/bad-size.gz", true}, {"gzip/no-trailer.gz", true}, {"gzip/truncated.gz", true}};
+    } cases[] = {{"gzip/text.txt", false},   {"gzip/two-members.gz", false}, {"gzip/bad-crc.gz", true},
+                 {"gzip/bad-size.gz", true}, {"gzip/no-trailer.gz", true},   {"gzip/truncated.gz", true}};
     for (const auto& c : cases) {
         const std::string path = testutil::fixture(c.file);
         const std::string done = c.damaged ? "Sprinx: Error reading file " + path + "\n" : "";

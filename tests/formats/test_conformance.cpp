@@ -54,9 +54,7 @@ void expectHeadersOf(const ParticlesData& headers, const ParticlesData& full, bo
         ASSERT_TRUE(full.attributeInfo(a, wanted));
         expectAttribute(headers, a, wanted.name, wanted.type, wanted.count);
         ASSERT_TRUE(headers.attributeInfo(a, got));
-        if (headers.numParticles() > 0) {
-            EXPECT_EQ(headers.dataInternal(got, 0), nullptr) << wanted.name;
-        }
+        if (headers.numParticles() > 0) { EXPECT_EQ(headers.dataInternal(got, 0), nullptr) << wanted.name; }
     }
 }
 
@@ -104,9 +102,7 @@ TEST(Conformance, RoundTripThroughDispatchPlainAndCompressed)
             const bool compressed = format.compresses && (way.force || isCompressedName(way.name));
             const std::string bytes = testutil::readFile(path);
             EXPECT_EQ(isGzip(bytes), compressed) << context;
-            if (compressed) {
-                EXPECT_EQ(testutil::run("gzip -t '" + path + "'"), 0) << context;
-            }
+            if (compressed) { EXPECT_EQ(testutil::run("gzip -t '" + path + "'"), 0) << context; }
             if (format.written && !format.fillReordered && !compressed) {
                 EXPECT_TRUE(bytes == testutil::readFile(fixture(format.written))) << context;
             }
@@ -139,8 +135,8 @@ TEST(Conformance, WriterOutputIsTheGoldenFile)
                 ASSERT_EQ(check.str(), "1,5");
             }
             for (bool interleaved : {false, true}) {
-                const std::string context = std::string(format.ext) + (comma ? ", comma locale" : "") +
-                                            (interleaved ? ", interleaved" : "");
+                const std::string context =
+                    std::string(format.ext) + (comma ? ", comma locale" : "") + (interleaved ? ", interleaved" : "");
                 Particles particles(interleaved ? createInterleave() : create());
                 format.fill(*particles);
                 const WriterFunction writer = writers().at(format.ext);
@@ -235,9 +231,7 @@ TEST(Conformance, EveryTruncationFailsPlainAndCompressed)
                     if (compressed) {
                         // Headers only may stop before the cut; a full read checks the data to its end.
                         EXPECT_TRUE(headersOnly) << context;
-                        if (!format.headersStopEarly) {
-                            EXPECT_GE(length, bytes.size() - 10) << context;
-                        }
+                        if (!format.headersStopEarly) { EXPECT_GE(length, bytes.size() - 10) << context; }
                     } else {
                         EXPECT_GE(length, whole) << context;
                     }

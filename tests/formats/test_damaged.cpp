@@ -116,9 +116,7 @@ TEST(DamagedCompressedFiles, EveryFullReadFailsWithOneMessage)
             err = withoutIndexNotes(err);
             ASSERT_TRUE(intact) << context << ": " << err;
             EXPECT_EQ(err, "") << context;
-            if (file.first == std::string("large")) {
-                EXPECT_EQ(intact->numParticles(), count) << context;
-            }
+            if (file.first == std::string("large")) { EXPECT_EQ(intact->numParticles(), count) << context; }
 
             for (const hostile::Damaged& damaged : hostile::damagedEnds(file.second)) {
                 testutil::writeFile(path, damaged.bytes);
@@ -127,7 +125,8 @@ TEST(DamagedCompressedFiles, EveryFullReadFailsWithOneMessage)
                 expectFailureLines(withoutIndexNotes(err), context + ", " + damaged.how);
                 // Headers only may stop before the damage, but never crash or say more.
                 Particles headers = readCapturing(reader, path, true, err);
-                if (!headers) expectFailureLines(withoutIndexNotes(err), context + ", " + damaged.how + ", headers only");
+                if (!headers)
+                    expectFailureLines(withoutIndexNotes(err), context + ", " + damaged.how + ", headers only");
             }
         }
     }

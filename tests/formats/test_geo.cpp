@@ -29,7 +29,7 @@ TEST(GeoFormat, EdgeFiles)
     }
     {
         Particles p = readQuietly(readGEO, fixture("geo/free-layout.geo"), false,
-                                    "Sprinx: attr 'label' of type index (string) found, treating as integer\n");
+                                  "Sprinx: attr 'label' of type index (string) found, treating as integer\n");
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numParticles(), 2);
         ASSERT_EQ(p->numAttributes(), 4);
@@ -47,10 +47,10 @@ TEST(GeoFormat, EdgeFiles)
         EXPECT_EQ(componentBits(*p, "n", 1, 0), 7u);
     }
     {
-        Particles p = readQuietly(
-            readGEO, fixture("geo/duplicate-string.geo"), false,
-            "Sprinx: attr 'tag' of type index (string) found, treating as integer\n"
-            "Sprinx: error on read, expected registeerIndexStr to return index 2 but got 0 for string a\n");
+        Particles p =
+            readQuietly(readGEO, fixture("geo/duplicate-string.geo"), false,
+                        "Sprinx: attr 'tag' of type index (string) found, treating as integer\n"
+                        "Sprinx: error on read, expected registeerIndexStr to return index 2 but got 0 for string a\n");
         ASSERT_TRUE(p);
         ParticleAttribute tag;
         p->attributeInfo("tag", tag);
@@ -58,7 +58,7 @@ TEST(GeoFormat, EdgeFiles)
     }
     {
         Particles p = readQuietly(readGEO, fixture("geo/own-position.geo"), false,
-                                    "Sprinx: addAttribute failed because attr 'position' already exists\n");
+                                  "Sprinx: addAttribute failed because attr 'position' already exists\n");
         ASSERT_TRUE(p);
         ASSERT_EQ(p->numAttributes(), 2);
         EXPECT_EQ(componentFloat(*p, "position", 0, 2), 3.0f);
@@ -74,7 +74,7 @@ TEST(GeoFormat, EdgeFiles)
     {
         // An unterminated quoted string ends with the input.
         Particles p = readQuietly(readGEO, fixture("geo/unterminated-string.geo"), false,
-                                    "Sprinx: attr 'tag' of type index (string) found, treating as integer\n");
+                                  "Sprinx: attr 'tag' of type index (string) found, treating as integer\n");
         ASSERT_TRUE(p);
         ParticleAttribute tag;
         p->attributeInfo("tag", tag);

@@ -15,20 +15,20 @@
 #include <vector>
 
 using namespace Sprinx;
-using testutil::TempDir;
 using testutil::fixture;
 using testutil::readFile;
 using testutil::run;
+using testutil::TempDir;
 using testutil::writeFile;
 
 namespace {
 
 struct Read
 {
-    bool opened = false;  // the stream was good right after opening
-    bool bad = false;     // badbit once everything was read
+    bool opened = false; // the stream was good right after opening
+    bool bad = false;    // badbit once everything was read
     std::string data;
-    std::string errors;   // what went to the standard error stream
+    std::string errors; // what went to the standard error stream
 };
 
 // Reads the whole file through Gzip_In in chunks of `chunk` bytes.
@@ -82,8 +82,10 @@ bool writeGzip(const std::string& path, const std::string& bytes)
     const size_t sizes[] = {1, 7, 4096, 300000, 3};
     for (size_t i = 0; at < bytes.size(); ++i) {
         const size_t n = std::min(sizes[i % 5], bytes.size() - at);
-        if (n == 1) out->put(bytes[at]);
-        else out->write(bytes.data() + at, std::streamsize(n));
+        if (n == 1)
+            out->put(bytes[at]);
+        else
+            out->write(bytes.data() + at, std::streamsize(n));
         at += n;
     }
     return dynamic_cast<FinishableSink&>(*out).finish();
@@ -94,7 +96,7 @@ bool writeGzip(const std::string& path, const std::string& bytes)
 TEST(GzipIn, PlainFilesComeBackAsFileStreamsAndTooShortFilesFail)
 {
     TempDir dir;
-    writeFile(dir.file("plain.gz"), "ab");  // the name does not matter
+    writeFile(dir.file("plain.gz"), "ab"); // the name does not matter
     writeFile(dir.file("frame.pdc"), "plain particle text");
     for (const char* name : {"plain.gz", "frame.pdc"}) {
         std::unique_ptr<std::istream> in(Gzip_In(dir.file(name), std::ios::in | std::ios::binary));
@@ -118,7 +120,7 @@ TEST(GzipIn, ReadsFilesMadeByGzipWhateverTheirName)
     const std::string text = readFile(fixture("gzip/text.txt"));
     writeFile(dir.file("frame.txt"), text);
     ASSERT_EQ(run("cd '" + dir.path() + "' && gzip -c frame.txt > named.gz && gzip -9 -n -c frame.txt > frame.pdc"), 0);
-    EXPECT_EQ(readFile(dir.file("named.gz"))[3] & 0x08, 0x08);  // FNAME is set
+    EXPECT_EQ(readFile(dir.file("named.gz"))[3] & 0x08, 0x08); // FNAME is set
 
     for (const char* name : {"named.gz", "frame.pdc"}) {
         for (size_t chunk : {size_t(1), size_t(1000), size_t(1) << 20}) {
@@ -139,13 +141,14 @@ TEST(GzipIn, ReadsOptionalFieldsConcatenatedMembersAndEmptyStreams)
         const char* file;
         std::string expected;
     } cases[] = {
-        {"optional-fields.gz", text},  // FTEXT, FHCRC, FEXTRA, FNAME, FCOMMENT
+        {"optional-fields.gz", text}, // FTEXT, FHCRC, FEXTRA, FNAME, FCOMMENT
         {"two-members.gz", text},
-        {"trailing-zeros.gz", text},  // ignored like gzip ignores them
+        {"trailing-zeros.gz", text}, // ignored like gzip ignores them
         {"empty.gz", ""},
     };
     for (const auto& c : cases) {
-        std::unique_ptr<std::istream> in(Gzip_In(fixture(std::string("gzip/") + c.file), std::ios::in | std::ios::binary));
+        std::unique_ptr<std::istream> in(
+            Gzip_In(fixture(std::string("gzip/") + c.file), std::ios::in | std::ios::binary));
         std::string exact(c.expected.size(), '\0');
         in->read(&exact[0], std::streamsize(exact.size()));
         EXPECT_TRUE(*in) << c.file;
@@ -166,7 +169,7 @@ TEST(GzipIn, BrokenFilesDeliverWhatDecodesThenFailWithOneMessage)
     {
         const char* file;
         const char* message;
-        bool wholeText;  // every byte but the last decoded before the fault showed
+        bool wholeText; // every byte but the last decoded before the fault showed
     } cases[] = {
         {"bad-crc.gz", "gzip: CRC-32 in trailer does not match the data\n", true},
         {"bad-size.gz", "gzip: size in trailer does not match the data\n", true},
@@ -178,7 +181,8 @@ TEST(GzipIn, BrokenFilesDeliverWhatDecodesThenFailWithOneMessage)
     for (const auto& c : cases) {
         // A reader taking exactly the bytes that it expects still comes short.
         testutil::captureMessages();
-        std::unique_ptr<std::istream> in(Gzip_In(fixture(std::string("gzip/") + c.file), std::ios::in | std::ios::binary));
+        std::unique_ptr<std::istream> in(
+            Gzip_In(fixture(std::string("gzip/") + c.file), std::ios::in | std::ios::binary));
         std::string exact(text.size(), '\0');
         in->read(&exact[0], std::streamsize(exact.size()));
         EXPECT_TRUE(in->bad()) << c.file;
@@ -190,8 +194,10 @@ TEST(GzipIn, BrokenFilesDeliverWhatDecodesThenFailWithOneMessage)
             EXPECT_TRUE(r.bad) << c.file;
             EXPECT_EQ(r.errors, c.message) << c.file;
             EXPECT_EQ(text.compare(0, r.data.size(), r.data), 0) << c.file << ": not a prefix";
-            if (c.wholeText) EXPECT_EQ(r.data.size() + 1, text.size()) << c.file;
-            else EXPECT_LT(r.data.size(), text.size()) << c.file;
+            if (c.wholeText)
+                EXPECT_EQ(r.data.size() + 1, text.size()) << c.file;
+            else
+                EXPECT_LT(r.data.size(), text.size()) << c.file;
         }
     }
 }
@@ -205,11 +211,11 @@ TEST(GzipIn, EveryTruncationAndBitFlipOfOurOutputFails)
     ASSERT_GT(good.size(), 100u);
 
     std::vector<std::string> broken;
-    for (size_t length : {size_t(10), size_t(11), good.size() / 3, good.size() / 2, good.size() - 9,
-                          good.size() - 8, good.size() - 5, good.size() - 1})
+    for (size_t length : {size_t(10), size_t(11), good.size() / 3, good.size() / 2, good.size() - 9, good.size() - 8,
+                          good.size() - 5, good.size() - 1})
         broken.push_back(good.substr(0, length));
-    for (size_t at : {size_t(10), size_t(11), good.size() / 4, good.size() / 2, good.size() - 12,
-                      good.size() - 8, good.size() - 6, good.size() - 1}) {
+    for (size_t at : {size_t(10), size_t(11), good.size() / 4, good.size() / 2, good.size() - 12, good.size() - 8,
+                      good.size() - 6, good.size() - 1}) {
         std::string flipped = good;
         flipped[at] = char(flipped[at] ^ 0x10);
         broken.push_back(flipped);
@@ -236,7 +242,7 @@ TEST(GzipIn, WrongMethodGivesThePlainFile)
 TEST(GzipIn, PutsBackFourCharactersAfterARefill)
 {
     TempDir dir;
-    const std::string data = particleBytes(60000);  // 720,000 bytes: several refills
+    const std::string data = particleBytes(60000); // 720,000 bytes: several refills
     ASSERT_TRUE(writeGzip(dir.file("p.gz"), data));
     for (size_t n : {size_t(1), size_t(4), size_t(5), size_t(4096), size_t(4097), size_t(12289), size_t(131071),
                      size_t(131072), size_t(131073), size_t(262148), size_t(500001)}) {
@@ -280,8 +286,7 @@ TEST(GzipIn, MaxBytesLeftBoundsWhatIsStillToCome)
             consumed += uint64_t(in->gcount());
             EXPECT_GE(source->maxBytesLeft(), data->size() - consumed);
         }
-        while (in->read(buffer.data(), std::streamsize(buffer.size()))) {
-        }
+        while (in->read(buffer.data(), std::streamsize(buffer.size()))) {}
         EXPECT_TRUE(in->eof());
         EXPECT_FALSE(in->bad());
         EXPECT_EQ(source->maxBytesLeft(), 0u);
@@ -317,7 +322,7 @@ TEST(GzipOut, FileIsCompleteOnlyOnceFinished)
     EXPECT_NE(run("gzip -t '" + path + "' 2>/dev/null"), 0);
     FinishableSink& sink = dynamic_cast<FinishableSink&>(*out);
     EXPECT_TRUE(sink.finish());
-    EXPECT_TRUE(sink.finish());  // idempotent
+    EXPECT_TRUE(sink.finish()); // idempotent
     EXPECT_EQ(run("gzip -t '" + path + "'"), 0);
     EXPECT_EQ(readAll(path).data, "some text 42");
     *out << "too late";
@@ -329,7 +334,7 @@ TEST(GzipOut, FileIsCompleteOnlyOnceFinished)
 TEST(GzipOut, FailuresToOpenOrWriteAreNotSuccess)
 {
     std::unique_ptr<std::ostream> out(Gzip_Out("/nonexistent-dir/x.gz", std::ios::out | std::ios::binary));
-    EXPECT_TRUE(out->fail());  // at once, before anything was written
+    EXPECT_TRUE(out->fail()); // at once, before anything was written
     *out << "data";
     EXPECT_FALSE(dynamic_cast<FinishableSink&>(*out).finish());
 

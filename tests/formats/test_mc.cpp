@@ -83,8 +83,7 @@ TEST(McFormat, HostileFilesFailWithOneMessage)
         {"mc/block-past-group.mc", "Sprinx: Channel runs past the end of its group in file "},
         {"mc/name-length-huge.mc", "Sprinx: Channel runs past the end of its group in file "},
         {"mc/group-size-huge.mc", "Sprinx: channel group size 4294967276 is more than file "},
-        {"mc/short-block.mc", "Sprinx: Channel 'position' holds 2 values for 3 particles in file ",
-         true},
+        {"mc/short-block.mc", "Sprinx: Channel 'position' holds 2 values for 3 particles in file ", true},
         {"mc/id-count-past-int.mc", "Sprinx: particle count 3000000000 is more than file "},
         {"mc/missing.mc", "Sprinx: Unable to open file "},
     };

@@ -64,9 +64,9 @@ struct Writer
 std::string same(const std::string& name) { return name; }
 bool never(const ParticleAttribute&) { return false; }
 
-const char* const binFields[] = {"position",      "velocity",  "force",   "vorticity", "normal",
-                                 "neighbors",     "uvw",       "age",     "isolationTime", "viscosity",
-                                 "density",       "pressure",  "mass",    "temperature",   "id"};
+const char* const binFields[] = {"position",  "velocity", "force", "vorticity",     "normal",
+                                 "neighbors", "uvw",      "age",   "isolationTime", "viscosity",
+                                 "density",   "pressure", "mass",  "temperature",   "id"};
 
 std::vector<Writer> writersWithReaders()
 {
@@ -88,8 +88,12 @@ std::vector<Writer> writersWithReaders()
         {"pcd", writePCD, readPCD, same, never, {}},
         {"ptc", writePTC, readPTC, same, never, {"normal", "radius"}},
         // Names are cut to the 31 bytes of the channel's field; index attributes are not written.
-        {"prt", writePRT, readPRT, [](const std::string& name) { return name.substr(0, 31); },
-         [](const ParticleAttribute& attribute) { return attribute.type == INDEXEDSTR; }, {}},
+        {"prt",
+         writePRT,
+         readPRT,
+         [](const std::string& name) { return name.substr(0, 31); },
+         [](const ParticleAttribute& attribute) { return attribute.type == INDEXEDSTR; },
+         {}},
     };
 }
 
@@ -151,10 +155,16 @@ std::vector<Case> cases()
         all.push_back(Case{name.first, name.second, FLOAT, 1, {}});
         all.push_back(Case{std::string(name.first) + " (vector)", name.second, VECTOR, 3, {}});
     }
-    all.push_back(Case{"hostile strings", "tag", INDEXEDSTR, 1,
+    all.push_back(Case{"hostile strings",
+                       "tag",
+                       INDEXEDSTR,
+                       1,
                        {"a", "", "say \"hi\"", "two words", "line\nbreak", "tab\there", "back\\slash\\",
                         "\xC3\xA9\xE2\x82\xAC", std::string(5000, 'M') + "x", std::string(5000, 'M') + "y", "(", ")"}});
-    all.push_back(Case{"strings longer than 65535 bytes", "tag", INDEXEDSTR, 1,
+    all.push_back(Case{"strings longer than 65535 bytes",
+                       "tag",
+                       INDEXEDSTR,
+                       1,
                        {std::string(70000, 'L') + "1", "short", std::string(70000, 'L') + "2"}});
     all.push_back(Case{"string longer than 1 MiB", "tag", INDEXEDSTR, 1, {"short", std::string((1 << 20) + 1, 'H')}});
     all.push_back(Case{"hostile name and strings", "tag\"]", INDEXEDSTR, 1, {"a", "", "b"}});
@@ -229,8 +239,7 @@ void expectSameValues(const ParticlesData& written, const ParticleAttribute& ori
                 const std::vector<std::string>& table = read.indexedStrs(back);
                 ASSERT_TRUE(got >= 0 && static_cast<size_t>(got) < table.size()) << context << " particle " << p;
                 const std::string& text = written.indexedStrs(original)[static_cast<size_t>(wanted)];
-                EXPECT_TRUE(table[static_cast<size_t>(got)] == text)
-                    << context << " particle " << p;
+                EXPECT_TRUE(table[static_cast<size_t>(got)] == text) << context << " particle " << p;
                 continue;
             }
             const bool sameNumber = numberAt(read, back, p, k) == numberAt(written, original, p, k);
@@ -287,9 +296,7 @@ TEST(Names, EveryWriterWritesWhatItsReaderReadsBackOrLeavesTheAttributeOut)
                 // The trailing attribute comes through wherever the format holds it.
                 ParticleAttribute after;
                 particles->attributeInfo("after", after);
-                if (!writer.leftOutQuietly(after)) {
-                    EXPECT_TRUE(back->attributeInfo("after", after)) << context;
-                }
+                if (!writer.leftOutQuietly(after)) { EXPECT_TRUE(back->attributeInfo("after", after)) << context; }
                 EXPECT_EQ(messages(written.err), messages(baseline.err) + leftOut) << context;
             }
         }
@@ -299,7 +306,13 @@ TEST(Names, EveryWriterWritesWhatItsReaderReadsBackOrLeavesTheAttributeOut)
 // The tokens of a rib file: quoted strings, brackets and bare words.
 struct RibToken
 {
-    enum Kind { Word, String, Open, Close } kind;
+    enum Kind
+    {
+        Word,
+        String,
+        Open,
+        Close
+    } kind;
     std::string text;
 };
 
@@ -399,7 +412,7 @@ std::vector<std::string> textsOf(const ParticlesData& particles, const char* nam
     for (int p = 0; p < particles.numParticles(); ++p) {
         const int32_t index = particles.valuesOf<int32_t>(attribute, p)[0];
         texts.push_back(index >= 0 && static_cast<size_t>(index) < table.size() ? table[static_cast<size_t>(index)]
-                                                                                 : "<past the table>");
+                                                                                : "<past the table>");
     }
     return texts;
 }
@@ -454,7 +467,8 @@ TEST(Names, GeoStringsLongerThan4095BytesComeBackWhole)
     particles = readCapturing(readGEO, path, false, err);
     EXPECT_FALSE(particles);
     EXPECT_EQ(err, "Sprinx: attr 'tag' of type index (string) found, treating as integer\n"
-                   "Sprinx: String longer than 1048576 bytes in file " + path + "\n");
+                   "Sprinx: String longer than 1048576 bytes in file " +
+                       path + "\n");
 }
 
 // Reads a crafted bgeo file and writes it in another format, as a conversion script would.
@@ -477,7 +491,8 @@ TEST(Names, CraftedNamesDoNotReachRibPtcOrPcdAsTheyStand)
         ASSERT_TRUE(writeCapturing(writeRIB, path, *particles, false, err));
         EXPECT_EQ(err, "Sprinx: failed to find attr 'width','radius', or 'radiusPP' for RIB output, using "
                        "constantwidth = 1\nSprinx: rib cannot hold attribute 'x\" [ 0 ] Procedural \"RunProgram\" "
-                       "[ \"sh\" \"\" ] [ 0 0 0 0 0 0 ] \"y' (FLOAT 1); not written to " + path + "\n");
+                       "[ \"sh\" \"\" ] [ 0 0 0 0 0 0 ] \"y' (FLOAT 1); not written to " +
+                           path + "\n");
         const std::string text = testutil::readFile(path);
         EXPECT_EQ(text.find("Procedural"), std::string::npos) << text;
         expectOnePointsRequest(text, "injection");
@@ -491,7 +506,8 @@ TEST(Names, CraftedNamesDoNotReachRibPtcOrPcdAsTheyStand)
         ASSERT_TRUE(writeCapturing(writePTC, path, *particles, false, err));
         EXPECT_EQ(err, "Sprinx: failed to find attr 'normal' for PTC output, using 0,0,0\n"
                        "Sprinx: failed to find attr 'radius' for PTC output, using 1\n"
-                       "Sprinx: ptc cannot hold attribute 'mass\nkg' (FLOAT 1); not written to " + path + "\n");
+                       "Sprinx: ptc cannot hold attribute 'mass\nkg' (FLOAT 1); not written to " +
+                           path + "\n");
         Particles back = readCapturing(readPTC, path, false, err);
         ASSERT_TRUE(back);
         EXPECT_EQ(err, "");

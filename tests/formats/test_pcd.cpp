@@ -236,8 +236,7 @@ TEST(PcdFormat, OtherDataKindsAreRefusedAtOnce)
 
 TEST(PcdFormat, HeadersOnlyGiveTheCountAlone)
 {
-    const std::pair<const char*, int> cases[] = {
-        {"cut-after-points.pcd", 5}, {"cut-before-points.pcd", 0}};
+    const std::pair<const char*, int> cases[] = {{"cut-after-points.pcd", 5}, {"cut-before-points.pcd", 0}};
     for (const auto& c : cases) {
         Particles p = readQuietly(readPCD, fixture(std::string("pcd/") + c.first), true);
         ASSERT_TRUE(p) << c.first;
@@ -315,8 +314,13 @@ TEST(PcdFormat, BadFiles)
 TEST(PcdFormat, WriterSkipsWhatItsHeaderCannotDescribe)
 {
     Particles particles(create());
-    fillPositionAndLabel(*particles, {{"nothing", NONE, 1}, {"triple", FLOAT, 3}, {"pair", VECTOR, 2}, {"normal", FLOAT, 2},
-                                      {"ints", INT, 2}, {"two words", FLOAT, 1}, {"SIZE", FLOAT, 1}});
+    fillPositionAndLabel(*particles, {{"nothing", NONE, 1},
+                                      {"triple", FLOAT, 3},
+                                      {"pair", VECTOR, 2},
+                                      {"normal", FLOAT, 2},
+                                      {"ints", INT, 2},
+                                      {"two words", FLOAT, 1},
+                                      {"SIZE", FLOAT, 1}});
     testutil::TempDir dir;
     const std::string path = dir.file("odd.pcd");
     std::string err;

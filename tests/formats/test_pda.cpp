@@ -101,29 +101,53 @@ TEST(PdaFormat, BadFiles)
 TEST(PdaFormat, WriterSkipsWhatThePdaFormatCannotHold)
 {
     Particles particles(create());
-    fillPositionAndLabel(*particles, {{"nothing", NONE, 1}, {"triple", FLOAT, 3}, {"pair", VECTOR, 2}, {"ints", INT, 2},
-                                      {"two words", FLOAT, 1}});
+    fillPositionAndLabel(
+        *particles,
+        {{"nothing", NONE, 1}, {"triple", FLOAT, 3}, {"pair", VECTOR, 2}, {"ints", INT, 2}, {"two words", FLOAT, 1}});
     testutil::TempDir dir;
     const std::string path = dir.file("odd.pda");
     std::string err;
     ASSERT_TRUE(writeCapturing(writePDA, path, *particles, false, err));
-    EXPECT_EQ(err,
-              "Sprinx: pda cannot hold attribute 'nothing' (NONE 1); not written to " + path + "\n" +
-                  "Sprinx: pda cannot hold attribute 'triple' (FLOAT 3); not written to " + path + "\n" +
-                  "Sprinx: pda cannot hold attribute 'pair' (VECTOR 2); not written to " + path + "\n" +
-                  "Sprinx: pda cannot hold attribute 'ints' (INT 2); not written to " + path + "\n" +
-                  "Sprinx: pda cannot hold attribute 'two words' (FLOAT 1); not written to " + path + "\n");
+    EXPECT_EQ(err, "Sprinx: pda cannot hold attribute 'nothing' (NONE 1); not written to " + path + "\n" +
+                       "Sprinx: pda cannot hold attribute 'triple' (FLOAT 3); not written to " + path + "\n" +
+                       "Sprinx: pda cannot hold attribute 'pair' (VECTOR 2); not written to " + path + "\n" +
+                       "Sprinx: pda cannot hold attribute 'ints' (INT 2); not written to " + path + "\n" +
+                       "Sprinx: pda cannot hold attribute 'two words' (FLOAT 1); not written to " + path + "\n");
     EXPECT_EQ(testutil::readFile(path), "ATTRIBUTES\n position label\nTYPES\n V I\nNUMBER_OF_PARTICLES: 2\n"
                                         "BEGIN DATA\n1 2 3 0 \n2 2 3 1 \n");
 }
 
 TEST(TextNumbers, FormatLikeTheStreamDefault)
 {
-    std::vector<double> values = {0.0, -0.0, 0.1, 1.0, -1.5, 25000000.0, 100000.0, 1000000.0, 123456.7, 0.0001,
-                                  0.00001, 1e-300, 1e300, 5e-324, 3.4028234663852886e38, 0.3333333333,
-                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                                  100000.5, 100001.5, 999999.5, 9999995.0, 0.1234565, 1e-5, 9.999995e-6, 1e15,
-                                  999999999999999.0, 0.00001234565, 123456.5};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.1,
+                                  1.0,
+                                  -1.5,
+                                  25000000.0,
+                                  100000.0,
+                                  1000000.0,
+                                  123456.7,
+                                  0.0001,
+                                  0.00001,
+                                  1e-300,
+                                  1e300,
+                                  5e-324,
+                                  3.4028234663852886e38,
+                                  0.3333333333,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  100000.5,
+                                  100001.5,
+                                  999999.5,
+                                  9999995.0,
+                                  0.1234565,
+                                  1e-5,
+                                  9.999995e-6,
+                                  1e15,
+                                  999999999999999.0,
+                                  0.00001234565,
+                                  123456.5};
     std::mt19937_64 random(11);
     // Floats of every common magnitude, where the fast path works.
     for (int i = 0; i < 300000; ++i) {
@@ -137,7 +161,8 @@ TEST(TextNumbers, FormatLikeTheStreamDefault)
         double value;
         std::memcpy(&value, &bits, 8);
         if (!std::isnan(value)) values.push_back(value);
-        values.push_back(static_cast<float>(std::ldexp(static_cast<double>(random() % 100000), int(random() % 60) - 30)));
+        values.push_back(
+            static_cast<float>(std::ldexp(static_cast<double>(random() % 100000), int(random() % 60) - 30)));
     }
     CommaLocale comma; // neither the global locale nor the C locale changes a digit
     for (double value : values) {
@@ -164,21 +189,38 @@ TEST(TextNumbers, ParseAsAStreamTakesAWholeWord)
         float value;
     };
     const Case cases[] = {
-        {"1.5", true, 1.5f},   {"+2", true, 2.0f},     {"-0.25", true, -0.25f}, {"1e3", true, 1000.0f},
-        {"1E-2", true, 0.01f}, {"1e-50", true, 0.0f},  {"-1e-50", true, -0.0f}, {"1e-40", true, 1e-40f},
-        {"1e39", false, 0},    {"-1e400", false, 0},   {"1,5", false, 0},       {"1.5x", false, 0},
-        {"", false, 0},        {"-", false, 0},        {"+-1", false, 0},       {"0x10", false, 0},
-        {".5", true, 0.5f},    {"5.", true, 5.0f},     {"1e", false, 0},        {"1e+", false, 0},
-        {".", false, 0},       {"-.5", true, -0.5f},   {"16777217", true, 16777216.0f},
-        {"0.1", true, 0.1f},   {"123456.7", true, 123456.7f},                   {"3.4028235e38", true, 3.4028235e38f},
+        {"1.5", true, 1.5f},
+        {"+2", true, 2.0f},
+        {"-0.25", true, -0.25f},
+        {"1e3", true, 1000.0f},
+        {"1E-2", true, 0.01f},
+        {"1e-50", true, 0.0f},
+        {"-1e-50", true, -0.0f},
+        {"1e-40", true, 1e-40f},
+        {"1e39", false, 0},
+        {"-1e400", false, 0},
+        {"1,5", false, 0},
+        {"1.5x", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"+-1", false, 0},
+        {"0x10", false, 0},
+        {".5", true, 0.5f},
+        {"5.", true, 5.0f},
+        {"1e", false, 0},
+        {"1e+", false, 0},
+        {".", false, 0},
+        {"-.5", true, -0.5f},
+        {"16777217", true, 16777216.0f},
+        {"0.1", true, 0.1f},
+        {"123456.7", true, 123456.7f},
+        {"3.4028235e38", true, 3.4028235e38f},
         {"1.00000005960464477539062501", true, 1.0000001f},
     };
     for (const Case& c : cases) {
         float value = 123;
         EXPECT_EQ(parseFloat(c.text, value), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(bitsOf(value), bitsOf(c.value)) << c.text;
-        }
+        if (c.ok) { EXPECT_EQ(bitsOf(value), bitsOf(c.value)) << c.text; }
     }
     // The one-pass form takes plain decimals only, to the same value.
     for (const Case& c : cases) {
@@ -275,10 +317,29 @@ TEST(TextReaderTest, NumbersReadAsTheParsersTakeTheirWords)
 {
     // Plain decimals are parsed where they lie in the block; every other word goes the general
     // way. Both must agree with the parsers, at the blocks' edges and at the end of the input too.
-    const char* const words[] = {"1.5",  "-0.25", "7",     "-0",    "0",      "5.",         "-.5",
-                                 ".",    "-",     "+2",    "1e3",   "1.5x",   "16777216",   "16777217",
-                                 "0.1",  "123456.7", "0.0000000001", "0.00000000001", "000000000000000000007",
-                                 "999999999999999999", "9999999999999999999", "-9223372036854775808", "12abc"};
+    const char* const words[] = {"1.5",
+                                 "-0.25",
+                                 "7",
+                                 "-0",
+                                 "0",
+                                 "5.",
+                                 "-.5",
+                                 ".",
+                                 "-",
+                                 "+2",
+                                 "1e3",
+                                 "1.5x",
+                                 "16777216",
+                                 "16777217",
+                                 "0.1",
+                                 "123456.7",
+                                 "0.0000000001",
+                                 "0.00000000001",
+                                 "000000000000000000007",
+                                 "999999999999999999",
+                                 "9999999999999999999",
+                                 "-9223372036854775808",
+                                 "12abc"};
     std::string text;
     std::vector<std::string> expected;
     for (size_t i = 0; text.size() < 600000; ++i) {
@@ -311,16 +372,12 @@ TEST(TextReaderTest, NumbersReadAsTheParsersTakeTheirWords)
                 int64_t want = 0, got = 0;
                 const bool ok = parseInteger(word, want);
                 ASSERT_EQ(reader.number(got), ok ? TextReader::Read : TextReader::NotANumber) << word;
-                if (ok) {
-                    ASSERT_EQ(got, want) << word;
-                }
+                if (ok) { ASSERT_EQ(got, want) << word; }
             } else {
                 float want = 0, got = 0;
                 const bool ok = parseFloat(word, want);
                 ASSERT_EQ(reader.number(got), ok ? TextReader::Read : TextReader::NotANumber) << word;
-                if (ok) {
-                    ASSERT_EQ(bitsOf(got), bitsOf(want)) << word;
-                }
+                if (ok) { ASSERT_EQ(bitsOf(got), bitsOf(want)) << word; }
             }
             ASSERT_EQ(reader.lastWord(), word);
         }

@@ -155,24 +155,24 @@ TEST(PdbFormat, IndexedStringsTravelAsIntegersAndNoneAsZeros)
 
 TEST(PdbFormat, HostileFilesFailWithOneMessage)
 {
-    expectRefused(readPDB, {
-                               {"pdb/missing.pdb", "Sprinx: Unable to open file "},
-                               {"pdb/bad-magic.pdb", "Sprinx: failed to get PDB magic"},
-                               {"pdb/short-magic.pdb", "Sprinx: Unexpected end of file "},
-                               {"pdb/truncated-record32.pdb", "Sprinx: Unexpected end of file "},
-                               {"pdb/truncated-values32.pdb", "Sprinx: particle count 4 is more than file "},
-                               {"pdb/truncated-values64.pdb.gz", "Sprinx: particle count 4 is more than file "},
-                               {"pdb/negative-particles32.pdb", "Sprinx: Negative particle count -1 in file "},
-                               {"pdb/huge-particles32.pdb", "Sprinx: particle count 2000000000 is more than file "},
-                               {"pdb/huge-bytes32.pdb", "Sprinx: particle count 2 is more than file "},
-                               {"pdb/negative-bytes32.pdb",
-                                "Sprinx: Negative bytes per particle -4 of channel 'radius' in file "},
-                               {"pdb/odd-bytes32.pdb",
-                                "Sprinx: Bytes per particle 6 of channel 'radius' are no whole number"},
-                               {"pdb/huge-channels32.pdb", "Sprinx: Unexpected end of file "},
-                               {"pdb/skip-past-end32.pdb", "Sprinx: particle count 2 is more than file "},
-                               {"pdb/name-to-end32.pdb", ""}, // a cut-off channel name gives up quietly
-                           });
+    expectRefused(
+        readPDB,
+        {
+            {"pdb/missing.pdb", "Sprinx: Unable to open file "},
+            {"pdb/bad-magic.pdb", "Sprinx: failed to get PDB magic"},
+            {"pdb/short-magic.pdb", "Sprinx: Unexpected end of file "},
+            {"pdb/truncated-record32.pdb", "Sprinx: Unexpected end of file "},
+            {"pdb/truncated-values32.pdb", "Sprinx: particle count 4 is more than file "},
+            {"pdb/truncated-values64.pdb.gz", "Sprinx: particle count 4 is more than file "},
+            {"pdb/negative-particles32.pdb", "Sprinx: Negative particle count -1 in file "},
+            {"pdb/huge-particles32.pdb", "Sprinx: particle count 2000000000 is more than file "},
+            {"pdb/huge-bytes32.pdb", "Sprinx: particle count 2 is more than file "},
+            {"pdb/negative-bytes32.pdb", "Sprinx: Negative bytes per particle -4 of channel 'radius' in file "},
+            {"pdb/odd-bytes32.pdb", "Sprinx: Bytes per particle 6 of channel 'radius' are no whole number"},
+            {"pdb/huge-channels32.pdb", "Sprinx: Unexpected end of file "},
+            {"pdb/skip-past-end32.pdb", "Sprinx: particle count 2 is more than file "},
+            {"pdb/name-to-end32.pdb", ""}, // a cut-off channel name gives up quietly
+        });
     expectRefused(readPDB32, {{"pdb/missing.pdb", "Sprinx: Unable to open file "}, {"pdb/name-to-end32.pdb", ""}});
     expectRefused(readPDB64, {
                                  {"pdb/bad-magic.pdb", "Sprinx: failed to get PDB magic"},

@@ -34,8 +34,9 @@ void expectBasic(const ParticlesData& particles, const std::string& context)
 // Integer ids ride in the bits of floats: denormal, NaN and infinity patterns included.
 TEST(PdcFormat, IdsSurviveFlushToZeroAndDenormalsAreZero)
 {
-    const int32_t ids[] = {0, 1, 2, 42, 0x7FFFFF, 0x800000, 2139095040, 2139095041, 2143289343, 2143289344,
-                           INT32_MAX, -1, -4194305, -8388607, INT32_MIN, static_cast<int32_t>(0x80000001u)};
+    const int32_t ids[] = {
+        0,          1,          2,         42, 0x7FFFFF, 0x800000, 2139095040, 2139095041,
+        2143289343, 2143289344, INT32_MAX, -1, -4194305, -8388607, INT32_MIN,  static_cast<int32_t>(0x80000001u)};
     const int n = static_cast<int>(sizeof ids / sizeof ids[0]);
     testutil::TempDir dir;
     const unsigned before = _mm_getcsr();
@@ -96,8 +97,8 @@ TEST(PdcFormat, BitConversionsAgreeWithTheHardwareInDefaultMode)
     std::vector<uint32_t> patterns;
     for (uint64_t f = 0; f <= 0xFFFFFFFFu; f += 4099) patterns.push_back(static_cast<uint32_t>(f));
     for (uint32_t f = 0; f < 4096; ++f) patterns.push_back(f), patterns.push_back(f | 0x80000000u);
-    for (uint32_t f : {0x007FFFFFu, 0x00800000u, 0x7F7FFFFFu, 0x7F800000u, 0x7F800001u, 0x7FBFFFFFu, 0x7FC00000u,
-                       0xFFFFFFFFu})
+    for (uint32_t f :
+         {0x007FFFFFu, 0x00800000u, 0x7F7FFFFFu, 0x7F800000u, 0x7F800001u, 0x7FBFFFFFu, 0x7FC00000u, 0xFFFFFFFFu})
         patterns.push_back(f);
     for (uint32_t f : patterns) {
         const uint64_t wide = widenFloatBits(f);
@@ -164,7 +165,13 @@ TEST(PdcFormat, EdgeFiles)
         EXPECT_EQ(componentFloat(*p, "radius", 1, 0), 2.0f);
     }
     {
-        const double written[] = {0.1, 1e-40, 1e-50, 1e39, -0.0, 3.4028235677973366e38, 1.0 + std::ldexp(1.0, -24),
+        const double written[] = {0.1,
+                                  1e-40,
+                                  1e-50,
+                                  1e39,
+                                  -0.0,
+                                  3.4028235677973366e38,
+                                  1.0 + std::ldexp(1.0, -24),
                                   -1.5 * std::ldexp(1.0, -149)};
         Particles p = readQuietly(readPDC, fixture("pdc/maya-doubles.pdc"));
         ASSERT_TRUE(p);

@@ -176,7 +176,8 @@ TEST(PrtFormat, EveryHalfPatternGivesItsFloat)
     for (int p = 0; p < 65536; ++p) {
         const uint32_t got = *particles->valuesOf<uint32_t>(half, p);
         const uint32_t want = *particles->valuesOf<uint32_t>(expected, p);
-        if (got != want && ++wrong < 5) ADD_FAILURE() << std::hex << "half 0x" << p << ": 0x" << got << " not 0x" << want;
+        if (got != want && ++wrong < 5)
+            ADD_FAILURE() << std::hex << "half 0x" << p << ": 0x" << got << " not 0x" << want;
     }
     EXPECT_EQ(wrong, 0);
 }

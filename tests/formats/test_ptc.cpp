@@ -50,8 +50,8 @@ TEST(PtcFormat, EdgeFiles)
             ParticleAttributeType type;
             int count;
             float first;
-        } expected[] = {{"radius1", FLOAT, 1, 1}, {"Cs", FLOAT, 3, 2},   {"Cs1", FLOAT, 3, 5},    {"Cs2", FLOAT, 3, 8},
-                        {"area", FLOAT, 1, 11},   {"N", VECTOR, 3, 12},  {"v", VECTOR, 3, 15},    {"p", VECTOR, 3, 18},
+        } expected[] = {{"radius1", FLOAT, 1, 1}, {"Cs", FLOAT, 3, 2},     {"Cs1", FLOAT, 3, 5}, {"Cs2", FLOAT, 3, 8},
+                        {"area", FLOAT, 1, 11},   {"N", VECTOR, 3, 12},    {"v", VECTOR, 3, 15}, {"p", VECTOR, 3, 18},
                         {"crlf\r", FLOAT, 1, 21}, {"trail ", FLOAT, 1, 22}};
         ASSERT_EQ(p->numAttributes(), 13);
         for (int i = 0; i < 10; ++i) {
@@ -148,11 +148,16 @@ TEST(PtcFormat, NormalCodes)
         float normal[3];
         uint16_t a, b;
     } cases[] = {
-        {{0, 0, 1}, 32768, 65535},  {{0, 0, -1}, 32768, 0},    {{1, 0, 0}, 49151, 32768},
-        {{0, 1, 0}, 32768, 32768},  {{0, -1, 0}, 65535, 32768}, {{0, 0, 0}, 65535, 65535},
+        {{0, 0, 1}, 32768, 65535},
+        {{0, 0, -1}, 32768, 0},
+        {{1, 0, 0}, 49151, 32768},
+        {{0, 1, 0}, 32768, 32768},
+        {{0, -1, 0}, 65535, 32768},
+        {{0, 0, 0}, 65535, 65535},
         {{0, -1e-4f, 1}, 0, 65535}, // would be (65535, 65535), which means "no normal"
         {{0, 0, 5}, 32768, 65535},  // not normalised
-        {{0, 0, 1e-30f}, 32768, 65535}, {{0, 0, -1e-30f}, 32768, 0}, // the length underflows
+        {{0, 0, 1e-30f}, 32768, 65535},
+        {{0, 0, -1e-30f}, 32768, 0}, // the length underflows
         {{nan, 0, 0}, 0, 0},
     };
     const int n = static_cast<int>(sizeof cases / sizeof cases[0]);
@@ -328,8 +333,12 @@ TEST(PtcFormat, ParseSpecSplitsTypeAndName)
         const char* line;
         const char* type;
         const char* name;
-    } cases[] = {{"float  area\n", "float", "area"}, {"color Cs", "color", "Cs"}, {"float\n", "float\n", ""},
-                 {"float a b \r\n", "float", "a b \r"}, {"", "", ""},          {"point   ", "point", ""}};
+    } cases[] = {{"float  area\n", "float", "area"},
+                 {"color Cs", "color", "Cs"},
+                 {"float\n", "float\n", ""},
+                 {"float a b \r\n", "float", "a b \r"},
+                 {"", "", ""},
+                 {"point   ", "point", ""}};
     for (const auto& c : cases) {
         std::string type = "old", name = "old";
         EXPECT_TRUE(ParseSpec(c.line, type, name));

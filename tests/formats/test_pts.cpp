@@ -118,15 +118,15 @@ TEST(PtsFormat, WordsOfEveryFormGiveTheirNearestFloat)
     testutil::TempDir dir;
     const std::string path = dir.file("words.xyz");
     std::mt19937 random(5);
-    const char* const fixed[] = {"0",     "-0",         "7.",        ".5",         "-.25",       "007.50",
-                                 "1e3",   "-2.5E-3",    "123456789", "1234567890", "16777217",   "12345678.9",
-                                 "0.000001", "99999999", "-0.1234567", "3.4028235e38", "1.17549435e-38",
-                                 "42.000000"};
+    const char* const fixed[] = {"0",        "-0",       "7.",         ".5",           "-.25",           "007.50",
+                                 "1e3",      "-2.5E-3",  "123456789",  "1234567890",   "16777217",       "12345678.9",
+                                 "0.000001", "99999999", "-0.1234567", "3.4028235e38", "1.17549435e-38", "42.000000"};
     std::vector<std::string> words;
     for (const char* word : fixed) words.push_back(word);
     char text[64];
     for (int i = 0; i < 3 * 9000; ++i) {
-        const double magnitude = std::ldexp(static_cast<double>(random() % 1000000), static_cast<int>(random() % 40) - 30);
+        const double magnitude =
+            std::ldexp(static_cast<double>(random() % 1000000), static_cast<int>(random() % 40) - 30);
         const double value = random() % 2 ? -magnitude : magnitude;
         switch (random() % 4) {
         case 0: std::snprintf(text, sizeof text, "%g", value); break;
@@ -173,7 +173,7 @@ TEST(PtsFormat, HeadersOnlyGiveTheLayoutWithoutPoints)
 TEST(PtsFormat, RefusedFilesGiveNullWithoutAMessage)
 {
     const std::pair<ReaderFunction, const char*> cases[] = {
-        {readPTS, "pts/five-columns.pts"}, {readPTS, "pts/nine-columns.pts"}, {readPTS, "pts/commas.pts"},
+        {readPTS, "pts/five-columns.pts"}, {readPTS, "pts/nine-columns.pts"},  {readPTS, "pts/commas.pts"},
         {readPTS, "pts/count-only.pts"},   {readXYZ, "xyz/eight-columns.xyz"},
     };
     for (const auto& c : cases) {
@@ -285,12 +285,8 @@ TEST(PtsFormat, ThroughDispatchAndEveryTruncation)
             testutil::writeFile(path, bytes.substr(0, length));
             std::string err, out;
             Particles cut = readCapturing(std::string(name) == "cloud.pts" ? readPTS : readXYZ, path, false, err, out);
-            if (length >= 2) {
-                EXPECT_EQ(err, "") << name << " cut at " << length;
-            }
-            if (cut) {
-                EXPECT_LE(cut->numParticles(), 2);
-            }
+            if (length >= 2) { EXPECT_EQ(err, "") << name << " cut at " << length; }
+            if (cut) { EXPECT_LE(cut->numParticles(), 2); }
         }
     }
 }

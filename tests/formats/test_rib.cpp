@@ -21,7 +21,8 @@ struct Column
 void fill(ParticlesDataMutable& particles, int n, const std::vector<Column>& columns)
 {
     std::vector<ParticleAttribute> attributes;
-    for (const Column& column : columns) attributes.push_back(particles.addAttribute(column.name, column.type, column.count));
+    for (const Column& column : columns)
+        attributes.push_back(particles.addAttribute(column.name, column.type, column.count));
     particles.addParticles(n);
     for (size_t a = 0; a < columns.size(); ++a) {
         if (componentSize(columns[a].type) == 0) continue;
@@ -49,28 +50,35 @@ std::vector<Set> sets()
 {
     const float two[2][3] = {{0, 1.5f, -2.25f}, {0.1f, 1e-05f, 123456.7f}};
     return {
-        {"two.rib", 2,
+        {"two.rib",
+         2,
          {{"position", VECTOR, 3, [two](int p, int c) { return two[p][c]; }},
           {"radius", FLOAT, 1, [](int p, int) { return p ? 0.25f : 0.5f; }}},
          ""},
-        {"motion.rib", 2,
+        {"motion.rib",
+         2,
          {{"position", VECTOR, 3, [](int p, int c) { return static_cast<float>(3 * p + c + 1); }},
           {"id", INT, 1, [](int p, int) { return p ? -8.0f : 7.0f; }},
           {"position2", VECTOR, 3, [](int p, int c) { return static_cast<float>(3 * p + c + 1) + 0.5f; }},
           {"width", FLOAT, 1, [](int p, int) { return 2.0f + p; }},
           {"name", INDEXEDSTR, 1, [](int p, int) { return static_cast<float>(p); }}},
          ""},
-        {"six.rib", 6,
+        {"six.rib",
+         6,
          {{"P", VECTOR, 3,
-           [](int p, int c) { return c == 0 ? static_cast<float>(p) : c == 1 ? p + 0.5f : static_cast<float>(-p / 3.0); }},
+           [](int p, int c) {
+               return c == 0 ? static_cast<float>(p) : c == 1 ? p + 0.5f : static_cast<float>(-p / 3.0);
+           }},
           {"mass", FLOAT, 1, [](int p, int) { return p * 1.25f; }}},
          "Sprinx: failed to find attr 'width','radius', or 'radiusPP' for RIB output, using constantwidth = 1\n"},
-        {"fourteen.rib", 14,
+        {"fourteen.rib",
+         14,
          {{"P", VECTOR, 3, [](int p, int c) { return c == 2 ? static_cast<float>(p) : 0.0f; }},
           {"radiusPP", FLOAT, 1, [](int p, int) { return p + 1.0f; }},
           {"flag", NONE, 1, nullptr}},
          ""},
-        {"empty.rib", 0,
+        {"empty.rib",
+         0,
          {{"position", VECTOR, 3, nullptr},
           {"radiusPP", FLOAT, 1, nullptr},
           {"id", INT, 1, nullptr},
@@ -133,8 +141,8 @@ TEST(RibFormat, NoPositionLeavesAnEmptyFile)
 {
     testutil::TempDir dir;
     Particles particles(create());
-    fill(*particles, 2, {{"Position", VECTOR, 3, [](int, int) { return 1.0f; }},
-                         {"radius", FLOAT, 1, [](int, int) { return 1.0f; }}});
+    fill(*particles, 2,
+         {{"Position", VECTOR, 3, [](int, int) { return 1.0f; }}, {"radius", FLOAT, 1, [](int, int) { return 1.0f; }}});
     for (bool compressed : {false, true}) {
         const std::string path = dir.file(compressed ? "none.rib.gz" : "none.rib");
         std::string err;

@@ -13,10 +13,10 @@
 #include <vector>
 
 using namespace Sprinx;
-using testutil::TempDir;
 using testutil::fixture;
 using testutil::readFile;
 using testutil::run;
+using testutil::TempDir;
 using testutil::writeFile;
 
 namespace {
@@ -106,14 +106,13 @@ TEST(ZipFileWriter, ArchivesPassUnzipAndPythonAndReadBack)
     }
     EXPECT_EQ(run("unzip -tq '" + archive + "' >/dev/null"), 0);
     // zipfile checks every member's CRC-32 and its local header against the directory.
-    writeFile(dir.file("check.py"),
-              "import sys, zipfile\n"
-              "z = zipfile.ZipFile(sys.argv[1])\n"
-              "names = [i.filename for i in z.infolist()]\n"
-              "assert names == ['zeta/data.bin', 'alpha.txt', 'empty'], names\n"
-              "assert all(i.compress_type == zipfile.ZIP_DEFLATED for i in z.infolist())\n"
-              "for k, name in enumerate(names):\n"
-              "    assert z.read(name) == open(sys.argv[2] + '/' + str(k), 'rb').read(), name\n");
+    writeFile(dir.file("check.py"), "import sys, zipfile\n"
+                                    "z = zipfile.ZipFile(sys.argv[1])\n"
+                                    "names = [i.filename for i in z.infolist()]\n"
+                                    "assert names == ['zeta/data.bin', 'alpha.txt', 'empty'], names\n"
+                                    "assert all(i.compress_type == zipfile.ZIP_DEFLATED for i in z.infolist())\n"
+                                    "for k, name in enumerate(names):\n"
+                                    "    assert z.read(name) == open(sys.argv[2] + '/' + str(k), 'rb').read(), name\n");
     EXPECT_EQ(run("python3 '" + dir.file("check.py") + "' '" + archive + "' '" + dir.path() + "'"), 0);
 
     // Each local header was patched with the member's final CRC-32 and sizes.
@@ -146,7 +145,8 @@ TEST(ZipFileReader, ReadsArchivesMadeByZip)
     writeFile(dir.file("a.txt"), alpha());
     writeFile(dir.file("b.bin"), data);
     // Deflated and stored members with zip's extra fields; from a pipe, data descriptors.
-    ASSERT_EQ(run("cd '" + dir.path() + "' && zip -q deflated.zip a.txt b.bin && zip -q -0 stored.zip a.txt b.bin"
+    ASSERT_EQ(run("cd '" + dir.path() +
+                  "' && zip -q deflated.zip a.txt b.bin && zip -q -0 stored.zip a.txt b.bin"
                   " && cat a.txt | zip -q - - > pipe.zip"),
               0);
     for (const char* archive : {"deflated.zip", "stored.zip"}) {
@@ -174,12 +174,12 @@ TEST(ZipFileReader, ReadsPythonArchives)
     } cases[] = {
         {"python-deflated.zip", {{"a.txt", a}, {"b.txt", b}, {"dir/c.txt", ""}}},
         {"python-stored.zip", {{"a.txt", a}, {"b.txt", b}}},
-        {"data-descriptor.zip", {{"a.txt", a}, {"b.txt", b}}},    // local sizes 0
-        {"zip64-local-extra.zip", {{"a.txt", a}}},                 // local sizes 0xFFFFFFFF
+        {"data-descriptor.zip", {{"a.txt", a}, {"b.txt", b}}}, // local sizes 0
+        {"zip64-local-extra.zip", {{"a.txt", a}}},             // local sizes 0xFFFFFFFF
         {"comment.zip", {{"a.txt", a}}},
-        {"signature-in-data.zip",                                  // the end signature in member data
+        {"signature-in-data.zip", // the end signature in member data
          {{"a.txt", std::string("before PK\x05\x06", 11) + std::string(18, '\0') + " after"}, {"b.txt", b}}},
-        {"duplicate-names.zip", {{"a.txt", b}}},                   // the later entry wins
+        {"duplicate-names.zip", {{"a.txt", b}}}, // the later entry wins
     };
     for (const auto& c : cases) {
         testutil::captureMessages();
@@ -202,16 +202,18 @@ TEST(ZipFileReader, BadArchivesAndMembersAreRefusedWithOneMessage)
     const struct
     {
         const char* archive;
-        const char* directoryMessage;  // while reading the directory
+        const char* directoryMessage; // while reading the directory
         std::vector<std::string> names;
-        const char* memberMessage;  // while reading a.txt
+        const char* memberMessage; // while reading a.txt
     } cases[] = {
         {"empty.zip", "ZIP: Invalid read buffer size\n", {}, ""},
         {"three-bytes.zip", "ZIP: Failed to find zip header\n", {}, ""},
         {"zip64-archive.zip", "ZIP: zip64 archives are not supported\n", {}, ""},
         {"bad-central-signature.zip", "Did not find global header signature\n", {"a.txt"}, ""},
         {"encrypted.zip", "", {"a.txt"}, "ZIP: encrypted members are not supported\n"},
-        {"unsupported-method.zip", "", {"a.txt"},
+        {"unsupported-method.zip",
+         "",
+         {"a.txt"},
          "ZIP: got unrecognized compressed data (Supported deflate/uncompressed)\n"},
         {"bad-local-signature.zip", "", {"a.txt"}, "Did not find local header signature\n"},
         {"short-compressed-size.zip", "", {"a.txt"}, "ZIP: unexpected end of member data\n"},
@@ -255,7 +257,6 @@ TEST(ZipFileReader, MembersBoundTheirBytes)
     in->read(buffer, sizeof(buffer));
     EXPECT_EQ(source->maxBytesLeft(), alpha().size() - sizeof(buffer));
 
-
     ZipFileReader deflatedReader(fixture("zip/python-deflated.zip"));
     std::unique_ptr<std::istream> deflated(deflatedReader.Get_File("a.txt"));
     const BoundedSource* bound = dynamic_cast<const BoundedSource*>(deflated->rdbuf());
@@ -280,8 +281,10 @@ TEST(ZipFiles, UnopenableArchivesThrow)
 {
     for (int writing = 0; writing < 2; ++writing) {
         try {
-            if (writing) ZipFileWriter writer("/nonexistent-dir/out.zip");
-            else ZipFileReader reader("/nonexistent-dir/in.zip");
+            if (writing)
+                ZipFileWriter writer("/nonexistent-dir/out.zip");
+            else
+                ZipFileReader reader("/nonexistent-dir/in.zip");
             FAIL() << "no exception";
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(error.what(), "ZIP: Invalid file handle");

@@ -126,7 +126,8 @@ TEST_P(FullContainer, LookupMissesLeaveTheHandleAlone)
     handle.name = "untouched";
     handle.index = 42;
     for (int index : {-1, 2, INT_MIN}) EXPECT_FALSE(particles->attributeInfo(index, handle)) << index;
-    for (const char* name : {"Position", "positio", "position ", ""}) EXPECT_FALSE(particles->attributeInfo(name, handle));
+    for (const char* name : {"Position", "positio", "position ", ""})
+        EXPECT_FALSE(particles->attributeInfo(name, handle));
     EXPECT_EQ(handle.name, "untouched");
     EXPECT_EQ(handle.index, 42);
     ASSERT_TRUE(particles->attributeInfo(1, handle));
@@ -236,8 +237,8 @@ TEST_P(FullContainer, FailedAllocationLeavesTheContainerAsItWas)
     for (Case c : {Case{"huge", 1 << 20}, Case{"overflowing", INT_MAX / 2}, Case{"negative", -1}}) {
         Capture err(std::cerr);
         ParticleAttribute refused = many->addAttribute(c.name, FLOAT, c.count);
-        EXPECT_EQ(err.text(), std::string("Sprinx: addAttribute failed because attr '") + c.name +
-                                  "' cannot be allocated\n");
+        EXPECT_EQ(err.text(),
+                  std::string("Sprinx: addAttribute failed because attr '") + c.name + "' cannot be allocated\n");
         EXPECT_EQ(refused.type, NONE);
         EXPECT_EQ(refused.name, "");
         EXPECT_EQ(many->numAttributes(), 0);
@@ -559,9 +560,8 @@ TEST(ParticleModel, TypeNamesAndComponentSizes)
         const char* name;
         int size;
     };
-    const Case cases[] = {{0, "NONE", 0},   {1, "VECTOR", 4},     {2, "FLOAT", 4},
-                          {3, "INT", 4},    {4, "INDEXEDSTR", 4}, {5, "UNKNOWN", 0},
-                          {-1, "UNKNOWN", 0}};
+    const Case cases[] = {{0, "NONE", 0},       {1, "VECTOR", 4},  {2, "FLOAT", 4},   {3, "INT", 4},
+                          {4, "INDEXEDSTR", 4}, {5, "UNKNOWN", 0}, {-1, "UNKNOWN", 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(TypeName(static_cast<ParticleAttributeType>(c.type)), c.name);
         EXPECT_EQ(componentSize(static_cast<ParticleAttributeType>(c.type)), c.size);

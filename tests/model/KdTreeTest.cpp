@@ -123,9 +123,9 @@ TEST(KdTree, OnePointOnFacesAndRadius)
         bool found;
     };
     const Case cases[] = {
-        {box(0, 0, 0, 5, 5, 5), true},       {box(1, 2, 3, 1, 2, 3), true},  {box(1, 0, 0, 4, 4, 4), true},
-        {box(0, 0, 0, 1, 2, 3), true},       {box(1.01f, 0, 0, 4, 4, 4), false}, {box(0, 0, 3.01f, 4, 4, 4), false},
-        {box(0, 0, 0, 0.99f, 5, 5), false},  {box(-5, -5, -5, -1, -1, -1), false},
+        {box(0, 0, 0, 5, 5, 5), true},      {box(1, 2, 3, 1, 2, 3), true},        {box(1, 0, 0, 4, 4, 4), true},
+        {box(0, 0, 0, 1, 2, 3), true},      {box(1.01f, 0, 0, 4, 4, 4), false},   {box(0, 0, 3.01f, 4, 4, 4), false},
+        {box(0, 0, 0, 0.99f, 5, 5), false}, {box(-5, -5, -5, -1, -1, -1), false},
     };
     for (const Case& c : cases) EXPECT_EQ(boxIds(tree, c.query).size(), c.found ? 1u : 0u);
 
@@ -194,8 +194,7 @@ TEST(KdTree, NearestWithFewerPointsOrNoneWanted)
 }
 
 class KdTreeBruteForce : public ::testing::TestWithParam<int>
-{
-};
+{};
 
 // Random points with many repeated coordinates and some NaN; both queries must match a scan
 // over the points without NaN.

@@ -165,9 +165,7 @@ TEST_F(ReadCache, FailedReadsReturnNullAndCacheNothing)
     for (const Case& c : cases) {
         Capture err(std::cerr);
         EXPECT_EQ(readCachedWithin(c.name, true), nullptr) << c.name;
-        if (!c.message.empty()) {
-            EXPECT_EQ(err.text(), c.message);
-        }
+        if (!c.message.empty()) { EXPECT_EQ(err.text(), c.message); }
         EXPECT_NE(err.text(), "") << c.name;
         EXPECT_FALSE(cached(c.name));
     }

@@ -137,8 +137,7 @@ TEST(ModelThreads, ReadCachedFromEightThreads)
             for (int round = 0; round < 30; ++round) {
                 const std::string& name = names[(t + round) % 2];
                 ParticlesData* particles = readCached(name.c_str(), round % 2 == 0);
-                if (!particles || particles->numParticles() != (&name == &names[0] ? 200 : 201))
-                    ++failures;
+                if (!particles || particles->numParticles() != (&name == &names[0] ? 200 : 201)) ++failures;
                 if (particles) particles->release();
             }
             first[t]->release();

@@ -49,7 +49,8 @@ inline void writeFrame(const std::string& path, const std::vector<FileParticle>&
     }
     Sprinx::ParticleAttribute position = p->addAttribute("position", Sprinx::VECTOR, 3);
     for (int k = 0; k < n; ++k)
-        for (int c = 0; c < 3; ++c) p->mutableValuesOf<float>(position, k)[c] = static_cast<float>(particles[k].position[c]);
+        for (int c = 0; c < 3; ++c)
+            p->mutableValuesOf<float>(position, k)[c] = static_cast<float>(particles[k].position[c]);
     if (withVelocity) {
         Sprinx::ParticleAttribute velocity = p->addAttribute("velocity", Sprinx::VECTOR, 3);
         for (int k = 0; k < n; ++k)

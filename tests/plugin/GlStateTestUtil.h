@@ -84,8 +84,7 @@ inline std::vector<std::pair<const char*, std::function<void()>>> viewports()
 
 // A shape fixture that draws into a size x size offscreen context, without the icon and with
 // one-pixel points; skipped where no offscreen OpenGL is to be had.
-template <class ShapeFixture, int size>
-class OffscreenDrawTest : public ShapeFixture
+template <class ShapeFixture, int size> class OffscreenDrawTest : public ShapeFixture
 {
 protected:
     void SetUp() override

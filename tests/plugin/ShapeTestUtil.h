@@ -23,7 +23,7 @@ struct Column
     std::string name;
     Sprinx::ParticleAttributeType type;
     int count;
-    std::function<float(int k, int c)> value;  // component c of particle k
+    std::function<float(int k, int c)> value; // component c of particle k
 };
 
 // Adds the columns to the n particles of p; integer types take the values as ints.
@@ -52,8 +52,7 @@ inline void writeCache(const std::string& path, int n, const std::vector<Column>
 }
 
 // A fresh scene with one shape, <type>1, registered with its draw class.
-template <class Shape, class UI>
-class ShapeTest : public ::testing::Test
+template <class Shape, class UI> class ShapeTest : public ::testing::Test
 {
 protected:
     explicit ShapeTest(const std::string& shapeType) : type(shapeType), name(shapeType + "1") {}

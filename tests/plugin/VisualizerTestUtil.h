@@ -15,10 +15,7 @@ typedef SprinxTestHost::MessageKind Kind;
 using plugintest::Column;
 using plugintest::writeCache;
 
-inline Column positions(std::function<float(int k, int c)> value)
-{
-    return {"position", Sprinx::VECTOR, 3, value};
-}
+inline Column positions(std::function<float(int k, int c)> value) { return {"position", Sprinx::VECTOR, 3, value}; }
 
 class VisualizerTest : public plugintest::ShapeTest<sprinxVisualizer, sprinxVisualizerUI>
 {

@@ -20,14 +20,21 @@
 
 namespace {
 
-enum class Kind { Numeric, Colour, Typed, Unit, Enum };
+enum class Kind
+{
+    Numeric,
+    Colour,
+    Typed,
+    Unit,
+    Enum
+};
 
 struct Row
 {
     const char* name;
     const char* shortName;
     Kind kind;
-    int type;  // MFnNumericData::Type, MFnData::Type or MFnUnitAttribute::Type
+    int type; // MFnNumericData::Type, MFnData::Type or MFnUnitAttribute::Type
     double def;
     bool array;
 };
@@ -80,7 +87,7 @@ void checkTable(standin::Node* node, const std::vector<Row>& rows)
             EXPECT_EQ(typed.attrType(), row.type);
             MObject def;
             typed.getDefault(def);
-            EXPECT_TRUE(def.isNull());  // created without a default object
+            EXPECT_TRUE(def.isNull()); // created without a default object
             break;
         }
         case Kind::Unit: {
@@ -89,7 +96,7 @@ void checkTable(standin::Node* node, const std::vector<Row>& rows)
             EXPECT_EQ(unit.unitType(), row.type);
             double def = -99;
             EXPECT_TRUE(unit.getDefault(def));
-            EXPECT_DOUBLE_EQ(def, row.def);  // internal units: centimetres
+            EXPECT_DOUBLE_EQ(def, row.def); // internal units: centimetres
             break;
         }
         case Kind::Enum: {

@@ -97,9 +97,9 @@ TEST_F(EmitterTest, OnlyTheFileChoosingInputsDirtyTheOutput)
         bool affects;
     };
     const Case cases[] = {
-        {"cachD", true, true}, {"cachP", true, true},  {"coff", false, true},      {"statC", false, true},
-        {"cachFmt", false, true}, {"uet", false, true}, {"jpos", false, true},     {"jfreq", false, true},
-        {"cAct", false, false}, {"isz", false, false},  {"fyz", false, false},     {"spxCAts[0]", true, false},
+        {"cachD", true, true},         {"cachP", true, true}, {"coff", false, true}, {"statC", false, true},
+        {"cachFmt", false, true},      {"uet", false, true},  {"jpos", false, true}, {"jfreq", false, true},
+        {"cAct", false, false},        {"isz", false, false}, {"fyz", false, false}, {"spxCAts[0]", true, false},
         {"spxMPPAts[0]", true, false},
     };
     for (const Case& c : cases) {

@@ -150,8 +150,7 @@ TEST_F(EmitterListTest, AnOpenedSceneKeepsTheStoredChoices)
         useCache();
         writeFrame(pdcFrame(2), particlesWithIds({2, 3}), colourColumns());
         for (int i = 0; i < 5; ++i) {
-            SprinxTestHost::setAttr("sprinxEmitter1.sprinxCacheAttributes[" + std::to_string(i) + "]",
-                                    kColourNames[i]);
+            SprinxTestHost::setAttr("sprinxEmitter1.sprinxCacheAttributes[" + std::to_string(i) + "]", kColourNames[i]);
             setMaya(i, i == 3 ? "rgbPP" : "");
         }
         if (message >= 0) SprinxTestHost::sendSceneMessage(message);

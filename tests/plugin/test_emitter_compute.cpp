@@ -56,9 +56,9 @@ TEST_F(EmitterTest, FollowsTheFileByIdInEveryFormat)
         EXPECT_EQ(p->emitCalls, 1u);
         EXPECT_EQ(p->setCountCalls, (std::vector<unsigned int>{1}));
 
-        EXPECT_EQ(SprinxTestHost::messages(Kind::Info),
-                  (std::vector<std::string>{"sprinxEmitter->Loading: " + path,
-                                            "SprinxEmitter->Emitting  1 new particles"}));
+        EXPECT_EQ(
+            SprinxTestHost::messages(Kind::Info),
+            (std::vector<std::string>{"sprinxEmitter->Loading: " + path, "SprinxEmitter->Emitting  1 new particles"}));
         EXPECT_TRUE(SprinxTestHost::messages(Kind::Warning).empty());
         EXPECT_TRUE(SprinxTestHost::messages(Kind::Error).empty());
 
@@ -94,8 +94,8 @@ TEST_F(EmitterTest, FramesInSequenceMoveTheSameParticles)
         EXPECT_EQ(ids(p), (std::vector<double>{10, 11, 12}));
         const std::vector<FileParticle> file = particlesWithIds({10, 11, 12}, frame);
         for (int k = 0; k < 3; ++k) expectNear(p->vectors("position")[k], file[k].position);
-        EXPECT_TRUE(SprinxTestHost::hasMessage(
-            Kind::Info, std::string("SprinxEmitter->Emitting  ") + (frame == 2 ? "3" : "0") + " new particles"));
+        EXPECT_TRUE(SprinxTestHost::hasMessage(Kind::Info, std::string("SprinxEmitter->Emitting  ") +
+                                                               (frame == 2 ? "3" : "0") + " new particles"));
     }
     EXPECT_TRUE(p->setCountCalls.empty()); // nothing was ever deleted
 }
@@ -248,7 +248,8 @@ TEST_F(EmitterTest, PathsThatLeaveTheObjectAlone)
     SprinxTestHost::setAttr("sprinxEmitter1.jitterFreq", 3.0);
     EXPECT_TRUE(computeOutput());
     EXPECT_FALSE(outputDirty());
-    EXPECT_EQ(SprinxTestHost::messages(Kind::Info), (std::vector<std::string>{"sprinxEmitter->Loading: " + pdcFrame(2)}));
+    EXPECT_EQ(SprinxTestHost::messages(Kind::Info),
+              (std::vector<std::string>{"sprinxEmitter->Loading: " + pdcFrame(2)}));
     EXPECT_TRUE(SprinxTestHost::messages(Kind::Error).empty());
     untouched();
 

@@ -35,7 +35,7 @@ TEST_F(EmitterTest, DeletedParticlesTakeNoOtherParticlesArrays)
     {
         const char* what;
         std::vector<int> fileIds;
-        std::vector<unsigned int> survivors;  // object particles that stay, in order
+        std::vector<unsigned int> survivors; // object particles that stay, in order
     };
     const Case cases[] = {
         {"in the middle", {1, 3, 7}, {0, 2}},
@@ -124,7 +124,7 @@ TEST_F(EmitterTest, EachOutputElementReadsItsOwnObjectsInputs)
     SprinxTestHost::setAttr("particleShape1.seed[0]", 3);
     SprinxTestHost::setAttr("particleShape2.inheritFactor", 0.5);
     SprinxTestHost::setAttr("particleShape2.seed[0]", 11);
-    SprinxTestHost::setAttr("particleShape2.startTime", 3.0);  // frames
+    SprinxTestHost::setAttr("particleShape2.startTime", 3.0); // frames
     SprinxTestHost::setAttr("sprinxEmitter1.jitterPos", 0.5);
     useCache();
     for (int frame = 2; frame <= 5; ++frame) writeFrame(pdcFrame(frame), particlesWithIds({4, 6}, frame));

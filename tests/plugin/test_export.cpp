@@ -88,7 +88,8 @@ TEST_F(ExportTest, OtherFormatsUseFourDigitFramesPrefixAndLowerCase)
     Particles last = readBack(out("smoke.0010.pda"));
     ASSERT_TRUE(last);
     EXPECT_EQ(valuesOf(*last, "position", 2), (std::vector<float>{12.0f, 20.0f, -2.0f}));
-    EXPECT_EQ(valuesOf(*last, "id", 1), (std::vector<float>{static_cast<float>(shape->particles->doubles("particleId")[1])}));
+    EXPECT_EQ(valuesOf(*last, "id", 1),
+              (std::vector<float>{static_cast<float>(shape->particles->doubles("particleId")[1])}));
 
     // User text is never a format; the range above left the time at frame 10.
     ASSERT_TRUE(runExport("-p " + dir.path() + " -f pdc -fp \"a%s%n%d\" particleShape1"));
@@ -140,7 +141,8 @@ TEST_F(ExportTest, FlipTurnsOnlyPositionVelocityAndAcceleration)
     a.vectors("velocity") = {MVector(4, 5, 6), MVector(), MVector()};
     a.vectors("acceleration") = {MVector(7, 8, 9), MVector(), MVector()};
     a.vectors("rgbPP") = {MVector(0.25, 0.5, 0.75), MVector(), MVector()};
-    ASSERT_TRUE(runExport("-p " + dir.path() + " -f pda -flp -atr velocity -atr acceleration -atr rgbPP particleShape1"));
+    ASSERT_TRUE(
+        runExport("-p " + dir.path() + " -f pda -flp -atr velocity -atr acceleration -atr rgbPP particleShape1"));
     Particles p = readBack(out("particleShape1.0007.pda"));
     ASSERT_TRUE(p);
     EXPECT_EQ(valuesOf(*p, "position", 0), (std::vector<float>{1, -3, 2}));
@@ -303,7 +305,8 @@ TEST_F(ExportTest, DuplicateAttributeIsAddedOnce)
     shape->particles->addVectorAttribute("rgbPP");
     testing::internal::CaptureStderr();
     ASSERT_TRUE(runExport("-p " + dir.path() + " -f pda -atr rgbPP -atr rgbPP particleShape1"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sprinx: addAttribute failed because attr 'rgbPP' already exists\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Sprinx: addAttribute failed because attr 'rgbPP' already exists\n");
     Particles p = readBack(out("particleShape1.0007.pda"));
     ASSERT_TRUE(p);
     EXPECT_EQ(attributeNames(*p), (std::vector<std::string>{"id", "position", "rgbPP"}));
@@ -318,7 +321,8 @@ TEST_F(ExportTest, ArrayShorterThanTheParticlesIsSkipped)
     a.vectors("rgbPP").resize(2);
     a.doubles("radiusPP").resize(1);
     a.ints("myInt").clear();
-    ASSERT_TRUE(runExport("-p " + dir.path() + " -f pda -atr rgbPP -atr radiusPP -atr myInt -atr velocity particleShape1"));
+    ASSERT_TRUE(
+        runExport("-p " + dir.path() + " -f pda -atr rgbPP -atr radiusPP -atr myInt -atr velocity particleShape1"));
     EXPECT_EQ(messages(Kind::Warning).size(), 3u);
     Particles p = readBack(out("particleShape1.0007.pda"));
     ASSERT_TRUE(p);
@@ -344,8 +348,12 @@ TEST_F(ExportTest, Refusals)
          {"SprinxExport-> need the EXPORT PATH and a PARTICLESHAPE's NAME, and at least one ATTRIBUTE's NAME you want "
           "to export."},
          true},
-        {"-p " + d + " -f ass particleShape1", {"SprinxExport-> format is one of: pda,pdb,pdc,prt,bin,bgeo,geo,ptc,mc,rib,ass"}, false},
-        {"-p " + d + " -mnf 1 particleShape1", {"SprinxExport-> format is one of: pda,pdb,pdc,prt,bin,bgeo,geo,ptc,mc,rib,ass"}, false},
+        {"-p " + d + " -f ass particleShape1",
+         {"SprinxExport-> format is one of: pda,pdb,pdc,prt,bin,bgeo,geo,ptc,mc,rib,ass"},
+         false},
+        {"-p " + d + " -mnf 1 particleShape1",
+         {"SprinxExport-> format is one of: pda,pdb,pdc,prt,bin,bgeo,geo,ptc,mc,rib,ass"},
+         false},
         {"-p " + d + " -f pdc nothing", {"SprinxExport-> can't find your PARTICLESHAPE."}, false},
         {"-p " + d + " -f pdc plain", {"SprinxExport-> can't find your PARTICLESHAPE."}, false},
         {"-p " + d + " -f pdc -bogus particleShape1", {"Invalid flag: -bogus"}, false},
@@ -356,9 +364,7 @@ TEST_F(ExportTest, Refusals)
         EXPECT_EQ(messages(Kind::Error), c.errors) << c.line;
         const std::vector<std::string> info = messages(Kind::Info);
         ASSERT_EQ(info.size(), c.usage ? 1u : 0u) << c.line;
-        if (c.usage) {
-            EXPECT_EQ(info[0].substr(0, usageStart.size()), usageStart) << c.line;
-        }
+        if (c.usage) { EXPECT_EQ(info[0].substr(0, usageStart.size()), usageStart) << c.line; }
     }
     EXPECT_TRUE(listDir(d).empty());
     EXPECT_TRUE(SprinxTestHost::viewedFrames().empty());

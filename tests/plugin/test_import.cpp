@@ -106,20 +106,12 @@ TEST_F(ImportTest, FilesOfEveryWriterIntoNewAndGivenObjects)
 
             standin::ParticleArrays* arrays = SprinxTestHost::particles(object);
             ASSERT_NE(arrays, nullptr);
-            if (given) {
-                EXPECT_EQ(arrays, target->particles.get());
-            }
+            if (given) { EXPECT_EQ(arrays, target->particles.get()); }
             EXPECT_EQ(arrays->count(), 3u);
             EXPECT_EQ(arrays->vectors("position"), asVectors(*file, "position"));
-            if (hasVelocity) {
-                EXPECT_EQ(arrays->vectors("velocity"), asVectors(*file, "velocity"));
-            }
-            if (hasColor) {
-                EXPECT_EQ(arrays->vectors("rgbPP"), asVectors(*file, "pointColor"));
-            }
-            if (hasOpacity) {
-                EXPECT_EQ(arrays->doubles("opacityPP"), asDoubles(*file, "opacity"));
-            }
+            if (hasVelocity) { EXPECT_EQ(arrays->vectors("velocity"), asVectors(*file, "velocity")); }
+            if (hasColor) { EXPECT_EQ(arrays->vectors("rgbPP"), asVectors(*file, "pointColor")); }
+            if (hasOpacity) { EXPECT_EQ(arrays->doubles("opacityPP"), asDoubles(*file, "opacity")); }
             EXPECT_EQ(arrays->initialStateSaves, 1u);
             EXPECT_EQ(arrays->emitCalls, 1u);
             // A made object is emptied as well: it starts with a particle at the origin.
@@ -136,7 +128,9 @@ TEST_F(ImportTest, IntegerAttributesArriveByValue)
     const std::vector<Column> columns = {
         {"position", Sprinx::VECTOR, 3, [](int k, int c) { return k + 0.5f * c; }},
         {"heat", Sprinx::INT, 1, [](int k, int) { return 300.0f - k; }},
-        {"cell", Sprinx::INT, 3, [](int k, int c) { return c == 0 ? k : c == 1 ? -k : 1000.0f + k; }},
+        {"cell", Sprinx::INT, 3, [](int k, int c) { return c == 0   ? k
+                                                           : c == 1 ? -k
+                                                                    : 1000.0f + k; }},
     };
     const std::vector<double> heat = {300, 299, 298};
     const std::vector<MVector> cell = {MVector(0, 0, 1000), MVector(1, -1, 1001), MVector(2, -2, 1002)};
@@ -160,8 +154,8 @@ TEST_F(ImportTest, IntegerAttributesArriveByValue)
                 target->particles->addDoubleAttribute("heatPP");
                 target->particles->addVectorAttribute("cellPP");
             }
-            ASSERT_TRUE(runImport(std::string(given ? "-p targetShape " : "") + "-atr heat heatPP -atr cell cellPP " +
-                                  path));
+            ASSERT_TRUE(
+                runImport(std::string(given ? "-p targetShape " : "") + "-atr heat heatPP -atr cell cellPP " + path));
             standin::ParticleArrays& a = *SprinxTestHost::particles(given ? "targetShape" : "sprinxImportShape");
             EXPECT_EQ(a.doubles("heatPP"), heat);
             EXPECT_EQ(a.vectors("cellPP"), cell);
@@ -307,9 +301,7 @@ TEST_F(ImportTest, RefusalsChangeNothing)
             EXPECT_EQ(messages(Kind::Info)[0].substr(0, usageStart.size()), usageStart);
         }
         // The usage comes before the error it explains.
-        if (c.usage && !c.errors.empty()) {
-            EXPECT_EQ(allMessages().back(), "E: " + c.errors.back());
-        }
+        if (c.usage && !c.errors.empty()) { EXPECT_EQ(allMessages().back(), "E: " + c.errors.back()); }
         EXPECT_TRUE(SprinxTestHost::melCommands().empty());
         EXPECT_EQ(target->particles->count(), 5u);
         EXPECT_EQ(target->particles->vectors("position"), before);
@@ -323,12 +315,12 @@ TEST_F(ImportTest, FailedObjectCreationIsAnError)
     const std::string good = dir.file("good.pdc");
     writeCache(good, 3, standardColumns());
     if (!readBack(good)) GTEST_SKIP() << "pdc files are not read back";
-    const std::vector<std::string> loaded = {"I: SprinxImport-> LOADING: " + good, "I: SprinxImport-> LOADED: 3 particles"};
+    const std::vector<std::string> loaded = {"I: SprinxImport-> LOADING: " + good,
+                                             "I: SprinxImport-> LOADED: 3 particles"};
     const std::string error = "E: SprinxImport-> could not create a particle object";
 
-    SprinxTestHost::setMelHandler("particle", [](const std::vector<std::string>&, SprinxTestHost::MelResult&) {
-        return MStatus(MS::kFailure);
-    });
+    SprinxTestHost::setMelHandler(
+        "particle", [](const std::vector<std::string>&, SprinxTestHost::MelResult&) { return MStatus(MS::kFailure); });
     EXPECT_FALSE(runImport(good));
     std::vector<std::string> expected = loaded;
     expected.push_back(error);
@@ -355,8 +347,8 @@ TEST_F(ImportTest, NParticleShapeAndExistingAttributes)
     shape->particles->addDoubleAttribute("opacityPP");
     ASSERT_TRUE(runImport("-p fluidShape -atr pointColor rgbPP -atr opacity opacityPP " + path));
     EXPECT_TRUE(SprinxTestHost::melCommands().empty());
-    EXPECT_EQ(messages(Kind::Info), (std::vector<std::string>{"SprinxImport-> LOADING: " + path,
-                                                              "SprinxImport-> LOADED: 3 particles"}));
+    EXPECT_EQ(messages(Kind::Info),
+              (std::vector<std::string>{"SprinxImport-> LOADING: " + path, "SprinxImport-> LOADED: 3 particles"}));
     EXPECT_EQ(shape->particles->doubles("opacityPP"), (std::vector<double>{0.75, 0.5, 0.25}));
 }
 

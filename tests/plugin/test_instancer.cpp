@@ -34,17 +34,28 @@ TEST_F(InstancerTest, AttributesAndWhatTheyAffect)
         double def;
     };
     const Row rows[] = {
-        {"updateCache", "upc", false, 0},      {"iconSize", "isz", false, 0.25},
-        {"flipYZ", "fyz", true, 0},            {"cacheDir", "cachD", true, 0},
-        {"cachePrefix", "cachP", true, 0},     {"cacheOffset", "coff", true, 0},
-        {"staticCache", "statC", true, 0},     {"cacheActive", "cAct", true, 1},
-        {"cacheFormat", "cachFmt", false, 4},  {"pointSize", "ptsz", true, 2},
-        {"drawStyle", "drwStyl", false, 0},    {"forceReload", "frel", false, 0},
-        {"rotationFrom", "rfrm", true, -1},    {"lastRotationFrom", "lrfrm", true, -1},
-        {"scaleFrom", "sfrm", true, -1},       {"lastScaleFrom", "lsfrm", true, -1},
-        {"indexFrom", "ifrm", true, -1},       {"shaderIndexFrom", "sifrm", true, -1},
-        {"instanceData", "instd", false, 0},   {"computeVeloPos", "cvp", false, 0},
-        {"time", "tm", true, 0},               {"renderCachePath", "rcp", false, 0},
+        {"updateCache", "upc", false, 0},
+        {"iconSize", "isz", false, 0.25},
+        {"flipYZ", "fyz", true, 0},
+        {"cacheDir", "cachD", true, 0},
+        {"cachePrefix", "cachP", true, 0},
+        {"cacheOffset", "coff", true, 0},
+        {"staticCache", "statC", true, 0},
+        {"cacheActive", "cAct", true, 1},
+        {"cacheFormat", "cachFmt", false, 4},
+        {"pointSize", "ptsz", true, 2},
+        {"drawStyle", "drwStyl", false, 0},
+        {"forceReload", "frel", false, 0},
+        {"rotationFrom", "rfrm", true, -1},
+        {"lastRotationFrom", "lrfrm", true, -1},
+        {"scaleFrom", "sfrm", true, -1},
+        {"lastScaleFrom", "lsfrm", true, -1},
+        {"indexFrom", "ifrm", true, -1},
+        {"shaderIndexFrom", "sifrm", true, -1},
+        {"instanceData", "instd", false, 0},
+        {"computeVeloPos", "cvp", false, 0},
+        {"time", "tm", true, 0},
+        {"renderCachePath", "rcp", false, 0},
         {"sprinxCacheAttributes", "spxCAts", false, 0},
     };
     for (const Row& row : rows) {
@@ -114,7 +125,7 @@ TEST_F(InstancerTest, LoadsAndPublishesTheFramesFile)
     const std::vector<MVector> expected = {MVector(0, 0, 0), MVector(1, 0, 0), MVector(2, 0, 0), MVector(3, 0, 0)};
     EXPECT_EQ(vectors("position"), expected);
     EXPECT_EQ(doubles("id"), (std::vector<double>{100, 101, 102, 103}));
-    EXPECT_EQ(instanceData().count(), 2u);  // nothing chosen: only positions and ids
+    EXPECT_EQ(instanceData().count(), 2u); // nothing chosen: only positions and ids
     const MBoundingBox box = shape->boundingBox();
     EXPECT_EQ(box.max().x, 3.0);
     EXPECT_EQ(SprinxTestHost::getString("sprinxInstancer1.spxCAts[0]"), "position");
@@ -161,13 +172,13 @@ TEST_F(InstancerTest, SubFramesMovePositionsAlongTheVelocity)
     struct Case
     {
         double time;
-        double x0;  // published x of particle 0
+        double x0; // published x of particle 0
     };
     const Case cases[] = {
         {10.0, 0.0},
-        {10.5, 100.0 - 1.0},  // frame 11's file, half a frame back
+        {10.5, 100.0 - 1.0}, // frame 11's file, half a frame back
         {10.47, 2.0 * static_cast<double>(static_cast<float>(10.47 - 10))},
-        {9.5, 0.0 - 1.0},  // floor(10.02): frame 10
+        {9.5, 0.0 - 1.0}, // floor(10.02): frame 10
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
@@ -218,11 +229,16 @@ TEST_F(InstancerTest, SubFramesMovePositionsAlongTheVelocity)
 std::vector<Column> chosen()
 {
     return {
-        column("position", Sprinx::VECTOR, 3, 0.0f),  column("velocity", Sprinx::VECTOR, 3, 0.0f),
-        column("id", Sprinx::INT, 1, 1.0f),           column("rot", Sprinx::FLOAT, 1, 30.0f),
-        column("lastRot", Sprinx::FLOAT, 1, 20.0f),   {"rot3", Sprinx::FLOAT, 3, [](int, int c) { return 10.0f * (c + 1); }},
-        column("lastRot3", Sprinx::VECTOR, 3, 8.0f),  column("index", Sprinx::INT, 1, 3.0f),
-        column("findex", Sprinx::FLOAT, 1, 2.9f),     {"vindex", Sprinx::VECTOR, 3, [](int, int c) { return c ? 0.0f : -1.5f; }},
+        column("position", Sprinx::VECTOR, 3, 0.0f),
+        column("velocity", Sprinx::VECTOR, 3, 0.0f),
+        column("id", Sprinx::INT, 1, 1.0f),
+        column("rot", Sprinx::FLOAT, 1, 30.0f),
+        column("lastRot", Sprinx::FLOAT, 1, 20.0f),
+        {"rot3", Sprinx::FLOAT, 3, [](int, int c) { return 10.0f * (c + 1); }},
+        column("lastRot3", Sprinx::VECTOR, 3, 8.0f),
+        column("index", Sprinx::INT, 1, 3.0f),
+        column("findex", Sprinx::FLOAT, 1, 2.9f),
+        {"vindex", Sprinx::VECTOR, 3, [](int, int c) { return c ? 0.0f : -1.5f; }},
     };
 }
 
@@ -318,17 +334,24 @@ TEST_F(InstancerTest, IdsAndPositionsUnderOtherNamesOrMissing)
     {
         const char* file;
         std::vector<Column> columns;
-        const char* error;  // null: instanced
+        const char* error; // null: instanced
     };
     const Case cases[] = {
-        {"a.0001.pdb", {column("Position", Sprinx::VECTOR, 3, 2.0f), column("particleId", Sprinx::INT, 1, 9.0f)}, nullptr},
-        {"b.0001.pdb", {column("position", Sprinx::VECTOR, 3, 2.0f), column("ParticleId", Sprinx::FLOAT, 1, 1.0f)}, nullptr},
-        {"c.0001.pdb", {column("position", Sprinx::VECTOR, 3, 2.0f), column("idx", Sprinx::INT, 1, 9.0f)},
+        {"a.0001.pdb",
+         {column("Position", Sprinx::VECTOR, 3, 2.0f), column("particleId", Sprinx::INT, 1, 9.0f)},
+         nullptr},
+        {"b.0001.pdb",
+         {column("position", Sprinx::VECTOR, 3, 2.0f), column("ParticleId", Sprinx::FLOAT, 1, 1.0f)},
+         nullptr},
+        {"c.0001.pdb",
+         {column("position", Sprinx::VECTOR, 3, 2.0f), column("idx", Sprinx::INT, 1, 9.0f)},
          "SprinxInstancer->Failed to find id attribute "},
-        {"d.0001.pdb", {column("P", Sprinx::VECTOR, 3, 2.0f), column("id", Sprinx::INT, 1, 9.0f)},
+        {"d.0001.pdb",
+         {column("P", Sprinx::VECTOR, 3, 2.0f), column("id", Sprinx::INT, 1, 9.0f)},
          "SprinxInstancer->Failed to find position attribute "},
         // Fewer than three components cannot be read as a position.
-        {"e.0001.pdb", {column("position", Sprinx::FLOAT, 2, 2.0f), column("id", Sprinx::INT, 1, 9.0f)},
+        {"e.0001.pdb",
+         {column("position", Sprinx::FLOAT, 2, 2.0f), column("id", Sprinx::INT, 1, 9.0f)},
          "SprinxInstancer->Failed to find position attribute "},
     };
     for (const Case& c : cases) {
@@ -360,7 +383,8 @@ TEST_F(InstancerTest, IdsAndPositionsUnderOtherNamesOrMissing)
 
 TEST_F(InstancerTest, AFailedCallOnTheInstanceDataIsReportedAndTheEvaluationGoesOn)
 {
-    writeCache(dir.file("p.0001.bgeo"), 1, {column("position", Sprinx::VECTOR, 3, 1.0f), column("id", Sprinx::INT, 1, 4.0f)});
+    writeCache(dir.file("p.0001.bgeo"), 1,
+               {column("position", Sprinx::VECTOR, 3, 1.0f), column("id", Sprinx::INT, 1, 4.0f)});
     useCache("p.0001.bgeo", 0);
     set("time", 1);
     update();
@@ -380,8 +404,10 @@ TEST_F(InstancerTest, AFailedCallOnTheInstanceDataIsReportedAndTheEvaluationGoes
 
 TEST_F(InstancerTest, UnreadableAndEmptyFiles)
 {
-    writeCache(dir.file("p.0001.bgeo"), 2, {column("position", Sprinx::VECTOR, 3, 1.0f), column("id", Sprinx::INT, 1, 4.0f)});
-    writeCache(dir.file("p.0003.bgeo"), 0, {column("position", Sprinx::VECTOR, 3, 1.0f), column("id", Sprinx::INT, 1, 4.0f)});
+    writeCache(dir.file("p.0001.bgeo"), 2,
+               {column("position", Sprinx::VECTOR, 3, 1.0f), column("id", Sprinx::INT, 1, 4.0f)});
+    writeCache(dir.file("p.0003.bgeo"), 0,
+               {column("position", Sprinx::VECTOR, 3, 1.0f), column("id", Sprinx::INT, 1, 4.0f)});
     testutil::writeFile(dir.file("p.0002.bgeo"), "not a particle file");
     useCache("p.0001.bgeo", 0);
     set("time", 1);
@@ -418,7 +444,8 @@ TEST_F(InstancerTest, UnreadableAndEmptyFiles)
 
 TEST_F(InstancerTest, SceneMessagesBringTheSeenInputsInLine)
 {
-    writeCache(dir.file("p.0001.bgeo"), 1, {column("position", Sprinx::VECTOR, 3, 1.0f), column("id", Sprinx::INT, 1, 4.0f)});
+    writeCache(dir.file("p.0001.bgeo"), 1,
+               {column("position", Sprinx::VECTOR, 3, 1.0f), column("id", Sprinx::INT, 1, 4.0f)});
     useCache("p.0001.bgeo", 0);
     set("time", 1);
     update();

@@ -111,10 +111,14 @@ protected:
 // Attributes: position 0, velocity 1, id 2, rot 3, lastRot 4, scale 5, lastScale 6, index 7.
 std::vector<Column> frameColumns(float rotation, float position)
 {
-    return {column("position", Sprinx::VECTOR, 3, position), column("velocity", Sprinx::VECTOR, 3, 24.0f),
-            column("id", Sprinx::INT, 1, 5.0f),              column("rot", Sprinx::FLOAT, 1, rotation),
-            column("lastRot", Sprinx::FLOAT, 1, rotation - 10.0f), column("scale", Sprinx::VECTOR, 3, 2.0f),
-            column("lastScale", Sprinx::VECTOR, 3, 1.0f),    column("index", Sprinx::INT, 1, 4.0f)};
+    return {column("position", Sprinx::VECTOR, 3, position),
+            column("velocity", Sprinx::VECTOR, 3, 24.0f),
+            column("id", Sprinx::INT, 1, 5.0f),
+            column("rot", Sprinx::FLOAT, 1, rotation),
+            column("lastRot", Sprinx::FLOAT, 1, rotation - 10.0f),
+            column("scale", Sprinx::VECTOR, 3, 2.0f),
+            column("lastScale", Sprinx::VECTOR, 3, 1.0f),
+            column("index", Sprinx::INT, 1, 4.0f)};
 }
 
 TEST_F(InstancerConsumerTest, SubFrameWholeFrameEmptyFileAndFile)
@@ -124,8 +128,8 @@ TEST_F(InstancerConsumerTest, SubFrameWholeFrameEmptyFileAndFile)
     writeCache(dir.file("f.0012.bgeo"), 2, frameColumns(50.0f, 7.0f));
     useCache("f.0001.bgeo", 0);
     set("computeVeloPos", 1);
-    const std::pair<const char*, int> chosen[] = {{"rotationFrom", 3}, {"lastRotationFrom", 4}, {"scaleFrom", 5},
-                                                  {"lastScaleFrom", 6}, {"indexFrom", 7}};
+    const std::pair<const char*, int> chosen[] = {
+        {"rotationFrom", 3}, {"lastRotationFrom", 4}, {"scaleFrom", 5}, {"lastScaleFrom", 6}, {"indexFrom", 7}};
     // The names are published by a first evaluation; the indexes are chosen from them.
     set("time", 10);
     consume();
@@ -138,11 +142,10 @@ TEST_F(InstancerConsumerTest, SubFrameWholeFrameEmptyFileAndFile)
         double rotation, scale, x;
     };
     const Step steps[] = {
-        {9.75, 3, 27.5, 1.75, 0.75},  // frame 10's file, a quarter frame back
-        {10.0, 3, 30.0, 2.0, 1.0},    // the same file at its whole frame: the file's values
-        {11.0, 0, 0, 0, 0},           // a file without particles instances nothing
-        {12.0, 2, 50.0, 2.0, 7.0},
-        {11.0, 0, 0, 0, 0},
+        {9.75, 3, 27.5, 1.75, 0.75}, // frame 10's file, a quarter frame back
+        {10.0, 3, 30.0, 2.0, 1.0},   // the same file at its whole frame: the file's values
+        {11.0, 0, 0, 0, 0},          // a file without particles instances nothing
+        {12.0, 2, 50.0, 2.0, 7.0},   {11.0, 0, 0, 0, 0},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.time);
@@ -172,11 +175,11 @@ TEST_F(InstancerConsumerTest, EveryInputOfTheDataRecomputesTheConsumer)
     const std::string other = dir.path() + "/other";
     ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
     writeCache(dir.file("p.0002.bgeo"), 2, columns);
-    writeCache(dir.file("p.0001.bgeo"), 3, columns);  // staticCache: the sample's own frame
-    writeCache(dir.file("p.0003.bgeo"), 4, columns);  // cacheOffset 1
-    writeCache(dir.file("q.0003.bgeo"), 5, columns);  // cachePrefix q, with the offset
-    writeCache(other + "/q.0003.bgeo", 6, columns);   // cacheDir
-    writeCache(other + "/q.0003.geo", 7, columns);    // cacheFormat geo
+    writeCache(dir.file("p.0001.bgeo"), 3, columns); // staticCache: the sample's own frame
+    writeCache(dir.file("p.0003.bgeo"), 4, columns); // cacheOffset 1
+    writeCache(dir.file("q.0003.bgeo"), 5, columns); // cachePrefix q, with the offset
+    writeCache(other + "/q.0003.bgeo", 6, columns);  // cacheDir
+    writeCache(other + "/q.0003.geo", 7, columns);   // cacheFormat geo
     useCache("p.0001.bgeo", 0);
     set("time", 2);
     ASSERT_EQ(consume().vectors.at("position").size(), 2u);
@@ -185,8 +188,8 @@ TEST_F(InstancerConsumerTest, EveryInputOfTheDataRecomputesTheConsumer)
     {
         const char* input;
         std::function<void()> apply;
-        size_t count;        // particles then published
-        const char* array;   // an array that then appears, or null
+        size_t count;      // particles then published
+        const char* array; // an array that then appears, or null
     };
     const Change changes[] = {
         {"staticCache", [&] { set("staticCache", 1); }, 3, nullptr},
@@ -214,9 +217,7 @@ TEST_F(InstancerConsumerTest, EveryInputOfTheDataRecomputesTheConsumer)
         EXPECT_EQ(got.computes, before + 1);
         ASSERT_EQ(got.vectors.count("position"), 1u);
         EXPECT_EQ(got.vectors.at("position").size(), c.count);
-        if (c.array) {
-            EXPECT_TRUE(got.vectors.count(c.array) || got.doubles.count(c.array));
-        }
+        if (c.array) { EXPECT_TRUE(got.vectors.count(c.array) || got.doubles.count(c.array)); }
     }
     // Drawing settings change no data.
     for (const char* input : {"pointSize", "drawStyle", "iconSize"}) {

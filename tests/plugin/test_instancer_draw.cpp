@@ -28,8 +28,12 @@ protected:
     {
         writeCache(dir.file("d.0001.bgeo"), static_cast<int>(px.size()),
                    {{"position", Sprinx::VECTOR, 3,
-                     [px](int k, int c) { return c == 0 ? at(px[k].first) : c == 1 ? at(px[k].second) : 0.0f; }},
-                    column("velocity", Sprinx::VECTOR, 3, 24.0f), column("id", Sprinx::INT, 1, 1.0f), index});
+                     [px](int k, int c) { return c == 0   ? at(px[k].first)
+                                                 : c == 1 ? at(px[k].second)
+                                                          : 0.0f; }},
+                    column("velocity", Sprinx::VECTOR, 3, 24.0f),
+                    column("id", Sprinx::INT, 1, 1.0f),
+                    index});
         useCache("d.0001.bgeo", 0);
         set("time", 1);
     }
@@ -151,7 +155,7 @@ TEST_F(InstancerDrawTest, WithoutParticlesOnlyTheLogoIsDrawn)
     set("iconSize", 0.1);
     // What the logo alone gives.
     clear();
-    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);  // its plane y = 0 faces the view
+    glRotatef(90.0f, 1.0f, 0.0f, 0.0f); // its plane y = 0 faces the view
     sprinx4Maya::drawSprinxLogo(0.1f);
     const std::vector<unsigned char> logo = SprinxTestHost::readPixels();
     ASSERT_GT(litCount(logo), 0);
@@ -171,7 +175,7 @@ TEST_F(InstancerDrawTest, WithoutParticlesOnlyTheLogoIsDrawn)
             EXPECT_TRUE(SprinxTestHost::drawnTexts().empty());
         }
     }
-    EXPECT_NE(update().particles, nullptr);  // held, but not drawn
+    EXPECT_NE(update().particles, nullptr); // held, but not drawn
 }
 
 TEST_F(InstancerDrawTest, BoundingBoxStyleDrawsOnlyTheBoxEdges)
@@ -183,8 +187,8 @@ TEST_F(InstancerDrawTest, BoundingBoxStyleDrawsOnlyTheBoxEdges)
         set("drawStyle", drawStyle);
         const std::vector<unsigned char> px = draw(drawStyle == 3 ? M3dView::kGouraudShaded : M3dView::kBoundingBox);
         for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(pixel(px, 30, 10)[k], edge[k], 1);  // bottom edge
-            EXPECT_NEAR(pixel(px, 50, 25)[k], edge[k], 1);  // right edge
+            EXPECT_NEAR(pixel(px, 30, 10)[k], edge[k], 1); // bottom edge
+            EXPECT_NEAR(pixel(px, 50, 25)[k], edge[k], 1); // right edge
         }
         EXPECT_EQ(pixel(px, 30, 25), (std::vector<int>{0, 0, 0}));
         EXPECT_NE(pixel(px, 10, 10), white);
@@ -196,14 +200,16 @@ TEST_F(InstancerDrawTest, RequestsAndSelection)
 {
     particlesAt({{10, 10}});
     std::vector<MDrawRequest> requests;
-    EXPECT_EQ(SprinxTestHost::drawShape("sprinxInstancer1", M3dView::kGouraudShaded, M3dView::kActive, ~0u, &requests), 1);
+    EXPECT_EQ(SprinxTestHost::drawShape("sprinxInstancer1", M3dView::kGouraudShaded, M3dView::kActive, ~0u, &requests),
+              1);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].color(M3dView::kActiveColors), 15);
     EXPECT_EQ(standin::Access::colorTable(requests[0]), M3dView::kActiveColors);
 
     // A view that hides locators gets no request, but the record is brought up to date.
     set("time", 2);
-    writeCache(dir.file("d.0002.bgeo"), 5, {column("position", Sprinx::VECTOR, 3, 0.0f), column("id", Sprinx::INT, 1, 1.0f)});
+    writeCache(dir.file("d.0002.bgeo"), 5,
+               {column("position", Sprinx::VECTOR, 3, 0.0f), column("id", Sprinx::INT, 1, 1.0f)});
     clear();
     EXPECT_EQ(SprinxTestHost::drawShape("sprinxInstancer1", M3dView::kGouraudShaded, M3dView::kDormant,
                                         ~0u & ~static_cast<unsigned int>(M3dView::kDisplayLocators)),

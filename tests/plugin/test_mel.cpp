@@ -12,16 +12,17 @@ TEST(MelNames, AttributeNames)
 {
     for (const char* name : {"rgbPP", "_a", "a1", "A_b_2", "opacityPP", "x"})
         EXPECT_TRUE(sprinx4Maya::isMayaAttributeName(name)) << name;
-    for (const char* name : {"", "1a", "rgb;PP", "a b", "a\"b", "a'b", "a-b", "a.b", "a:b", "a|b", "a\n", "a\tb",
-                             "a$b", "a`b", "a\\b", "caf\xc3\xa9", "a;deleteAll", "a)"})
+    for (const char* name : {"", "1a", "rgb;PP", "a b", "a\"b", "a'b", "a-b", "a.b", "a:b", "a|b", "a\n", "a\tb", "a$b",
+                             "a`b", "a\\b", "caf\xc3\xa9", "a;deleteAll", "a)"})
         EXPECT_FALSE(sprinx4Maya::isMayaAttributeName(name)) << name;
 }
 
 // The library leaves out of its renderer files the names the plug-in keeps out of MEL.
 TEST(MelNames, TheLibraryTakesTheSameAttributeNames)
 {
-    for (const char* name : {"rgbPP", "_a", "a1", "A_b_2", "x", "", "1a", "rgb;PP", "a b", "a\"b", "a'b", "a-b", "a.b",
-                             "a:b", "a|b", "a\n", "a\tb", "a$b", "a`b", "a\\b", "caf\xc3\xa9", "a)", "a[0]", "#a", "_1", "9"})
+    for (const char* name :
+         {"rgbPP", "_a",  "a1",  "A_b_2", "x",   "",    "1a",   "rgb;PP",      "a b", "a\"b", "a'b", "a-b", "a.b",
+          "a:b",   "a|b", "a\n", "a\tb",  "a$b", "a`b", "a\\b", "caf\xc3\xa9", "a)",  "a[0]", "#a",  "_1",  "9"})
         EXPECT_EQ(Sprinx::isIdentifier(name), sprinx4Maya::isMayaAttributeName(name)) << name;
 }
 
@@ -38,10 +39,12 @@ TEST(MelNames, NodeNames)
 TEST(MelNames, AddPPAttrCommand)
 {
     SprinxTestHost::reset();
-    EXPECT_EQ(std::string(sprinx4Maya::addPPAttrCommand("rgbPP", sprinx4Maya::kVectorArrayPP, "particleShape1").asChar()),
-              "spxEmAddPPAttr rgbPP vectorArray particleShape1;");
-    EXPECT_EQ(std::string(sprinx4Maya::addPPAttrCommand("opacityPP", sprinx4Maya::kDoubleArrayPP, "|p1|ns:pShape").asChar()),
-              "spxEmAddPPAttr opacityPP doubleArray |p1|ns:pShape;");
+    EXPECT_EQ(
+        std::string(sprinx4Maya::addPPAttrCommand("rgbPP", sprinx4Maya::kVectorArrayPP, "particleShape1").asChar()),
+        "spxEmAddPPAttr rgbPP vectorArray particleShape1;");
+    EXPECT_EQ(
+        std::string(sprinx4Maya::addPPAttrCommand("opacityPP", sprinx4Maya::kDoubleArrayPP, "|p1|ns:pShape").asChar()),
+        "spxEmAddPPAttr opacityPP doubleArray |p1|ns:pShape;");
     EXPECT_TRUE(SprinxTestHost::messages().empty());
 
     EXPECT_EQ(sprinx4Maya::addPPAttrCommand("rgb;PP", sprinx4Maya::kVectorArrayPP, "particleShape1").length(), 0u);
@@ -103,8 +106,8 @@ TEST_F(MelImportTest, BadObjectNameRunsNoStatement)
     ASSERT_NE(shape, nullptr);
     ASSERT_TRUE(runImport("-p \"" + shape->name + "\" -atr pointColor rgbPP " + path));
     EXPECT_TRUE(SprinxTestHost::melLog().empty());
-    EXPECT_EQ(messages(Kind::Error), std::vector<std::string>{"sprinx4Maya-> not a valid particle object name, nothing run: " +
-                                                              shape->name});
+    EXPECT_EQ(messages(Kind::Error),
+              std::vector<std::string>{"sprinx4Maya-> not a valid particle object name, nothing run: " + shape->name});
     EXPECT_FALSE(shape->particles->has("rgbPP"));
     EXPECT_EQ(shape->particles->count(), 2u);
 }

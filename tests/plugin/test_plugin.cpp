@@ -17,9 +17,9 @@ extern "C" char MApiVersion[];
 
 namespace {
 
-const std::vector<std::string> sources = {
-    "source AEsprinxEmitterTemplate.mel", "source AEsprinxVisualizerTemplate.mel",
-    "source AEsprinxInstancerTemplate.mel", "source sprinxExportGui.mel", "source sprinxUtils.mel"};
+const std::vector<std::string> sources = {"source AEsprinxEmitterTemplate.mel", "source AEsprinxVisualizerTemplate.mel",
+                                          "source AEsprinxInstancerTemplate.mel", "source sprinxExportGui.mel",
+                                          "source sprinxUtils.mel"};
 
 class PluginTest : public testing::Test
 {
@@ -32,9 +32,8 @@ TEST_F(PluginTest, LoadSourcesTheScriptsAndRegistersEverything)
 {
     EXPECT_STREQ(MApiVersion, "201300");
     // Scripts that are not on the script path do not stop the load.
-    SprinxTestHost::setMelHandler("source", [](const std::vector<std::string>&, SprinxTestHost::MelResult&) {
-        return MStatus(MS::kFailure);
-    });
+    SprinxTestHost::setMelHandler(
+        "source", [](const std::vector<std::string>&, SprinxTestHost::MelResult&) { return MStatus(MS::kFailure); });
     testing::internal::CaptureStderr();
     EXPECT_TRUE(initializePlugin(SprinxTestHost::pluginObject()));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -68,9 +67,11 @@ TEST_F(PluginTest, AFailedRegistrationStopsTheLoadAndKeepsWhatWasMade)
         {"sprinxVisualizer", "registerNode sprinxVisualizer failed", {}},
         {"sprinxInstancer", "registerNode sprinxInstancer failed", {"sprinxVisualizer"}},
         {"sprinxEmitter", "registerNode sprinxEmitter failed", {"sprinxVisualizer", "sprinxInstancer"}},
-        {"sprinxExport", "registerCommand sprinxExport failed",
+        {"sprinxExport",
+         "registerCommand sprinxExport failed",
          {"sprinxVisualizer", "sprinxInstancer", "sprinxEmitter"}},
-        {"sprinxImport", "registerCommand sprinxImport failed",
+        {"sprinxImport",
+         "registerCommand sprinxImport failed",
          {"sprinxVisualizer", "sprinxInstancer", "sprinxEmitter", "sprinxExport"}},
     };
     for (const FailureCase& c : cases) {

@@ -20,7 +20,12 @@ const char* const kExportFormats[] = {"pda", "pdb", "pdc", "prt", "bin", "bgeo",
 
 // How a format carries the two user attributes: the integer by value, as the four bytes of a
 // float (pdc keeps an integer's bits in a float slot) or not at all; the float kept or not.
-enum class IntKept { ByValue, AsBits, No };
+enum class IntKept
+{
+    ByValue,
+    AsBits,
+    No
+};
 struct Carried
 {
     IntKept integer;
@@ -91,9 +96,9 @@ TEST_F(RoundTripTest, EveryWritableAndReadableFormatThroughBothCommands)
         testutil::TempDir here;
         testing::internal::CaptureStdout(); // the bin writer lists what it writes
         testing::internal::CaptureStderr();
-        const MStatus exported =
-            runExport("-p " + here.path() + " -f " + format + " -fp rt -mnf 1 -mxf 3 -atr velocity -atr myInt"
-                      " -atr myFloat sourceShape");
+        const MStatus exported = runExport("-p " + here.path() + " -f " + format +
+                                           " -fp rt -mnf 1 -mxf 3 -atr velocity -atr myInt"
+                                           " -atr myFloat sourceShape");
         testing::internal::GetCapturedStdout();
         testing::internal::GetCapturedStderr();
         ASSERT_TRUE(exported);
@@ -101,9 +106,8 @@ TEST_F(RoundTripTest, EveryWritableAndReadableFormatThroughBothCommands)
 
         for (int frame = 1; frame <= 3; ++frame) {
             SCOPED_TRACE("frame " + std::to_string(frame));
-            const std::string path =
-                here.file("rt." + (format == "pdc" ? std::to_string(250 * frame) : "000" + std::to_string(frame)) +
-                          "." + format);
+            const std::string path = here.file(
+                "rt." + (format == "pdc" ? std::to_string(250 * frame) : "000" + std::to_string(frame)) + "." + format);
             const int n = static_cast<int>(countAt(frame));
 
             // The file, as the library reads it.
@@ -151,8 +155,8 @@ TEST_F(RoundTripTest, EveryWritableAndReadableFormatThroughBothCommands)
                     target->particles->addDoubleAttribute("myIntPP", -1.0);
                     target->particles->addDoubleAttribute("myFloatPP", -1.0);
                 }
-                const std::string names = existing ? "-atr myInt myIntPP -atr myFloat myFloatPP "
-                                                   : "-atr myInt myInt -atr myFloat myFloat ";
+                const std::string names =
+                    existing ? "-atr myInt myIntPP -atr myFloat myFloatPP " : "-atr myInt myInt -atr myFloat myFloat ";
                 testing::internal::CaptureStderr();
                 const MStatus imported = runImport((existing ? "-p targetShape " : "") + names + path);
                 testing::internal::GetCapturedStderr();
@@ -167,12 +171,8 @@ TEST_F(RoundTripTest, EveryWritableAndReadableFormatThroughBothCommands)
                 EXPECT_EQ(a.vectors("velocity"), velocities);
                 const std::string intName = existing ? "myIntPP" : "myInt";
                 const std::string realName = existing ? "myFloatPP" : "myFloat";
-                if (hasInteger) {
-                    EXPECT_EQ(a.doubles(intName), integers);
-                }
-                if (hasReal) {
-                    EXPECT_EQ(a.doubles(realName), reals);
-                }
+                if (hasInteger) { EXPECT_EQ(a.doubles(intName), integers); }
+                if (hasReal) { EXPECT_EQ(a.doubles(realName), reals); }
                 std::vector<std::string> mel;
                 if (!existing) {
                     mel.push_back("particle -n sprinxImport -p 0 0 0");

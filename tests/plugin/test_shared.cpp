@@ -17,7 +17,8 @@ namespace {
 
 std::string str(const MString& s) { return std::string(s.asChar(), s.length()); }
 
-struct Paths {
+struct Paths
+{
     int padding = -99;
     std::string ext, frame, render;
 };
@@ -103,7 +104,8 @@ TEST(SharedFormats, TableHasTheTwelveRowsInOrder)
 
 TEST(SharedNaming, SplitsSampleNames)
 {
-    struct Row {
+    struct Row
+    {
         const char* sample;
         const char* parts[6];
     } rows[] = {
@@ -130,7 +132,8 @@ TEST(SharedNaming, SplitsSampleNames)
 
 TEST(SharedNaming, BuildsFramePaths)
 {
-    struct Row {
+    struct Row
+    {
         const char* prefix;
         short format;
         bool staticCache;
@@ -181,7 +184,8 @@ TEST(SharedNaming, DirectoryIsUsedVerbatim)
 // mc caches are sequences of one-frame files <stem>Frame<N>.mc.
 TEST(SharedNaming, McPathNamesTheOneFrameFile)
 {
-    struct Row {
+    struct Row
+    {
         const char* prefix;
         bool staticCache;
         int time, offset;

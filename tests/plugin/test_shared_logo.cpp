@@ -17,7 +17,8 @@ namespace {
 constexpr int kPixels = 200;
 constexpr float kView = 5.0f; // the view shows -5 .. 5 on x and z
 
-struct Extent {
+struct Extent
+{
     int lit = 0, outside = 0, wrongColour = 0;
     int minX = kPixels, maxX = -1, minY = kPixels, maxY = -1;
 };

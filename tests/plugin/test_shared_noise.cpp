@@ -38,15 +38,15 @@ TEST(SharedNoise, PermutationTable)
 
 TEST(SharedNoise, SplineIsCatmullRom)
 {
-    struct Row {
+    struct Row
+    {
         float x, k0, k1, k2, k3, expected;
     } rows[] = {
         {0.0f, 3.0f, -1.0f, 7.0f, 2.0f, -1.0f}, // passes through k1 at 0
         {1.0f, 3.0f, -1.0f, 7.0f, 2.0f, 7.0f},  // and k2 at 1
         {0.5f, 0.0f, 1.0f, 1.0f, 0.0f, 1.125f}, // overshoot between equal knots
         {0.5f, 0.0f, 1.0f, 2.0f, 3.0f, 1.5f},   // linear knots stay linear
-        {0.25f, 0.0f, 1.0f, 2.0f, 3.0f, 1.25f},
-        {0.5f, 0.0f, 0.0f, 1.0f, 1.0f, 0.5f},
+        {0.25f, 0.0f, 1.0f, 2.0f, 3.0f, 1.25f},     {0.5f, 0.0f, 0.0f, 1.0f, 1.0f, 0.5f},
         {0.25f, 1.0f, 0.0f, 0.0f, 1.0f, -0.09375f},
     };
     for (const Row& r : rows)

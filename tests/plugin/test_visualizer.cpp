@@ -21,7 +21,9 @@ using namespace viztest;
 std::vector<Column> fourColumns(float scale = 1.0f)
 {
     return {
-        positions([scale](int k, int c) { return scale * (c == 0 ? k : c == 1 ? 2.0f * k : -k); }),
+        positions([scale](int k, int c) {
+            return scale * (c == 0 ? k : c == 1 ? 2.0f * k : -k);
+        }),
         {"rgbPP", Sprinx::VECTOR, 3, [](int k, int c) { return 0.1f * (c + 1) + 0.01f * k; }},
         {"rgba", Sprinx::FLOAT, 4, [](int k, int c) { return c == 3 ? 0.2f + 0.1f * k : 0.5f; }},
         {"size", Sprinx::FLOAT, 1, [](int, int) { return 2.0f; }},
@@ -40,12 +42,12 @@ TEST_F(VisualizerTest, AttributesAndWhatTheyAffect)
         double def;
     };
     const Row rows[] = {
-        {"updateCache", "upc", false, 0},   {"iconSize", "isz", false, 0.25}, {"flipYZ", "fyz", true, 0},
-        {"drawSkip", "dsk", true, 0},       {"cacheOffset", "coff", true, 0}, {"staticCache", "statC", true, 0},
+        {"updateCache", "upc", false, 0},   {"iconSize", "isz", false, 0.25},     {"flipYZ", "fyz", true, 0},
+        {"drawSkip", "dsk", true, 0},       {"cacheOffset", "coff", true, 0},     {"staticCache", "statC", true, 0},
         {"cacheActive", "cAct", true, 1},   {"cacheFormat", "cachFmt", false, 4}, {"colorFrom", "cfrm", true, -1},
-        {"opacityFrom", "ofrm", true, -1},  {"radiusFrom", "rfrm", true, -1}, {"pointSize", "ptsz", true, 2},
-        {"defaultAlpha", "dalf", true, 1},  {"invertAlpha", "ialph", true, 0}, {"defaultRadius", "drad", true, 1},
-        {"drawStyle", "drwStyl", false, 0}, {"forceReload", "frel", false, 0}, {"time", "tm", true, 0},
+        {"opacityFrom", "ofrm", true, -1},  {"radiusFrom", "rfrm", true, -1},     {"pointSize", "ptsz", true, 2},
+        {"defaultAlpha", "dalf", true, 1},  {"invertAlpha", "ialph", true, 0},    {"defaultRadius", "drad", true, 1},
+        {"drawStyle", "drwStyl", false, 0}, {"forceReload", "frel", false, 0},    {"time", "tm", true, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -174,7 +176,7 @@ TEST_F(VisualizerTest, EveryWritableFormatOfTheList)
         sprinxVizReaderCache& cache = update();
         testing::internal::GetCapturedStdout();
         testing::internal::GetCapturedStderr();
-        if (!cache.particles) continue;  // a reader still missing from the library
+        if (!cache.particles) continue; // a reader still missing from the library
         shown.push_back(ext);
         EXPECT_EQ(cache.particles->numParticles(), 3);
         const MBoundingBox box = shape->boundingBox();
@@ -230,14 +232,14 @@ TEST_F(VisualizerTest, InactiveOrUnsetCachesReadNothing)
 TEST_F(VisualizerTest, ColourAlphaAndRadiusFromChosenAttributes)
 {
     const int n = 3;
-    writeCache(dir.file("c.0000.bgeo"),
-               n, {
-                      positions([](int k, int c) { return static_cast<float>(k + c); }),
-                      {"vec", Sprinx::VECTOR, 3, [](int k, int c) { return 0.25f * c + 0.125f * k; }},
-                      {"grey3", Sprinx::FLOAT, 3, [](int k, int c) { return c == 0 ? 0.5f + 0.1f * k : 9.0f; }},
-                      {"four", Sprinx::FLOAT, 4, [](int k, int c) { return c == 3 ? 0.1f * k : 0.2f * c + 0.1f; }},
-                      {"one", Sprinx::FLOAT, 1, [](int, int) { return 2.0f; }},
-                  });
+    writeCache(dir.file("c.0000.bgeo"), n,
+               {
+                   positions([](int k, int c) { return static_cast<float>(k + c); }),
+                   {"vec", Sprinx::VECTOR, 3, [](int k, int c) { return 0.25f * c + 0.125f * k; }},
+                   {"grey3", Sprinx::FLOAT, 3, [](int k, int c) { return c == 0 ? 0.5f + 0.1f * k : 9.0f; }},
+                   {"four", Sprinx::FLOAT, 4, [](int k, int c) { return c == 3 ? 0.1f * k : 0.2f * c + 0.1f; }},
+                   {"one", Sprinx::FLOAT, 1, [](int, int) { return 2.0f; }},
+               });
     useCache("c.0000.bgeo", 0);
     sprinxVizReaderCache& cache = update();
     ASSERT_NE(cache.particles, nullptr);
@@ -262,24 +264,42 @@ TEST_F(VisualizerTest, ColourAlphaAndRadiusFromChosenAttributes)
     };
     const Case cases[] = {
         {"vector colour", 1, -1, -1, 1.0f, 1.0f, false,
-         [](int k) { return std::vector<float>{0.125f * k, 0.25f + 0.125f * k, 0.5f + 0.125f * k}; },
+         [](int k) {
+             return std::vector<float>{0.125f * k, 0.25f + 0.125f * k, 0.5f + 0.125f * k};
+         },
          [](int) { return 1.0f; }, [](int) { return 1.0f; }},
         {"float of three is grey", 2, -1, -1, 1.0f, 1.0f, false,
-         [](int k) { float g = 0.5f + 0.1f * k; return std::vector<float>{g, g, g}; },
+         [](int k) {
+             float g = 0.5f + 0.1f * k;
+             return std::vector<float>{g, g, g};
+         },
          [](int) { return 1.0f; }, [](int) { return 1.0f; }},
         {"four components: colour from three, alpha from the fourth", 3, 3, -1, 1.0f, 1.0f, false,
-         [](int) { return std::vector<float>{0.1f, 0.3f, 0.5f}; }, [](int k) { return 0.1f * k; },
-         [](int) { return 1.0f; }},
-        {"inverted fourth", 3, 3, -1, 1.0f, 1.0f, true, [](int) { return std::vector<float>{0.1f, 0.3f, 0.5f}; },
+         [](int) {
+             return std::vector<float>{0.1f, 0.3f, 0.5f};
+         },
+         [](int k) { return 0.1f * k; }, [](int) { return 1.0f; }},
+        {"inverted fourth", 3, 3, -1, 1.0f, 1.0f, true,
+         [](int) {
+             return std::vector<float>{0.1f, 0.3f, 0.5f};
+         },
          [](int k) { return 1.0f - 0.1f * k; }, [](int) { return 1.0f; }},
         {"inverted default alpha", -1, -1, -1, 0.25f, 1.0f, true,
-         [](int) { return std::vector<float>{1, 0, 0}; }, [](int) { return 0.75f; }, [](int) { return 1.0f; }},
+         [](int) {
+             return std::vector<float>{1, 0, 0};
+         },
+         [](int) { return 0.75f; }, [](int) { return 1.0f; }},
         {"alpha and radius from the luminance of three", -1, 1, 1, 1.0f, 2.0f, false,
-         [](int) { return std::vector<float>{1, 0, 0}; },
+         [](int) {
+             return std::vector<float>{1, 0, 0};
+         },
          [](int k) { return lum(0.125f * k, 0.25f + 0.125f * k, 0.5f + 0.125f * k); },
          [](int k) { return lum(0.125f * k, 0.25f + 0.125f * k, 0.5f + 0.125f * k) * 2.0f; }},
         {"one component radius times the default", -1, 4, 4, 1.0f, 0.5f, false,
-         [](int) { return std::vector<float>{1, 0, 0}; }, [](int) { return 2.0f; }, [](int) { return 1.0f; }},
+         [](int) {
+             return std::vector<float>{1, 0, 0};
+         },
+         [](int) { return 2.0f; }, [](int) { return 1.0f; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

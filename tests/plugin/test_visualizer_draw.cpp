@@ -33,7 +33,9 @@ protected:
     {
         const auto px = pixels;
         writeCache(dir.file("d.0001.bgeo"), static_cast<int>(px.size()),
-                   {positions([px](int k, int c) { return c == 0 ? at(px[k].first) : c == 1 ? at(px[k].second) : 0.0f; }),
+                   {positions([px](int k, int c) {
+                        return c == 0 ? at(px[k].first) : c == 1 ? at(px[k].second) : 0.0f;
+                    }),
                     {"green", Sprinx::VECTOR, 3, [](int, int c) { return c == 1 ? 1.0f : 0.0f; }},
                     {"alpha", Sprinx::FLOAT, 1, [alpha](int, int) { return alpha; }}});
         useCache("d.0001.bgeo", 0);
@@ -149,8 +151,8 @@ TEST_F(VisualizerDrawTest, BoundingBoxStyleDrawsOnlyTheEdges)
         SCOPED_TRACE(fromView ? "view in bounding-box style" : "drawStyle boundingBox");
         set("drawStyle", fromView ? 0 : 3);
         const std::vector<unsigned char> px = draw(fromView ? M3dView::kBoundingBox : M3dView::kGouraudShaded);
-        for (std::pair<int, int> edge : {std::make_pair(16, 30), std::make_pair(47, 30), std::make_pair(30, 16),
-                                         std::make_pair(30, 47)}) {
+        for (std::pair<int, int> edge :
+             {std::make_pair(16, 30), std::make_pair(47, 30), std::make_pair(30, 16), std::make_pair(30, 47)}) {
             const Rgb c = pixel(px, edge.first, edge.second);
             EXPECT_EQ(c.r, 255);
             EXPECT_NEAR(c.g, 128, 1);
@@ -169,7 +171,7 @@ TEST_F(VisualizerDrawTest, CirclesFaceTheCamera)
     set("drawStyle", 1);
     std::vector<unsigned char> px = draw();
     EXPECT_FALSE(lit(px, 32, 48));
-    EXPECT_TRUE(lit(px, 40, 48) || lit(px, 39, 48));  // the first vertex, at (r, 0)
+    EXPECT_TRUE(lit(px, 40, 48) || lit(px, 39, 48)); // the first vertex, at (r, 0)
 
     // Turned a quarter round y: a plain disk would be seen edge-on.
     set("drawStyle", 2);
@@ -195,7 +197,7 @@ TEST_F(VisualizerDrawTest, WithoutParticlesOnlyTheLogoIsDrawn)
         set("drawStyle", style);
         const std::vector<unsigned char> px = draw();
         EXPECT_EQ(update().particles, nullptr);
-        EXPECT_GT(litCount(px, 30, 33), 10);  // the logo lies in the plane y = 0
+        EXPECT_GT(litCount(px, 30, 33), 10); // the logo lies in the plane y = 0
         EXPECT_EQ(litCount(px, 0, 29) + litCount(px, 34, W - 1), 0);
     }
 }
@@ -237,7 +239,9 @@ TEST_F(VisualizerDrawTest, LargeDrawSkipsDrawTheSameParticlesWithoutAnError)
     for (int k = 0; k < n; ++k) grid.push_back({7 + k % 50, 7 + k / 50});
     auto write = [](const std::string& path, const std::vector<std::pair<int, int>>& px) {
         writeCache(path, static_cast<int>(px.size()),
-                   {positions([px](int k, int c) { return c == 0 ? at(px[k].first) : c == 1 ? at(px[k].second) : 0.0f; }),
+                   {positions([px](int k, int c) {
+                        return c == 0 ? at(px[k].first) : c == 1 ? at(px[k].second) : 0.0f;
+                    }),
                     {"green", Sprinx::VECTOR, 3, [](int, int c) { return c == 1 ? 1.0f : 0.0f; }},
                     {"alpha", Sprinx::FLOAT, 1, [](int, int) { return 0.25f; }}});
     };

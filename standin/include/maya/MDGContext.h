@@ -4,15 +4,16 @@
 #include <maya/MStatus.h>
 
 // The stand-in evaluates in the normal context only.
-class MDGContext {
+class MDGContext
+{
 public:
-  MDGContext();
-  MDGContext(const MDGContext& in);
-  virtual ~MDGContext();
-  MDGContext& operator=(const MDGContext& other);
-  bool isNormal(MStatus* ReturnStatus = NULL) const;
+    MDGContext();
+    MDGContext(const MDGContext& in);
+    virtual ~MDGContext();
+    MDGContext& operator=(const MDGContext& other);
+    bool isNormal(MStatus* ReturnStatus = NULL) const;
 
-  static MDGContext fsNormal;
+    static MDGContext fsNormal;
 };
 
 #endif

@@ -3,11 +3,12 @@
 
 #include <maya/MMessage.h>
 
-class MDGMessage : public MMessage {
+class MDGMessage : public MMessage
+{
 public:
-  // Called for every connection made or broken anywhere in the scene.
-  static MCallbackId addConnectionCallback(MMessage::MPlugFunction func, void* clientData = NULL,
-                                           MStatus* ReturnStatus = NULL);
+    // Called for every connection made or broken anywhere in the scene.
+    static MCallbackId addConnectionCallback(MMessage::MPlugFunction func, void* clientData = NULL,
+                                             MStatus* ReturnStatus = NULL);
 };
 
 #endif

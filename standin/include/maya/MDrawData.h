@@ -5,20 +5,21 @@ namespace standin {
 struct Access;
 }
 
-class MDrawData {
+class MDrawData
+{
 public:
-  MDrawData() = default;
-  MDrawData(const MDrawData& other) = default;
-  ~MDrawData() = default;
-  void* geometry() { return geometry_; }
+    MDrawData() = default;
+    MDrawData(const MDrawData& other) = default;
+    ~MDrawData() = default;
+    void* geometry() { return geometry_; }
 
 protected:
-  MDrawData& operator=(const MDrawData& other) = default;
+    MDrawData& operator=(const MDrawData& other) = default;
 
 private:
-  friend struct standin::Access;
-  friend class MDrawRequest;
-  void* geometry_ = nullptr;
+    friend struct standin::Access;
+    friend class MDrawRequest;
+    void* geometry_ = nullptr;
 };
 
 #endif

@@ -5,23 +5,24 @@
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 
-class MFnBase {
+class MFnBase
+{
 public:
-  virtual ~MFnBase();
-  virtual MFn::Type type() const;
-  bool hasObj(MFn::Type type) const;
-  bool hasObj(const MObject& object) const;
-  MObject object(MStatus* ReturnStatus = NULL) const;
-  virtual MStatus setObject(MObject& object);
-  virtual MStatus setObject(const MObject& object);
+    virtual ~MFnBase();
+    virtual MFn::Type type() const;
+    bool hasObj(MFn::Type type) const;
+    bool hasObj(const MObject& object) const;
+    MObject object(MStatus* ReturnStatus = NULL) const;
+    virtual MStatus setObject(MObject& object);
+    virtual MStatus setObject(const MObject& object);
 
 protected:
-  MFnBase();
+    MFnBase();
 
 private:
-  MFnBase(const MFnBase&);
-  MFnBase& operator=(const MFnBase&);
-  MObject obj_;
+    MFnBase(const MFnBase&);
+    MFnBase& operator=(const MFnBase&);
+    MObject obj_;
 };
 
 #endif

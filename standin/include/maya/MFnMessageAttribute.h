@@ -3,11 +3,12 @@
 
 #include <maya/MFnAttribute.h>
 
-class MFnMessageAttribute : public MFnAttribute {
+class MFnMessageAttribute : public MFnAttribute
+{
 public:
-  MFnMessageAttribute() = default;
-  MFn::Type type() const override { return MFn::kMessageAttribute; }
-  MObject create(const MString& fullName, const MString& briefName, MStatus* status = nullptr);
+    MFnMessageAttribute() = default;
+    MFn::Type type() const override { return MFn::kMessageAttribute; }
+    MObject create(const MString& fullName, const MString& briefName, MStatus* status = nullptr);
 };
 
 #endif

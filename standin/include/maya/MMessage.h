@@ -9,13 +9,14 @@ class MCallbackIdArray;
 
 typedef MUintPtrSz MCallbackId;
 
-class MMessage {
+class MMessage
+{
 public:
-  typedef void (*MBasicFunction)(void* clientData);
-  typedef void (*MPlugFunction)(MPlug& srcPlug, MPlug& destPlug, bool made, void* clientData);
+    typedef void (*MBasicFunction)(void* clientData);
+    typedef void (*MPlugFunction)(MPlug& srcPlug, MPlug& destPlug, bool made, void* clientData);
 
-  static MStatus removeCallback(MCallbackId id);
-  static MStatus removeCallbacks(MCallbackIdArray& ids);
+    static MStatus removeCallback(MCallbackId id);
+    static MStatus removeCallbacks(MCallbackIdArray& ids);
 };
 
 #endif

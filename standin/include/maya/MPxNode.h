@@ -12,64 +12,65 @@
 namespace standin {
 class Node;
 struct Access;
-}  // namespace standin
+} // namespace standin
 
-
-class MPxNode {
+class MPxNode
+{
 public:
-  enum Type {
-    kDependNode,
-    kLocatorNode,
-    kDeformerNode,
-    kManipContainer,
-    kSurfaceShape,
-    kFieldNode,
-    kEmitterNode,
-    kSpringNode,
-    kIkSolverNode,
-    kHardwareShader,
-    kHwShaderNode,
-    kTransformNode,
-    kObjectSet,
-    kFluidEmitterNode,
-    kImagePlaneNode,
-    kParticleAttributeMapperNode,
-    kCameraSetNode,
-    kConstraintNode,
-    kManipulatorNode,
-    kMotionPathNode,
-    kClientDeviceNode,
-    kThreadedDeviceNode,
-    kAssembly,
-    kSkinCluster,
-    kGeometryFilter,
-    kBlendShape,
-    kLast
-  };
+    enum Type
+    {
+        kDependNode,
+        kLocatorNode,
+        kDeformerNode,
+        kManipContainer,
+        kSurfaceShape,
+        kFieldNode,
+        kEmitterNode,
+        kSpringNode,
+        kIkSolverNode,
+        kHardwareShader,
+        kHwShaderNode,
+        kTransformNode,
+        kObjectSet,
+        kFluidEmitterNode,
+        kImagePlaneNode,
+        kParticleAttributeMapperNode,
+        kCameraSetNode,
+        kConstraintNode,
+        kManipulatorNode,
+        kMotionPathNode,
+        kClientDeviceNode,
+        kThreadedDeviceNode,
+        kAssembly,
+        kSkinCluster,
+        kGeometryFilter,
+        kBlendShape,
+        kLast
+    };
 
-  MPxNode() = default;
-  virtual ~MPxNode() = default;
+    MPxNode() = default;
+    virtual ~MPxNode() = default;
 
-  virtual void postConstructor() {}
-  // The default tells the host that this node does not compute the plug.
-  virtual MStatus compute(const MPlug& plug, MDataBlock& dataBlock);
-  virtual Type type() const { return kDependNode; }
+    virtual void postConstructor() {}
+    // The default tells the host that this node does not compute the plug.
+    virtual MStatus compute(const MPlug& plug, MDataBlock& dataBlock);
+    virtual Type type() const { return kDependNode; }
 
-  virtual MTypeId typeId() const;
-  virtual MString typeName() const;
-  virtual MString name() const;
-  virtual MObject thisMObject() const;
+    virtual MTypeId typeId() const;
+    virtual MString typeName() const;
+    virtual MString name() const;
+    virtual MObject thisMObject() const;
 
-  // Only inside a type's initialize function.
-  static MStatus addAttribute(const MObject& attribute);
-  static MStatus attributeAffects(const MObject& whenChanges, const MObject& isAffected);
-  static MStatus inheritAttributesFrom(const MString& parentClassName);
+    // Only inside a type's initialize function.
+    static MStatus addAttribute(const MObject& attribute);
+    static MStatus attributeAffects(const MObject& whenChanges, const MObject& isAffected);
+    static MStatus inheritAttributesFrom(const MString& parentClassName);
 
-  static MObject message;
+    static MObject message;
 
 private:
-  friend struct standin::Access;
-  standin::Node* node_ = nullptr;
+    friend struct standin::Access;
+    standin::Node* node_ = nullptr;
 };
 
 #endif

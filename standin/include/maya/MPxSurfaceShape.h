@@ -8,17 +8,18 @@ namespace standin {
 struct Access;
 }
 
-class MPxSurfaceShape : public MPxNode {
+class MPxSurfaceShape : public MPxNode
+{
 public:
-  MPxSurfaceShape() = default;
-  Type type() const override { return kSurfaceShape; }
-  virtual bool isBounded() const { return false; }
-  virtual MBoundingBox boundingBox() const { return MBoundingBox(); }
-  void setRenderable(bool state) { renderable_ = state; }
+    MPxSurfaceShape() = default;
+    Type type() const override { return kSurfaceShape; }
+    virtual bool isBounded() const { return false; }
+    virtual MBoundingBox boundingBox() const { return MBoundingBox(); }
+    void setRenderable(bool state) { renderable_ = state; }
 
 private:
-  friend struct standin::Access;
-  bool renderable_ = false;
+    friend struct standin::Access;
+    bool renderable_ = false;
 };
 
 #endif

@@ -13,32 +13,38 @@ namespace standin {
 struct Access;
 }
 
-class MSelectInfo : public MDrawInfo {
+class MSelectInfo : public MDrawInfo
+{
 public:
-  MSelectInfo() = default;
-  MSelectInfo(const MSelectInfo& other) = default;
-  ~MSelectInfo() override = default;
+    MSelectInfo() = default;
+    MSelectInfo(const MSelectInfo& other) = default;
+    ~MSelectInfo() override = default;
 
-  M3dView view() { return MDrawInfo::view(); }
-  MDagPath selectPath() const { return multiPath(); }
-  bool singleSelection() const { return single_; }
-  bool selectClosest() const { return single_; }
-  bool selectable(MSelectionMask& mask) const { (void)mask; return true; }
-  bool isRay() const { return false; }
-  void addSelection(const MSelectionList& item, const MPoint& point, MSelectionList& list, MPointArray& points,
-                    const MSelectionMask& mask, bool isComponent) {
-    (void)mask, (void)isComponent;
-    for (unsigned int i = 0; i < item.length(); ++i) {
-      MObject o;
-      item.getDependNode(i, o);
-      list.add(o);
-      points.append(point);
+    M3dView view() { return MDrawInfo::view(); }
+    MDagPath selectPath() const { return multiPath(); }
+    bool singleSelection() const { return single_; }
+    bool selectClosest() const { return single_; }
+    bool selectable(MSelectionMask& mask) const
+    {
+        (void)mask;
+        return true;
     }
-  }
+    bool isRay() const { return false; }
+    void addSelection(const MSelectionList& item, const MPoint& point, MSelectionList& list, MPointArray& points,
+                      const MSelectionMask& mask, bool isComponent)
+    {
+        (void)mask, (void)isComponent;
+        for (unsigned int i = 0; i < item.length(); ++i) {
+            MObject o;
+            item.getDependNode(i, o);
+            list.add(o);
+            points.append(point);
+        }
+    }
 
 private:
-  friend struct standin::Access;
-  bool single_ = true;
+    friend struct standin::Access;
+    bool single_ = true;
 };
 
 #endif
