@@ -21,9 +21,6 @@
 #include <cstring>
 #include <iostream>
 #include <vector>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace Sprinx {
 
@@ -118,47 +115,20 @@ inline bool plainDecimal(const char*& at, const char* stop, float& value)
     return true;
 }
 
-#if defined(__SSE2__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#ifdef SPRINX_SHORT_DECIMALS
 // plainDecimal for a word of up to eight digits and a point followed by white space, where the
-// seventeen bytes from `at` may be read: one compare of the block finds the digits and the point,
-// a few multiplications convert them, without a loop whose end varies from word to word. False,
-// `at` unchanged, for every other word.
+// seventeen bytes from `at` may be read. False, `at` unchanged, for every other word.
 inline bool shortDecimal(const char*& at, float& value)
 {
     const char* p = at;
     const bool negative = *p == '-';
     p += negative;
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i isDigit =
-        _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
-    const unsigned digitBits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
-    const unsigned first = static_cast<unsigned>(__builtin_ctz(~digitBits | 0x10000u));
-    const bool point = first < 16 && p[first] == '.';
-    const unsigned stopAt =
-        point ? static_cast<unsigned>(__builtin_ctz((~digitBits & ~((2u << first) - 1)) | 0x10000u)) : first;
-    const unsigned count = stopAt - point;
-    if (stopAt >= 16 || count < 1 || count > 8 || !isSpace(p[stopAt])) return false;
-    uint64_t low, high;
-    std::memcpy(&low, p, 8);
-    std::memcpy(&high, p + 8, 8);
-    unsigned __int128 text = low | static_cast<unsigned __int128>(high) << 64;
-    if (point) {
-        const unsigned __int128 before = (static_cast<unsigned __int128>(1) << (8 * first)) - 1;
-        text = (text & before) | ((text >> (8 * (first + 1))) << (8 * first));
-    }
-    uint64_t word = static_cast<uint64_t>(text);
-    if (count < 8) // right-aligned, '0' in front
-        word = (word << (8 * (8 - count))) | (0x3030303030303030ull >> (8 * count));
-    uint64_t digits = word - 0x3030303030303030ull;
-    digits = digits * 10 + (digits >> 8);
-    digits = (((digits & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-              (((digits >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
-             32;
-    const uint32_t mantissa = static_cast<uint32_t>(digits);
-    if (mantissa > (1u << 24)) return false;
-    const float parsed = static_cast<float>(mantissa) / floatPowers[point ? stopAt - first - 1 : 0];
+    ShortDecimal found;
+    if (!shortDecimalDigits(p, true, found) || !isSpace(p[found.stop])) return false;
+    if (found.mantissa > (1u << 24)) return false;
+    const float parsed = static_cast<float>(found.mantissa) / floatPowers[found.decimals];
     value = withSign(parsed, negative);
-    at = p + stopAt;
+    at = p + found.stop;
     return true;
 }
 #endif
@@ -262,7 +232,7 @@ ParticlesDataMutable* readPointLines(std::istream& first, const char* filename, 
             if (words >= maxColumns) {
                 while (p != stop && !isSpace(*p)) ++p;
             } else if (
-#if defined(__SSE2__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#ifdef SPRINX_SHORT_DECIMALS
                 !shortDecimal(p, values[words]) &&
 #endif
                 !plainDecimal(p, stop, values[words])) {

@@ -579,44 +579,16 @@ TextReader::quickNumber(bool fraction, uint64_t& mantissa, int& scale, bool& neg
     negative = p != stop && *p == '-';
     p += negative;
     const char* const digits = p;
-#if defined(__SSE2__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    // Up to eight digits and a point within sixteen bytes: found with one compare of the block
-    // and converted in a few multiplications, without a loop whose end varies from word to word.
-    if (stop - p >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i isDigit =
-            _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
-        const unsigned digitBits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
-        const unsigned first = static_cast<unsigned>(__builtin_ctz(~digitBits | 0x10000u));
-        unsigned stopAt = first;
-        const bool point = fraction && first < 16 && p[first] == '.';
-        if (point) stopAt = static_cast<unsigned>(__builtin_ctz((~digitBits & ~((2u << first) - 1)) | 0x10000u));
-        const unsigned count = stopAt - point;
-        if (stopAt < 16 && count >= 1 && count <= 8 && isSpace(p[stopAt])) {
-            uint64_t low, high;
-            std::memcpy(&low, p, 8);
-            std::memcpy(&high, p + 8, 8);
-            unsigned __int128 text = low | static_cast<unsigned __int128>(high) << 64;
-            if (point) {
-                const unsigned __int128 before = (static_cast<unsigned __int128>(1) << (8 * first)) - 1;
-                text = (text & before) | ((text >> (8 * (first + 1))) << (8 * first));
-            }
-            uint64_t word = static_cast<uint64_t>(text);
-            if (count < 8) // right-aligned, '0' in front
-                word = (word << (8 * (8 - count))) | (0x3030303030303030ull >> (8 * count));
-            uint64_t value = word - 0x3030303030303030ull;
-            value = value * 10 + (value >> 8);
-            value = (((value & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-                     (((value >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
-                    32;
-            p += stopAt;
-            if (static_cast<size_t>(p - start) > maxToken) return false;
-            mantissa = static_cast<uint32_t>(value);
-            scale = point ? static_cast<int>(stopAt - first - 1) : 0;
-            last = std::string_view(start, static_cast<size_t>(p - start));
-            begin = static_cast<size_t>(p - buffer.get());
-            return true;
-        }
+#ifdef SPRINX_SHORT_DECIMALS
+    ShortDecimal found;
+    if (stop - p >= 16 && shortDecimalDigits(p, fraction, found) && isSpace(p[found.stop])) {
+        p += found.stop;
+        if (static_cast<size_t>(p - start) > maxToken) return false;
+        mantissa = found.mantissa;
+        scale = static_cast<int>(found.decimals);
+        last = std::string_view(start, static_cast<size_t>(p - start));
+        begin = static_cast<size_t>(p - buffer.get());
+        return true;
     }
 #endif
     mantissa = 0;

@@ -15,6 +15,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#include <emmintrin.h>
+#define SPRINX_SHORT_DECIMALS 1
+#endif
 
 namespace Sprinx {
 
@@ -165,6 +169,50 @@ private:
 
 // Splits a ptc declaration "<type> <name>\n" into its type and name.
 bool ParseSpec(const std::string& spec, std::string& type, std::string& name);
+
+#ifdef SPRINX_SHORT_DECIMALS
+// Up to eight digits at p, with one '.' among them when `fraction` allows it, found in the
+// sixteen bytes from p with one compare and converted in a few multiplications, without a loop
+// whose end varies from word to word. p[stop] is the byte after them; decimals counts the
+// digits after the point. False when there is no digit, more than eight, or no end in the block.
+struct ShortDecimal
+{
+    uint32_t mantissa;
+    unsigned stop;
+    unsigned decimals;
+};
+inline bool shortDecimalDigits(const char* p, bool fraction, ShortDecimal& found)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i isDigit =
+        _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+    const unsigned digitBits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
+    const unsigned first = static_cast<unsigned>(__builtin_ctz(~digitBits | 0x10000u));
+    const bool point = fraction && first < 16 && p[first] == '.';
+    const unsigned stopAt =
+        point ? static_cast<unsigned>(__builtin_ctz((~digitBits & ~((2u << first) - 1)) | 0x10000u)) : first;
+    const unsigned count = stopAt - point;
+    if (stopAt >= 16 || count < 1 || count > 8) return false;
+    uint64_t low, high;
+    std::memcpy(&low, p, 8);
+    std::memcpy(&high, p + 8, 8);
+    unsigned __int128 text = low | static_cast<unsigned __int128>(high) << 64;
+    if (point) {
+        const unsigned __int128 before = (static_cast<unsigned __int128>(1) << (8 * first)) - 1;
+        text = (text & before) | ((text >> (8 * (first + 1))) << (8 * first));
+    }
+    uint64_t word = static_cast<uint64_t>(text);
+    if (count < 8) // right-aligned, '0' in front
+        word = (word << (8 * (8 - count))) | (0x3030303030303030ull >> (8 * count));
+    uint64_t value = word - 0x3030303030303030ull;
+    value = value * 10 + (value >> 8);
+    value = (((value & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+             (((value >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+            32;
+    found = {static_cast<uint32_t>(value), stopAt, point ? stopAt - first - 1 : 0};
+    return true;
+}
+#endif
 
 } // namespace Sprinx
 
