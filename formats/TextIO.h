@@ -181,7 +181,11 @@ struct ShortDecimal
     unsigned stop;
     unsigned decimals;
 };
-inline bool shortDecimalDigits(const char* p, bool fraction, ShortDecimal& found)
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool
+shortDecimalDigits(const char* p, bool fraction, ShortDecimal& found)
 {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i isDigit =
