@@ -7,6 +7,7 @@
 // The machines are shared and noisy, so the ratios come from medians of repetitions run
 // interleaved (defaults: 5 repetitions, random interleaving; both can be overridden).
 // A read's peak memory beyond the container it builds is printed too.
+#include "OwnedParticles.h"
 #include "Readers.h"
 #include "Sprinx.h"
 
@@ -32,14 +33,7 @@ namespace {
 
 const int bigCount = 1000000;
 
-struct Released
-{
-    void operator()(Sprinx::ParticlesDataMutable* p) const
-    {
-        if (p) p->release();
-    }
-};
-typedef std::unique_ptr<Sprinx::ParticlesDataMutable, Released> Particles;
+typedef Sprinx::OwnedParticles<> Particles;
 
 Particles makeParticles(int n)
 {

@@ -1,6 +1,7 @@
 // Speed of the Maya formats on a million particles (position, velocity, id, radius), with the
 // floors they are measured against: reading and byte-swapping the pdc file's bytes, inflating
 // the compressed file alone, and the same pda text written and parsed through iostreams.
+#include "OwnedParticles.h"
 #include "Readers.h"
 #include "Sprinx.h"
 
@@ -22,14 +23,7 @@ namespace {
 
 const int bigCount = 1000000;
 
-struct Released
-{
-    void operator()(Sprinx::ParticlesDataMutable* p) const
-    {
-        if (p) p->release();
-    }
-};
-typedef std::unique_ptr<Sprinx::ParticlesDataMutable, Released> Particles;
+typedef Sprinx::OwnedParticles<> Particles;
 
 Particles makeParticles(int n)
 {

@@ -3,6 +3,7 @@
 #ifndef SPRINX_MAYAFORMATSTESTUTIL_H
 #define SPRINX_MAYAFORMATSTESTUTIL_H
 
+#include "OwnedParticles.h"
 #include "Capture.h"
 #include "Readers.h"
 #include "Sprinx.h"
@@ -20,14 +21,7 @@
 
 namespace mayatest {
 
-struct Releaser
-{
-    void operator()(Sprinx::ParticlesDataMutable* particles) const
-    {
-        if (particles) particles->release();
-    }
-};
-typedef std::unique_ptr<Sprinx::ParticlesDataMutable, Releaser> Particles;
+typedef Sprinx::OwnedParticles<> Particles;
 
 inline uint32_t bitsOf(float value)
 {

@@ -3,6 +3,7 @@
 #ifndef SPRINX_COMMAND_TEST_UTIL_H
 #define SPRINX_COMMAND_TEST_UTIL_H
 
+#include "OwnedParticles.h"
 #include "Sprinx.h"
 #include "SprinxTestHost.h"
 #include "TestUtil.h"
@@ -58,15 +59,7 @@ inline std::vector<std::string> listDir(const std::string& path)
     return names;
 }
 
-// A container from Sprinx::read, given back at the end of the scope.
-struct Released
-{
-    void operator()(Sprinx::ParticlesDataMutable* p) const
-    {
-        if (p) p->release();
-    }
-};
-typedef std::unique_ptr<Sprinx::ParticlesDataMutable, Released> Particles;
+typedef Sprinx::OwnedParticles<> Particles;
 
 inline Particles readBack(const std::string& path) { return Particles(Sprinx::read(path.c_str())); }
 
