@@ -75,17 +75,6 @@ float leadingFloat(std::string_view word)
     return word[0] == '-' ? -FLT_MAX : FLT_MAX;
 }
 
-// The value with its sign bit set when negative: no branch on a sign that changes from number
-// to number.
-inline float withSign(float magnitude, bool negative)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &magnitude, sizeof bits);
-    bits ^= static_cast<uint32_t>(negative) << 31;
-    std::memcpy(&magnitude, &bits, sizeof bits);
-    return magnitude;
-}
-
 const float floatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
 
 // A plain decimal of at most nine digits ("-12.5", "7", ".5") from `at` to the next white space

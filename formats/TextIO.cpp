@@ -78,17 +78,6 @@ bool underflows(std::string_view text)
     return e != last && e + 1 != last && e[1] == '-';
 }
 
-// The value with its sign bit set when negative: no branch on a sign that changes from number
-// to number.
-inline float withSign(float magnitude, bool negative)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &magnitude, sizeof bits);
-    bits ^= static_cast<uint32_t>(negative) << 31;
-    std::memcpy(&magnitude, &bits, sizeof bits);
-    return magnitude;
-}
-
 // Powers of ten that are exact as doubles (and, up to 1e10, as floats).
 const double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};

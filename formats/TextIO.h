@@ -170,6 +170,17 @@ private:
 // Splits a ptc declaration "<type> <name>\n" into its type and name.
 bool ParseSpec(const std::string& spec, std::string& type, std::string& name);
 
+// The value with its sign bit set when negative: no branch on a sign that changes from number
+// to number.
+inline float withSign(float magnitude, bool negative)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    bits ^= static_cast<uint32_t>(negative) << 31;
+    std::memcpy(&magnitude, &bits, sizeof bits);
+    return magnitude;
+}
+
 #ifdef SPRINX_SHORT_DECIMALS
 // Up to eight digits at p, with one '.' among them when `fraction` allows it, found in the
 // sixteen bytes from p with one compare and converted in a few multiplications, without a loop
