@@ -132,51 +132,43 @@ int32_t truncated(float value)
     return static_cast<int32_t>(wide);
 }
 
-} // namespace
-
-ParticlesDataMutable* readPointLines(std::istream& first, const char* filename, const bool headersOnly,
-                                     const PointLinesLayout& layout, const Reopen& reopen)
+// The columns of the first point line; 0 when the reader cannot say.
+int firstLineColumns(std::istream& first, const char* filename, const PointLinesLayout& layout)
 {
-    const std::streampos start = reopen ? std::streampos(0) : first.tellg();
-    OwnedParticles<> particles = makeContainer(headersOnly);
-    const ParticleAttribute id = particles->addAttribute("id", INT, 1);
-
-    // A file whose layout is not one of these gives null without a message, as it always has.
-    int columns = 0;
-    {
-        TextReader head(first, filename, maxLine);
-        std::string_view line;
-        if ((!layout.countLine || head.line(line)) && head.line(line)) columns = columnCount(line);
-        if (!head.ok()) return nullptr; // the reader has said why
-    }
-    const bool accepted =
-        columns == 3 || columns == 4 || columns == 6 || columns == 7 || (columns == 8 && layout.acceptsQuality);
-    if (!accepted) return nullptr;
-    const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
-    ParticleAttribute intensity, quality, color;
-    if (columns == 4 || columns >= 7) intensity = particles->addAttribute(layout.intensityName, FLOAT, 1);
-    if (columns == 8) quality = particles->addAttribute("quality", INT, 1);
-    if (columns >= 6) color = particles->addAttribute("pointColor", VECTOR, 3);
-
-    if (headersOnly) return particles.release();
-
-    // The points are read from the start again: through a new stream for a file (a decompressing
-    // one cannot be repositioned), else through the same one repositioned.
-    std::unique_ptr<std::istream> again;
-    std::istream* second = secondPass(first, start, reopen, again);
-    if (!second) return nullptr; // reported
-    TextReader in(*second, filename, maxLine);
+    TextReader head(first, filename, maxLine);
     std::string_view line;
-    if (layout.countLine && !in.line(line)) return nullptr;
-    // Points are gathered in blocks and added a block at a time.
-    const int blockPoints = 4096;
-    std::vector<float> block(static_cast<size_t>(blockPoints) * maxColumns);
-    int gathered = 0;
-    const auto addBlock = [&]() {
-        const int first = particles->numParticles();
-        ParticlesDataMutable::iterator it = particles->addParticles(gathered);
-        // Points that could not be added: the container has said why.
-        if (particles->numParticles() != first + gathered) return false;
+    int columns = 0;
+    if ((!layout.countLine || head.line(line)) && head.line(line)) columns = columnCount(line);
+    return head.ok() ? columns : -1;
+}
+
+// The attributes a point line fills; those its layout lacks stay empty handles.
+struct PointAttributes
+{
+    ParticleAttribute id, position, intensity, quality, color;
+};
+
+// Points gathered in blocks, each block added to the container at once.
+class PointBlocks
+{
+public:
+    static const int blockPoints = 4096;
+
+    PointBlocks(ParticlesDataMutable& particles, int columns, const PointAttributes& attributes)
+        : particles(particles), columns(columns), id(attributes.id), position(attributes.position),
+          intensity(attributes.intensity), quality(attributes.quality), color(attributes.color)
+    {
+        block.resize(static_cast<size_t>(blockPoints) * maxColumns);
+    }
+
+    float* next() { return &block[static_cast<size_t>(gathered) * maxColumns]; }
+    // Keeps the values next() gave; false when the container refused a block (it has said why).
+    bool keep() { return ++gathered < blockPoints || add(); }
+    bool add()
+    {
+        const int first = particles.numParticles();
+        ParticlesDataMutable::iterator it = particles.addParticles(gathered);
+        if (particles.numParticles() != first + gathered) return false;
         ParticleAccessor ids(id), positions(position), intensities(intensity), qualities(quality), colors(color);
         for (ParticleAccessor* accessor : {&ids, &positions, &intensities, &qualities, &colors})
             if (accessor->type != NONE) it.attachAccessor(*accessor);
@@ -203,38 +195,86 @@ ParticlesDataMutable* readPointLines(std::istream& first, const char* filename, 
         }
         gathered = 0;
         return true;
-    };
-    // Each line is copied into a block with white space after it, so that words can be read
-    // sixteen bytes at a time right up to the line's end.
+    }
+    bool finish() { return gathered == 0 || add(); }
+
+private:
+    ParticlesDataMutable& particles;
+    const int columns;
+    std::vector<float> block;
+    int gathered = 0;
+    const ParticleAttribute id, position, intensity, quality, color;
+};
+
+// The words of one line as floats into values (the first maxColumns of them); the number of
+// words. `padded` has room for the line and white space after it, so that words can be read
+// sixteen bytes at a time right up to the line's end.
+int lineValues(std::string_view line, char* padded, size_t padding, float* values)
+{
+    int words = 0;
+    std::memcpy(padded, line.data(), line.size());
+    std::memset(padded + line.size(), ' ', padding);
+    const char* p = padded;
+    const char* const stop = p + line.size();
+    for (;;) {
+        while (p != stop && isSpace(*p)) ++p;
+        if (p == stop) break;
+        if (words >= maxColumns) {
+            while (p != stop && !isSpace(*p)) ++p;
+        } else if (
+#ifdef SPRINX_SHORT_DECIMALS
+            !shortDecimal(p, values[words]) &&
+#endif
+            !plainDecimal(p, stop, values[words])) {
+            const char* const start = p;
+            while (p != stop && !isSpace(*p)) ++p;
+            values[words] = leadingFloat(std::string_view(start, static_cast<size_t>(p - start)));
+        }
+        ++words;
+    }
+    return words;
+}
+
+} // namespace
+
+ParticlesDataMutable* readPointLines(std::istream& first, const char* filename, const bool headersOnly,
+                                     const PointLinesLayout& layout, const Reopen& reopen)
+{
+    const std::streampos start = reopen ? std::streampos(0) : first.tellg();
+    OwnedParticles<> particles = makeContainer(headersOnly);
+    PointAttributes attributes;
+    attributes.id = particles->addAttribute("id", INT, 1);
+
+    // A file whose layout is not one of these gives null without a message, as it always has.
+    const int columns = firstLineColumns(first, filename, layout);
+    if (columns < 0) return nullptr; // the reader has said why
+    const bool accepted =
+        columns == 3 || columns == 4 || columns == 6 || columns == 7 || (columns == 8 && layout.acceptsQuality);
+    if (!accepted) return nullptr;
+    attributes.position = particles->addAttribute("position", VECTOR, 3);
+    if (columns == 4 || columns >= 7) attributes.intensity = particles->addAttribute(layout.intensityName, FLOAT, 1);
+    if (columns == 8) attributes.quality = particles->addAttribute("quality", INT, 1);
+    if (columns >= 6) attributes.color = particles->addAttribute("pointColor", VECTOR, 3);
+
+    if (headersOnly) return particles.release();
+
+    // The points are read from the start again: through a new stream for a file (a decompressing
+    // one cannot be repositioned), else through the same one repositioned.
+    std::unique_ptr<std::istream> again;
+    std::istream* second = secondPass(first, start, reopen, again);
+    if (!second) return nullptr; // reported
+    TextReader in(*second, filename, maxLine);
+    std::string_view line;
+    if (layout.countLine && !in.line(line)) return nullptr;
+    PointBlocks blocks(*particles, columns, attributes);
     const size_t padding = 32;
     char padded[maxLine + padding];
     while (in.line(line)) {
-        float* const values = &block[static_cast<size_t>(gathered) * maxColumns];
-        int words = 0;
-        std::memcpy(padded, line.data(), line.size());
-        std::memset(padded + line.size(), ' ', padding);
-        const char* p = padded;
-        const char* const stop = p + line.size();
-        for (;;) {
-            while (p != stop && isSpace(*p)) ++p;
-            if (p == stop) break;
-            if (words >= maxColumns) {
-                while (p != stop && !isSpace(*p)) ++p;
-            } else if (
-#ifdef SPRINX_SHORT_DECIMALS
-                !shortDecimal(p, values[words]) &&
-#endif
-                !plainDecimal(p, stop, values[words])) {
-                const char* const start = p;
-                while (p != stop && !isSpace(*p)) ++p;
-                values[words] = leadingFloat(std::string_view(start, static_cast<size_t>(p - start)));
-            }
-            ++words;
-        }
-        if (words != columns) continue;
-        if (++gathered == blockPoints && !addBlock()) return nullptr;
+        float* const values = blocks.next();
+        if (lineValues(line, padded, padding, values) != columns) continue;
+        if (!blocks.keep()) return nullptr;
     }
-    if (gathered > 0 && !addBlock()) return nullptr;
+    if (!blocks.finish()) return nullptr;
     if (!in.finish()) return nullptr; // an overlong line or damaged compressed data, reported
     return particles.release();
 }
