@@ -111,6 +111,26 @@ inline int keptDigits(uint64_t packed)
     return ((63 - __builtin_clzll(nonzero)) >> 3) + 1;
 }
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// Six packed digits (kept of them significant) in fixed notation for a decimal exponent from -4
+// to 5, placed with shifts and stored as whole words (the caller gives maxNumberChars of room):
+// no branch on the text's length.
+inline char* placeFixed(char* out, uint64_t packed, int kept, int exponent)
+{
+    if (exponent >= 0) {
+        const int whole = exponent + 1;
+        const uint64_t before = (uint64_t(1) << (8 * whole)) - 1;
+        const uint64_t word = (packed & before) | (uint64_t('.') << (8 * whole)) | ((packed & ~before) << 8);
+        std::memcpy(out, &word, 8);
+        return out + (kept > whole ? kept + 1 : whole);
+    }
+    const int zeros = -exponent - 1;
+    std::memcpy(out, "0.000000", 8);
+    std::memcpy(out + 2 + zeros, &packed, 8);
+    return out + 2 + zeros + kept;
+}
+#endif
+
 // Six significant digits in general notation for the common magnitudes, without the general
 // formatter's cost: the digits are the value scaled to six of them in exact integer arithmetic,
 // rounded half to even as the general formatter rounds. Null when the value is outside these
@@ -165,21 +185,7 @@ char* formatSixDigits(char* out, double value)
     *out = '-';
     out += value < 0;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    // Words placed with shifts and stored whole (the caller gives maxNumberChars of room): no
-    // branch on the text's length.
-    if (exponent >= -4 && exponent < 6) {
-        if (exponent >= 0) {
-            const int whole = exponent + 1;
-            const uint64_t before = (uint64_t(1) << (8 * whole)) - 1;
-            const uint64_t word = (packed & before) | (uint64_t('.') << (8 * whole)) | ((packed & ~before) << 8);
-            std::memcpy(out, &word, 8);
-            return out + (kept > whole ? kept + 1 : whole);
-        }
-        const int zeros = -exponent - 1;
-        std::memcpy(out, "0.000000", 8);
-        std::memcpy(out + 2 + zeros, &packed, 8);
-        return out + 2 + zeros + kept;
-    }
+    if (exponent >= -4 && exponent < 6) return placeFixed(out, packed, kept, exponent);
     const uint64_t word = (packed & 0xFF) | (uint64_t('.') << 8) | ((packed & ~uint64_t(0xFF)) << 8);
     std::memcpy(out, &word, 8);
     out += kept > 1 ? kept + 1 : 1;
@@ -317,17 +323,7 @@ char* formatFloatBits(char* out, uint32_t bits)
             out += bits >> 31;
             const uint64_t packed = sixDigits(digits);
             const int kept = keptDigits(packed);
-            if (exponent >= 0) {
-                const int whole = exponent + 1;
-                const uint64_t before = (uint64_t(1) << (8 * whole)) - 1;
-                const uint64_t word = (packed & before) | (uint64_t('.') << (8 * whole)) | ((packed & ~before) << 8);
-                std::memcpy(out, &word, 8);
-                return out + (kept > whole ? kept + 1 : whole);
-            }
-            const int zeros = -exponent - 1;
-            std::memcpy(out, "0.000000", 8);
-            std::memcpy(out + 2 + zeros, &packed, 8);
-            return out + 2 + zeros + kept;
+            return placeFixed(out, packed, kept, exponent);
         }
     }
 #endif
