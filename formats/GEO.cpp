@@ -20,6 +20,7 @@
 #include "Readers.h"
 #include "TextIO.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <iostream>
@@ -99,14 +100,20 @@ std::string quoted(std::string_view text)
     return result;
 }
 
-// One component as the point lines carry it; components an attribute lacks are zero.
-void putComponent(TextWriter& out, const ParticleAccessor& accessor, const char* value, int component, int held)
+// The components of one attribute as the point lines carry them, separated by blanks;
+// components an attribute lacks are zero.
+void putComponents(TextWriter& out, const ParticleAccessor& accessor, const char* values, int count, int held)
 {
-    if (component >= held) {
-        out.put('0');
+    const int stored = std::max(0, std::min(count, held));
+    if (stored == count && count > 0) {
+        out.components(accessor.type, values, count - 1, ' ').component(accessor.type, values + 4 * (count - 1));
         return;
     }
-    out.component(accessor.type, value + 4 * component);
+    out.components(accessor.type, values, stored, ' ');
+    for (int component = stored; component < count; ++component) {
+        if (component > stored) out.put(' ');
+        out.put('0');
+    }
 }
 
 } // namespace
@@ -452,21 +459,14 @@ void writePoints(TextWriter& out, const ParticlesData& particles, const Particle
     houdini::attachPoints(it, position, defined, accessors, held);
     for (; it.isValid(); ++it) {
         // No address is formed for an attribute without storage (its base is null).
-        const char* where = held[0] ? accessors[0].valuesAt<char>(it) : nullptr;
-        for (int component = 0; component < 3; ++component) {
-            if (component) out.put(' ');
-            putComponent(out, accessors[0], where, component, held[0]);
-        }
+        putComponents(out, accessors[0], held[0] ? accessors[0].valuesAt<char>(it) : nullptr, 3, held[0]);
         out.text(" 1");
         if (accessors.size() > 1) {
             out.text(" (");
             for (size_t a = 1; a < accessors.size(); ++a) {
                 if (a > 1) out.put('\t');
-                where = held[a] ? accessors[a].valuesAt<char>(it) : nullptr;
-                for (int component = 0; component < accessors[a].count; ++component) {
-                    if (component) out.put(' ');
-                    putComponent(out, accessors[a], where, component, held[a]);
-                }
+                putComponents(out, accessors[a], held[a] ? accessors[a].valuesAt<char>(it) : nullptr,
+                              accessors[a].count, held[a]);
             }
             out.put(')');
         }

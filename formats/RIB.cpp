@@ -50,12 +50,8 @@ void writeParameter(TextWriter& out, const ParticlesData& particles, const Parti
         it.attachAccessor(accessor);
         int onLine = 0;
         for (; it.isValid(); ++it) {
-            const char* value = accessor.valuesAt<char>(it);
-            for (int component = 0; component < attribute.count; ++component) {
-                out.component(attribute.type, value + 4 * component);
-                out.put(' ');
-                ++onLine;
-            }
+            out.components(attribute.type, accessor.valuesAt<char>(it), attribute.count, ' ');
+            onLine += attribute.count;
             if (onLine > valuesPerLine) {
                 out.text("\n    ");
                 onLine = 0;

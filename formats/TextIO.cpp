@@ -92,23 +92,30 @@ const double nearPowers[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2
 const uint64_t integerPowers[] = {1,       10,       100,       1000,       10000,      100000,
                                   1000000, 10000000, 100000000, 1000000000, 10000000000};
 
-// The six digits of 100000 to 999999 as text in a word, the first in its lowest byte: three
-// pairs, split into tens and ones in all three 16-bit lanes at once.
-inline uint64_t sixDigits(uint32_t digits)
+// 000 to 999 as text in the low three bytes, and in the high byte how many of the three are
+// left when the zeros at the end are dropped.
+struct DigitTriples
 {
-    // Both quotients straight from the digits: two short chains instead of one long one.
-    const uint32_t high = digits / 10000;
-    const uint32_t hundreds = digits / 100;
-    const uint64_t lanes = high | uint64_t(hundreds - high * 100) << 16 | uint64_t(digits - hundreds * 100) << 32;
-    const uint64_t tens = ((lanes * 103) >> 10) & 0x0000000F000F000Full;
-    return (tens | (lanes - tens * 10) << 8) + 0x0000303030303030ull;
-}
+    uint32_t text[1000] = {};
+    constexpr DigitTriples()
+    {
+        for (uint32_t i = 0; i < 1000; ++i) {
+            const uint32_t kept = i % 10 ? 3 : i % 100 ? 2 : i ? 1 : 0;
+            text[i] = ('0' + i / 100) | ('0' + i / 10 % 10) << 8 | ('0' + i % 10) << 16 | kept << 24;
+        }
+    }
+};
+constexpr DigitTriples digitTriples;
 
-// The digits up to the last that is not '0' (the first never is).
-inline int keptDigits(uint64_t packed)
+// The six digits of 100000 to 999999 as text in a word, the first in its lowest byte, and in
+// `kept` the digits up to the last that is not '0' (the first never is).
+inline uint64_t sixDigits(uint32_t digits, int& kept)
 {
-    const uint64_t nonzero = ((packed - 0x0000303030303030ull) + 0x00007F7F7F7F7F7Full) & 0x0000808080808080ull;
-    return ((63 - __builtin_clzll(nonzero)) >> 3) + 1;
+    const uint32_t high = digits / 1000;
+    const uint32_t first = digitTriples.text[high];
+    const uint32_t second = digitTriples.text[digits - high * 1000];
+    kept = second >> 24 ? 3 + static_cast<int>(second >> 24) : static_cast<int>(first >> 24);
+    return (first & 0xFFFFFF) | static_cast<uint64_t>(second & 0xFFFFFF) << 24;
 }
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -179,8 +186,8 @@ char* formatSixDigits(char* out, double value)
         digits = 100000;
         ++exponent;
     }
-    const uint64_t packed = sixDigits(static_cast<uint32_t>(digits));
-    const int kept = keptDigits(packed);
+    int kept;
+    const uint64_t packed = sixDigits(static_cast<uint32_t>(digits), kept);
     // The sign without a branch: it changes from number to number.
     *out = '-';
     out += value < 0;
@@ -263,21 +270,28 @@ bool splitDecimal(const char* first, const char* last, bool& negative, uint64_t&
     return first == last;
 }
 
-// The decimal exponent of the floats of each binary exponent from floatLowest on, and the
-// significand (with its leading bit) from which they reach the next power of ten.
+// For the floats of each binary exponent from floatLowest on: the decimal exponent, the
+// significand (with its leading bit) from which they reach the next power of ten, and for both
+// decades the power of ten that scales them to six digits.
 const int floatLowest = -14; // 2^-14 < 1e-4
 const int floatHighest = 19; // 2^20 > 1e6
+struct FloatDecade
+{
+    uint32_t next;
+    int8_t exponent;
+    uint8_t shift; // the significand's scale: value = significand / 2^shift
+    uint64_t scale[2];
+};
 struct FloatDecades
 {
-    int8_t exponent[floatHighest - floatLowest + 1] = {};
-    uint32_t next[floatHighest - floatLowest + 1] = {};
+    FloatDecade decade[floatHighest - floatLowest + 1] = {};
     constexpr FloatDecades()
     {
         for (int binary = floatLowest; binary <= floatHighest; ++binary) {
-            const int i = binary - floatLowest;
-            exponent[i] = static_cast<int8_t>((binary * 1233) >> 12); // floor(binary * log10(2))
+            FloatDecade& d = decade[binary - floatLowest];
+            d.exponent = static_cast<int8_t>((binary * 1233) >> 12); // floor(binary * log10(2))
             // The smallest significand m with m * 2^(binary - 23) >= 10^(exponent + 1).
-            const int power = exponent[i] + 1;
+            const int power = d.exponent + 1;
             const int scale = 23 - binary; // 4 to 37
             uint64_t bound = 0;
             if (power >= 0) {
@@ -289,31 +303,38 @@ struct FloatDecades
                 for (int p = 0; p < -power; ++p) ten *= 10;
                 bound = ((uint64_t(1) << scale) + ten - 1) / ten;
             }
-            next[i] = static_cast<uint32_t>(bound < (uint64_t(1) << 24) ? bound : uint64_t(1) << 24);
+            d.next = static_cast<uint32_t>(bound < (uint64_t(1) << 24) ? bound : uint64_t(1) << 24);
+            d.shift = static_cast<uint8_t>(scale);
+            for (int up = 0; up < 2; ++up) {
+                const int exponent = d.exponent + up;
+                d.scale[up] = integerPowers[exponent > 5 ? 0 : 5 - exponent];
+            }
         }
     }
 };
 constexpr FloatDecades floatDecades;
 
-} // namespace
-
-char* formatNumber(char* out, double value) { return formatNumber(out, value, 6); }
-
 // The floats written in fixed notation (1e-4 up to 1e6), in integer arithmetic on the float's own
-// 24 bits; every other one goes the double's way.
-char* formatFloatBits(char* out, uint32_t bits)
+// 24 bits; null for every other one.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline char*
+formatFixedFloat(char* out, uint32_t bits)
 {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     const int binary = static_cast<int>((bits >> 23) & 0xFF) - 127;
     const uint32_t significand = (bits & 0x7FFFFF) | 0x800000;
     const unsigned at = static_cast<unsigned>(binary - floatLowest);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     if (at <= static_cast<unsigned>(floatHighest - floatLowest)) {
-        const int exponent = floatDecades.exponent[at] + (significand >= floatDecades.next[at]);
+        const FloatDecade& decade = floatDecades.decade[at];
+        const bool up = significand >= decade.next;
+        const int exponent = decade.exponent + up;
         // digits = value * 10^(5 - exponent), rounded half to even: half a unit less one, plus
         // one when the truncated digits are odd, added before the shift (no branch on the
         // dropped bits, which are as random as the value).
-        const int shift = 23 - binary; // 4 to 37
-        const uint64_t scaled = significand * integerPowers[exponent > 5 ? 0 : 5 - exponent];
+        const int shift = decade.shift;
+        const uint64_t scaled = significand * decade.scale[up];
         const uint32_t digits =
             static_cast<uint32_t>((scaled + ((uint64_t(1) << (shift - 1)) - 1) + ((scaled >> shift) & 1)) >> shift);
         // Six digits in fixed notation or nothing: a rounding up to the next power of ten, or a
@@ -321,17 +342,51 @@ char* formatFloatBits(char* out, uint32_t bits)
         if (digits - 100000 < 900000 && exponent >= -4 && exponent <= 5) {
             *out = '-';
             out += bits >> 31;
-            const uint64_t packed = sixDigits(digits);
-            const int kept = keptDigits(packed);
+            int kept;
+            const uint64_t packed = sixDigits(digits, kept);
             return placeFixed(out, packed, kept, exponent);
         }
     }
+#else
+    (void)out;
+    (void)bits;
 #endif
+    return nullptr;
+}
+
+} // namespace
+
+char* formatNumber(char* out, double value) { return formatNumber(out, value, 6); }
+
+char* formatFloatBits(char* out, uint32_t bits)
+{
+    if (char* end = formatFixedFloat(out, bits)) return end;
     // Widened on the bits, so a denormals-are-zero host writes what is stored.
     const uint64_t wide = widenFloatBits(bits);
     double number;
     std::memcpy(&number, &wide, sizeof number);
     return formatNumber(out, number);
+}
+
+char* formatComponents(char* out, const char* values, int count, bool floats, char separator)
+{
+    if (floats) {
+        for (int c = 0; c < count; ++c) {
+            uint32_t bits;
+            std::memcpy(&bits, values + 4 * c, 4);
+            char* end = formatFixedFloat(out, bits);
+            out = end ? end : formatFloatBits(out, bits);
+            *out++ = separator;
+        }
+    } else {
+        for (int c = 0; c < count; ++c) {
+            int32_t number;
+            std::memcpy(&number, values + 4 * c, 4);
+            out = formatInteger(out, number);
+            *out++ = separator;
+        }
+    }
+    return out;
 }
 
 char* formatNumber(char* out, double value, int precision)
@@ -341,7 +396,31 @@ char* formatNumber(char* out, double value, int precision)
     return std::to_chars(out, out + maxNumberChars, value, std::chars_format::general, precision).ptr;
 }
 
-char* formatInteger(char* out, int64_t value) { return std::to_chars(out, out + maxNumberChars, value).ptr; }
+char* formatInteger(char* out, int64_t value)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Up to six digits (ids, counts, indices) from the digit triples, stored as one word.
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    if (magnitude < 1000000) {
+        *out = '-';
+        out += value < 0;
+        const uint32_t number = static_cast<uint32_t>(magnitude);
+        const uint32_t high = number / 1000;
+        const uint32_t low = number - high * 1000;
+        const uint32_t lead = high ? high : low;
+        const int shown = lead >= 100 ? 3 : lead >= 10 ? 2 : 1;
+        uint64_t text = (digitTriples.text[lead] & 0xFFFFFF) >> (8 * (3 - shown));
+        int length = shown;
+        if (high) {
+            text |= static_cast<uint64_t>(digitTriples.text[low] & 0xFFFFFF) << (8 * shown);
+            length += 3;
+        }
+        std::memcpy(out, &text, 8);
+        return out + length;
+    }
+#endif
+    return std::to_chars(out, out + maxNumberChars, value).ptr;
+}
 
 bool parsePlainDecimal(std::string_view text, float& value)
 {
@@ -716,8 +795,7 @@ TextWriter& TextWriter::valueLines(const ParticlesData& particles, const std::ve
     }
     for (; it.isValid(); ++it) {
         for (const ParticleAccessor& accessor : accessors) {
-            const char* value = accessor.valuesAt<char>(it);
-            for (int c = 0; c < accessor.count; ++c) component(accessor.type, value + 4 * c).put(' ');
+            components(accessor.type, accessor.valuesAt<char>(it), accessor.count, ' ');
         }
         put('\n');
     }

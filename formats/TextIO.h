@@ -34,6 +34,9 @@ char* formatInteger(char* out, int64_t value);
 // The float with these bits in the general notation of six significant digits (formatNumber of
 // its value), widened on the bits so that a denormals-are-zero host writes what is stored.
 char* formatFloatBits(char* out, uint32_t bits);
+// `count` stored 4-byte components (floats when `floats`, else 32-bit integers), each followed by
+// the separator; the caller gives count * (maxNumberChars + 1) bytes of room.
+char* formatComponents(char* out, const char* values, int count, bool floats, char separator);
 
 // The whole text must be the number; a leading '+' is taken as a stream would take it.
 bool parseFloat(std::string_view text, float& value);
@@ -137,14 +140,24 @@ public:
     // One stored 4-byte component: a float (VECTOR, FLOAT) or a 32-bit integer (the other types).
     TextWriter& component(ParticleAttributeType type, const char* value)
     {
-        uint32_t bits;
-        int32_t number;
-        std::memcpy(&bits, value, 4);
-        std::memcpy(&number, value, 4);
         if (capacity - used < maxNumberChars) drain();
         char* const at = buffer.get() + used;
-        char* const end = type == VECTOR || type == FLOAT ? formatFloatBits(at, bits) : formatInteger(at, number);
-        used = static_cast<size_t>(end - buffer.get());
+        used = static_cast<size_t>(formatComponents(at, value, 1, type == VECTOR || type == FLOAT, ' ') - 1 -
+                                   buffer.get());
+        return *this;
+    }
+    // `count` stored components of one type, each followed by the separator.
+    TextWriter& components(ParticleAttributeType type, const char* values, int count, char separator)
+    {
+        const bool floats = type == VECTOR || type == FLOAT;
+        while (count > 0) {
+            const int now = count < blockComponents ? count : blockComponents;
+            if (capacity - used < static_cast<size_t>(now) * (maxNumberChars + 1)) drain();
+            used = static_cast<size_t>(formatComponents(buffer.get() + used, values, now, floats, separator) -
+                                       buffer.get());
+            values += 4 * now;
+            count -= now;
+        }
         return *this;
     }
     TextWriter& integer(int64_t value)
@@ -162,6 +175,7 @@ private:
     void drain();
 
     static const size_t capacity = 1 << 20;
+    static const int blockComponents = 4096; // formatted between checks for room
     std::ostream& out;
     std::unique_ptr<char[]> buffer;
     size_t used = 0;

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale>
 #include <random>
+#include <string>
 
 using namespace Sprinx;
 using namespace mayatest;
@@ -178,6 +180,15 @@ TEST(TextNumbers, FormatLikeTheStreamDefault)
     char text[maxNumberChars + 1];
     *formatInteger(text, INT64_MIN) = 0;
     EXPECT_STREQ(text, "-9223372036854775808");
+    // Every length of the short integers, their edges and both signs.
+    const int64_t magnitudes[] = {0,    1,    9,     10,     99,     100,     999,          1000,
+                                  1001, 9999, 10000, 100010, 999999, 1000000, 2147483648LL, INT64_MAX};
+    for (int64_t magnitude : magnitudes)
+        for (int64_t value : {magnitude, -magnitude}) {
+            std::memset(text, 'x', sizeof text);
+            *formatInteger(text, value) = 0;
+            EXPECT_EQ(std::string(text), std::to_string(value));
+        }
 }
 
 TEST(TextNumbers, ParseAsAStreamTakesAWholeWord)
