@@ -4,6 +4,9 @@
 //   binary writes: write() of the same number of bytes to a fresh file
 //   text reads:    read() of the same bytes into a fresh buffer
 //   text writes:   write() of the same bytes to a fresh file
+// Writes run on a page cache that earlier writes have filled, as in production; with
+// --settle_writes the disk catches up (untimed) before each one, which measures the writer's
+// own cost without the kernel's throttling.
 // The machines are shared and noisy, so the ratios come from medians of repetitions run
 // interleaved (defaults: 5 repetitions, random interleaving; both can be overridden).
 // A read's peak memory beyond the container it builds is printed too.
@@ -228,19 +231,37 @@ void readFloor(benchmark::State& state, const Format* format)
     }
 }
 
+bool settleWrites = false;
+
+// Untimed, before every write when asked: the last one's file goes and every dirty page reaches
+// the disk, so no write is slowed by the kernel throttling writers or by earlier writeback.
+void settle(benchmark::State& state, const std::string& path)
+{
+    if (!settleWrites) return;
+    state.PauseTiming();
+    unlink(path.c_str());
+    sync();
+    state.ResumeTiming();
+}
+
 void writeFormat(benchmark::State& state, const Format* format)
 {
     const std::string path = files().dir + "/write." + format->ext;
     QuietOutput quiet;
-    for (auto _ : state)
+    for (auto _ : state) {
+        settle(state, path);
         if (!format->writer(path.c_str(), *files().particles, false)) state.SkipWithError("write failed");
+    }
 }
 
 void writeFloor(benchmark::State& state, const Format* format)
 {
     const std::string path = files().dir + "/floor." + format->ext;
     const std::vector<char>& bytes = files().made[format->ext];
-    for (auto _ : state) writeFresh(path, bytes.data(), bytes.size());
+    for (auto _ : state) {
+        settle(state, path);
+        writeFresh(path, bytes.data(), bytes.size());
+    }
 }
 
 // Resident memory, in bytes, from /proc/self/status ("VmRSS", "VmHWM").
@@ -357,9 +378,14 @@ int main(int argc, char** argv)
     // Large blocks always come straight from the system and go back to it, so a read's peak
     // memory is measured the same way however many reads ran before it.
     mallopt(M_MMAP_THRESHOLD, 1 << 17);
-    std::vector<char*> args(argv, argv + argc);
+    std::vector<char*> args;
     bool repetitions = false, interleaving = false;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--settle_writes") == 0) {
+            settleWrites = true;
+            continue;
+        }
+        args.push_back(argv[i]);
         repetitions = repetitions || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
         interleaving = interleaving || std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0;
     }
@@ -391,6 +417,7 @@ int main(int argc, char** argv)
         }
     }
     files(); // the files are made before any timing starts
+    sync();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
