@@ -75,8 +75,6 @@ float leadingFloat(std::string_view word)
     return word[0] == '-' ? -FLT_MAX : FLT_MAX;
 }
 
-const float floatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
-
 // A plain decimal of at most nine digits ("-12.5", "7", ".5") from `at` to the next white space
 // or the line's end, converted as it is scanned to the value parsePlainDecimal gives, and `at`
 // moved past it. False, `at` unchanged, for every other word.
@@ -98,8 +96,7 @@ inline bool plainDecimal(const char*& at, const char* stop, float& value)
     }
     const long shown = (p - digits) - point;
     if (shown == 0 || shown > 9 || mantissa > (1u << 24) || (p != stop && !isSpace(*p))) return false;
-    const float parsed = static_cast<float>(mantissa) / floatPowers[scale];
-    value = withSign(parsed, negative);
+    value = withSign(decimalFloat(mantissa, static_cast<unsigned>(scale)), negative);
     at = p;
     return true;
 }
@@ -115,8 +112,7 @@ inline bool shortDecimal(const char*& at, float& value)
     ShortDecimal found;
     if (!shortDecimalDigits(p, true, found) || !isSpace(p[found.stop])) return false;
     if (found.mantissa > (1u << 24)) return false;
-    const float parsed = static_cast<float>(found.mantissa) / floatPowers[found.decimals];
-    value = withSign(parsed, negative);
+    value = withSign(decimalFloat(found.mantissa, found.decimals), negative);
     at = p + found.stop;
     return true;
 }
@@ -206,16 +202,12 @@ private:
     const ParticleAttribute id, position, intensity, quality, color;
 };
 
-// The words of one line as floats into values (the first maxColumns of them); the number of
-// words. `padded` has room for the line and white space after it, so that words can be read
-// sixteen bytes at a time right up to the line's end.
-int lineValues(std::string_view line, char* padded, size_t padding, float* values)
+// The words of the line [p, stop) as floats into values (the first maxColumns of them); the
+// number of words. The byte at stop is white space and the sixteen after it may be read, so
+// that words can be read sixteen bytes at a time right up to the line's end.
+int lineValues(const char* p, const char* const stop, float* values)
 {
     int words = 0;
-    std::memcpy(padded, line.data(), line.size());
-    std::memset(padded + line.size(), ' ', padding);
-    const char* p = padded;
-    const char* const stop = p + line.size();
     for (;;) {
         while (p != stop && isSpace(*p)) ++p;
         if (p == stop) break;
@@ -233,6 +225,127 @@ int lineValues(std::string_view line, char* padded, size_t padding, float* value
         ++words;
     }
     return words;
+}
+
+#ifdef SPRINX_SHORT_DECIMALS
+// Bits of the bytes of a short line, the first byte in the lowest bit.
+struct LineBits
+{
+    uint64_t space, digit, point, breaks;
+
+    // Adds the sixteen bytes at p as bits `at` to `at` + 15.
+    void add(const char* p, int at)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // ' ' and '\t' to '\r'; bytes past 0x7f compare as negative and match neither.
+        const __m128i white = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                           _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('\t' - 1)),
+                                                         _mm_cmplt_epi8(bytes, _mm_set1_epi8('\r' + 1))));
+        const __m128i digits =
+            _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+        const auto bits = [at](__m128i found) {
+            return uint64_t(static_cast<unsigned>(_mm_movemask_epi8(found))) << at;
+        };
+        space |= bits(white);
+        digit |= bits(digits);
+        point |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')));
+        breaks |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+    }
+};
+
+// Masks of the low 0 to 8 bytes of a word.
+const uint64_t lowBytes[] = {
+    0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF};
+
+// The word from bit `from` to bit `to` (the white space after it) of the line at p. A plain
+// decimal of up to eight digits is converted from the line's bits and two loads, without a loop
+// or a branch on its length; any other word goes the general way.
+inline float wordValue(const char* p, const LineBits& bits, unsigned from, unsigned to)
+{
+    const bool negative = p[from] == '-';
+    const unsigned first = from + negative;
+    const uint64_t word = (uint64_t(1) << to) - (uint64_t(1) << first);
+    const uint64_t point = bits.point & word;
+    const unsigned digits = to - first - (point != 0);
+    if (((bits.digit | bits.point) & word) == word && (point & (point - 1)) == 0 && digits - 1 < 8) {
+        // The digits with the point taken out, the first in the lowest byte; shifted up to the
+        // top of the word, with zeros in front, they are eight digits for the multiplications.
+        const unsigned whole = static_cast<unsigned>(__builtin_ctzll(point | (uint64_t(1) << to))) - first;
+        uint64_t at, after;
+        std::memcpy(&at, p + first, 8);
+        std::memcpy(&after, p + first + 1, 8);
+        const uint64_t joined = (at & lowBytes[whole]) | (after & ~lowBytes[whole]);
+        uint64_t value = (joined - 0x3030303030303030ull) << (8 * (8 - digits));
+        value = value * 10 + (value >> 8);
+        value = (((value & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+                 (((value >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+                32;
+        const uint32_t mantissa = static_cast<uint32_t>(value);
+        if (mantissa <= (1u << 24)) return withSign(decimalFloat(mantissa, digits - whole), negative);
+    }
+    return leadingFloat(std::string_view(p + from, to - from));
+}
+#endif
+
+// Reads the points of whole lines from `lines`, the text of TextReader::lines. False when a line
+// is too long (the reader has failed) or the container refused a block (it has said why).
+template <int columns> bool parseLines(std::string_view lines, TextReader& in, PointBlocks& blocks)
+{
+    const char* p = lines.data();
+    const char* const stop = p + lines.size();
+    while (p != stop) {
+#ifdef SPRINX_SHORT_DECIMALS
+        // A line of fewer than 64 bytes: its words and their digits found from its bits.
+        LineBits bits = {0, 0, 0, 0};
+        bits.add(p, 0);
+        bits.add(p + 16, 16);
+        if (!bits.breaks) {
+            bits.add(p + 32, 32);
+            bits.add(p + 48, 48);
+        }
+        if (bits.breaks) {
+            const unsigned length = static_cast<unsigned>(__builtin_ctzll(bits.breaks));
+            const uint64_t inLine = (uint64_t(2) << length) - 1; // the break too
+            const uint64_t word = ~bits.space & inLine;
+            uint64_t starts = word & ~(word << 1);
+            uint64_t ends = bits.space & inLine & (word << 1);
+            float* const values = blocks.next();
+            int found = 0;
+            for (; found < columns && starts; ++found) {
+                const unsigned from = static_cast<unsigned>(__builtin_ctzll(starts));
+                const unsigned to = static_cast<unsigned>(__builtin_ctzll(ends));
+                starts &= starts - 1;
+                ends &= ends - 1;
+                values[found] = wordValue(p, bits, from, to);
+            }
+            p += length + 1;
+            if (found == columns && !starts && !blocks.keep()) return false;
+            continue;
+        }
+#endif
+        const char* end = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(stop - p)));
+        if (!end) end = stop; // the input's last line, followed by spaces
+        if (static_cast<size_t>(end - p) > maxLine) {
+            in.lineTooLong();
+            return false;
+        }
+        float* const values = blocks.next();
+        const int words = lineValues(p, end, values);
+        p = end == stop ? stop : end + 1;
+        if (words == columns && !blocks.keep()) return false;
+    }
+    return true;
+}
+
+bool pointLines(int columns, std::string_view lines, TextReader& in, PointBlocks& blocks)
+{
+    switch (columns) {
+    case 3: return parseLines<3>(lines, in, blocks);
+    case 4: return parseLines<4>(lines, in, blocks);
+    case 6: return parseLines<6>(lines, in, blocks);
+    case 7: return parseLines<7>(lines, in, blocks);
+    default: return parseLines<8>(lines, in, blocks);
+    }
 }
 
 } // namespace
@@ -267,13 +380,9 @@ ParticlesDataMutable* readPointLines(std::istream& first, const char* filename, 
     std::string_view line;
     if (layout.countLine && !in.line(line)) return nullptr;
     PointBlocks blocks(*particles, columns, attributes);
-    const size_t padding = 32;
-    char padded[maxLine + padding];
-    while (in.line(line)) {
-        float* const values = blocks.next();
-        if (lineValues(line, padded, padding, values) != columns) continue;
-        if (!blocks.keep()) return nullptr;
-    }
+    std::string_view lines;
+    while (in.lines(lines))
+        if (!pointLines(columns, lines, in, blocks)) return nullptr;
     if (!blocks.finish()) return nullptr;
     if (!in.finish()) return nullptr; // an overlong line or damaged compressed data, reported
     return particles.release();
