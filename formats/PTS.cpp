@@ -96,7 +96,7 @@ inline bool plainDecimal(const char*& at, const char* stop, float& value)
     }
     const long shown = (p - digits) - point;
     if (shown == 0 || shown > 9 || mantissa > (1u << 24) || (p != stop && !isSpace(*p))) return false;
-    value = withSign(decimalFloat(mantissa, static_cast<unsigned>(scale)), negative);
+    value = decimalFloat(mantissa, static_cast<unsigned>(scale), negative);
     at = p;
     return true;
 }
@@ -112,7 +112,7 @@ inline bool shortDecimal(const char*& at, float& value)
     ShortDecimal found;
     if (!shortDecimalDigits(p, true, found) || !isSpace(p[found.stop])) return false;
     if (found.mantissa > (1u << 24)) return false;
-    value = withSign(decimalFloat(found.mantissa, found.decimals), negative);
+    value = decimalFloat(found.mantissa, found.decimals, negative);
     at = p + found.stop;
     return true;
 }
@@ -148,7 +148,7 @@ struct PointAttributes
 class PointBlocks
 {
 public:
-    static const int blockPoints = 4096;
+    static const int blockPoints = 16384;
 
     PointBlocks(ParticlesDataMutable& particles, int columns, const PointAttributes& attributes)
         : particles(particles), columns(columns), id(attributes.id), position(attributes.position),
@@ -231,7 +231,7 @@ int lineValues(const char* p, const char* const stop, float* values)
 // Bits of the bytes of a short line, the first byte in the lowest bit.
 struct LineBits
 {
-    uint64_t space, digit, point, breaks;
+    uint64_t space, numeric, point, breaks; // numeric: digits and points
 
     // Adds the sixteen bytes at p as bits `at` to `at` + 15.
     void add(const char* p, int at)
@@ -246,9 +246,10 @@ struct LineBits
         const auto bits = [at](__m128i found) {
             return uint64_t(static_cast<unsigned>(_mm_movemask_epi8(found))) << at;
         };
+        const __m128i points = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'));
         space |= bits(white);
-        digit |= bits(digits);
-        point |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')));
+        numeric |= bits(_mm_or_si128(digits, points));
+        point |= bits(points);
         breaks |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
     }
 };
@@ -257,20 +258,24 @@ struct LineBits
 const uint64_t lowBytes[] = {
     0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF};
 
-// The word from bit `from` to bit `to` (the white space after it) of the line at p. A plain
-// decimal of up to eight digits is converted from the line's bits and two loads, without a loop
-// or a branch on its length; any other word goes the general way.
-inline float wordValue(const char* p, const LineBits& bits, unsigned from, unsigned to)
+// The word that starts at the lowest bit of `starts` and ends at the lowest bit of `ends` (the
+// white space after it) in the line at p. A plain decimal of up to eight digits is converted
+// from the line's bits and two loads, without a loop or a branch on its length; any other word
+// goes the general way.
+inline float wordValue(const char* p, const LineBits& bits, uint64_t starts, uint64_t ends)
 {
+    const unsigned from = static_cast<unsigned>(__builtin_ctzll(starts));
+    const unsigned to = static_cast<unsigned>(__builtin_ctzll(ends));
     const bool negative = p[from] == '-';
     const unsigned first = from + negative;
-    const uint64_t word = (uint64_t(1) << to) - (uint64_t(1) << first);
+    const uint64_t end = ends & (0 - ends);
+    const uint64_t word = end - ((starts & (0 - starts)) << negative);
     const uint64_t point = bits.point & word;
     const unsigned digits = to - first - (point != 0);
-    if (((bits.digit | bits.point) & word) == word && (point & (point - 1)) == 0 && digits - 1 < 8) {
+    if ((bits.numeric & word) == word && (point & (point - 1)) == 0 && digits - 1 < 8) {
         // The digits with the point taken out, the first in the lowest byte; shifted up to the
         // top of the word, with zeros in front, they are eight digits for the multiplications.
-        const unsigned whole = static_cast<unsigned>(__builtin_ctzll(point | (uint64_t(1) << to))) - first;
+        const unsigned whole = static_cast<unsigned>(__builtin_ctzll(point | end)) - first;
         uint64_t at, after;
         std::memcpy(&at, p + first, 8);
         std::memcpy(&after, p + first + 1, 8);
@@ -281,15 +286,23 @@ inline float wordValue(const char* p, const LineBits& bits, unsigned from, unsig
                  (((value >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
                 32;
         const uint32_t mantissa = static_cast<uint32_t>(value);
-        if (mantissa <= (1u << 24)) return withSign(decimalFloat(mantissa, digits - whole), negative);
+        if (mantissa <= (1u << 24)) return decimalFloat(mantissa, digits - whole, negative);
     }
     return leadingFloat(std::string_view(p + from, to - from));
+}
+
+// True when `bits` has exactly `count` bits set.
+template <int count> inline bool hasBits(uint64_t bits)
+{
+    for (int i = 1; i < count; ++i) bits &= bits - 1;
+    return bits != 0 && (bits & (bits - 1)) == 0;
 }
 #endif
 
 // Reads the points of whole lines from `lines`, the text of TextReader::lines. False when a line
 // is too long (the reader has failed) or the container refused a block (it has said why).
-template <int columns> bool parseLines(std::string_view lines, TextReader& in, PointBlocks& blocks)
+template <int columns>
+__attribute__((noinline)) bool parseLines(std::string_view lines, TextReader& in, PointBlocks& blocks)
 {
     const char* p = lines.data();
     const char* const stop = p + lines.size();
@@ -305,21 +318,19 @@ template <int columns> bool parseLines(std::string_view lines, TextReader& in, P
         }
         if (bits.breaks) {
             const unsigned length = static_cast<unsigned>(__builtin_ctzll(bits.breaks));
-            const uint64_t inLine = (uint64_t(2) << length) - 1; // the break too
-            const uint64_t word = ~bits.space & inLine;
+            const uint64_t word = ~bits.space & ((uint64_t(2) << length) - 1);
             uint64_t starts = word & ~(word << 1);
-            uint64_t ends = bits.space & inLine & (word << 1);
+            uint64_t ends = bits.space & (word << 1);
+            const char* const line = p;
+            p += length + 1;
+            if (!hasBits<columns>(starts)) continue;
             float* const values = blocks.next();
-            int found = 0;
-            for (; found < columns && starts; ++found) {
-                const unsigned from = static_cast<unsigned>(__builtin_ctzll(starts));
-                const unsigned to = static_cast<unsigned>(__builtin_ctzll(ends));
+            for (int c = 0; c < columns; ++c) {
+                values[c] = wordValue(line, bits, starts, ends);
                 starts &= starts - 1;
                 ends &= ends - 1;
-                values[found] = wordValue(p, bits, from, to);
             }
-            p += length + 1;
-            if (found == columns && !starts && !blocks.keep()) return false;
+            if (!blocks.keep()) return false;
             continue;
         }
 #endif

@@ -268,16 +268,20 @@ TEST(TextNumbers, ParseAsAStreamTakesAWholeWord)
     }
 }
 
-// The fast paths' conversion of a plain decimal's digits: the same float as the division.
+// The fast paths' conversion of a plain decimal's digits: the same float as the division, with
+// the sign set after it.
 TEST(TextNumbers, DecimalFloatIsTheQuotientForEveryMantissaAndScale)
 {
     const float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-    for (unsigned decimals = 0; decimals <= 10; ++decimals) {
-        uint32_t wrong = 0;
-        for (uint32_t mantissa = 0; mantissa <= (1u << 24); ++mantissa)
-            wrong +=
-                bitsOf(decimalFloat(mantissa, decimals)) != bitsOf(static_cast<float>(mantissa) / powers[decimals]);
-        EXPECT_EQ(wrong, 0u) << decimals << " decimals";
+    for (bool negative : {false, true}) {
+        for (unsigned decimals = 0; decimals <= 10; ++decimals) {
+            uint32_t wrong = 0;
+            for (uint32_t mantissa = 0; mantissa <= (1u << 24); ++mantissa) {
+                const float quotient = withSign(static_cast<float>(mantissa) / powers[decimals], negative);
+                wrong += bitsOf(decimalFloat(mantissa, decimals, negative)) != bitsOf(quotient);
+            }
+            EXPECT_EQ(wrong, 0u) << decimals << " decimals" << (negative ? ", negative" : "");
+        }
     }
 }
 
