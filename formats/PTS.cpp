@@ -301,8 +301,12 @@ template <int count> inline bool hasBits(uint64_t bits)
 
 // Reads the points of whole lines from `lines`, the text of TextReader::lines. False when a line
 // is too long (the reader has failed) or the container refused a block (it has said why).
+// Kept out of its caller, so that the loop has the registers to itself.
 template <int columns>
-__attribute__((noinline)) bool parseLines(std::string_view lines, TextReader& in, PointBlocks& blocks)
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool parseLines(std::string_view lines, TextReader& in, PointBlocks& blocks)
 {
     const char* p = lines.data();
     const char* const stop = p + lines.size();
