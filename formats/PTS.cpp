@@ -259,10 +259,12 @@ const uint64_t lowBytes[] = {
     0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF};
 
 // The word that starts at the lowest bit of `starts` and ends at the lowest bit of `ends` (the
-// white space after it) in the line at p. A plain decimal of up to eight digits is converted
-// from the line's bits and two loads, without a loop or a branch on its length; any other word
-// goes the general way.
-inline float wordValue(const char* p, const LineBits& bits, uint64_t starts, uint64_t ends)
+// white space after it) in the line at p, when it is a plain decimal of up to eight digits: its
+// digits, taken from the line's bits and two loads without a loop or a branch on its length, as
+// eight digit values (zeros in front, the first in the lowest byte), and its index in
+// decimalScales. False for any other word.
+inline bool shortWord(const char* p, const LineBits& bits, uint64_t starts, uint64_t ends, uint64_t& eight,
+                      unsigned& scale)
 {
     const unsigned from = static_cast<unsigned>(__builtin_ctzll(starts));
     const unsigned to = static_cast<unsigned>(__builtin_ctzll(ends));
@@ -272,23 +274,64 @@ inline float wordValue(const char* p, const LineBits& bits, uint64_t starts, uin
     const uint64_t word = end - ((starts & (0 - starts)) << negative);
     const uint64_t point = bits.point & word;
     const unsigned digits = to - first - (point != 0);
-    if ((bits.numeric & word) == word && (point & (point - 1)) == 0 && digits - 1 < 8) {
-        // The digits with the point taken out, the first in the lowest byte; shifted up to the
-        // top of the word, with zeros in front, they are eight digits for the multiplications.
-        const unsigned whole = static_cast<unsigned>(__builtin_ctzll(point | end)) - first;
-        uint64_t at, after;
-        std::memcpy(&at, p + first, 8);
-        std::memcpy(&after, p + first + 1, 8);
-        const uint64_t joined = (at & lowBytes[whole]) | (after & ~lowBytes[whole]);
-        uint64_t value = (joined - 0x3030303030303030ull) << (8 * (8 - digits));
+    if ((bits.numeric & word) != word || (point & (point - 1)) != 0 || digits - 1 >= 8) return false;
+    // The digits with the point taken out, shifted up to the top of the word.
+    const unsigned whole = static_cast<unsigned>(__builtin_ctzll(point | end)) - first;
+    uint64_t at, after;
+    std::memcpy(&at, p + first, 8);
+    std::memcpy(&after, p + first + 1, 8);
+    const uint64_t joined = (at & lowBytes[whole]) | (after & ~lowBytes[whole]);
+    eight = (joined - 0x3030303030303030ull) << (8 * (8 - digits));
+    scale = 11 * negative + digits - whole;
+    return true;
+}
+
+// The word at the lowest bits of `starts` and `ends` (shortWord) as a float.
+inline float wordValue(const char* p, const LineBits& bits, uint64_t starts, uint64_t ends)
+{
+    uint64_t value;
+    unsigned scale;
+    if (shortWord(p, bits, starts, ends, value, scale)) {
         value = value * 10 + (value >> 8);
         value = (((value & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
                  (((value >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
                 32;
         const uint32_t mantissa = static_cast<uint32_t>(value);
-        if (mantissa <= (1u << 24)) return decimalFloat(mantissa, digits - whole, negative);
+        if (mantissa <= (1u << 24)) return static_cast<float>(static_cast<double>(mantissa) * decimalScales[scale]);
     }
+    const unsigned from = static_cast<unsigned>(__builtin_ctzll(starts));
+    const unsigned to = static_cast<unsigned>(__builtin_ctzll(ends));
     return leadingFloat(std::string_view(p + from, to - from));
+}
+
+// The words at the lowest two bits of `starts` and `ends` into values[0] and values[1]: two
+// short decimals are converted side by side in one register, as wordValue converts each.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void
+wordPair(const char* p, const LineBits& bits, uint64_t starts, uint64_t ends, float* values)
+{
+    const uint64_t nextStarts = starts & (starts - 1), nextEnds = ends & (ends - 1);
+    uint64_t a, b;
+    unsigned scaleA, scaleB;
+    if (shortWord(p, bits, starts, ends, a, scaleA) && shortWord(p, bits, nextStarts, nextEnds, b, scaleB)) {
+        __m128i v = _mm_set_epi64x(static_cast<int64_t>(b), static_cast<int64_t>(a));
+        // Pairs of digits, then fours, then all eight, in each half.
+        v = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(v, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
+                          _mm_srli_epi16(v, 8));
+        v = _mm_madd_epi16(v, _mm_set1_epi32((1 << 16) | 100));
+        v = _mm_add_epi64(_mm_mul_epu32(v, _mm_set1_epi32(10000)), _mm_srli_epi64(v, 32));
+        const __m128i mantissas = _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 0, 2, 0));
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(mantissas, _mm_set1_epi32(1 << 24))) == 0) {
+            const __m128d scales = _mm_loadh_pd(_mm_load_sd(&decimalScales[scaleA]), &decimalScales[scaleB]);
+            _mm_storel_pi(reinterpret_cast<__m64*>(values),
+                          _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(mantissas), scales)));
+            return;
+        }
+    }
+    values[0] = wordValue(p, bits, starts, ends);
+    values[1] = wordValue(p, bits, nextStarts, nextEnds);
 }
 
 // True when `bits` has exactly `count` bits set.
@@ -329,11 +372,14 @@ bool parseLines(std::string_view lines, TextReader& in, PointBlocks& blocks)
             p += length + 1;
             if (!hasBits<columns>(starts)) continue;
             float* const values = blocks.next();
-            for (int c = 0; c < columns; ++c) {
-                values[c] = wordValue(line, bits, starts, ends);
+            for (int c = 0; c + 1 < columns; c += 2) {
+                wordPair(line, bits, starts, ends, values + c);
+                starts &= starts - 1;
                 starts &= starts - 1;
                 ends &= ends - 1;
+                ends &= ends - 1;
             }
+            if (columns % 2) values[columns - 1] = wordValue(line, bits, starts, ends);
             if (!blocks.keep()) return false;
             continue;
         }

@@ -178,15 +178,19 @@ private:
 // Splits a ptc declaration "<type> <name>\n" into its type and name.
 bool ParseSpec(const std::string& spec, std::string& type, std::string& name);
 
+// The scales of decimalFloat: 10^-decimals at [decimals], -10^-decimals at [11 + decimals], each
+// the nearest double.
+inline constexpr double decimalScales[22] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                             1e-8,  1e-9,  1e-10, -1e0,  -1e-1, -1e-2, -1e-3, -1e-4,
+                                             -1e-5, -1e-6, -1e-7, -1e-8, -1e-9, -1e-10};
+
 // mantissa / 10^decimals as the nearest float, negated when `negative` (-0 for a zero), for a
-// mantissa up to 2^24 and up to ten decimals: the product with the nearest double of
-// -10^-decimals or 10^-decimals is close enough to the quotient that it rounds to the same float
-// as the division does, for every such mantissa and scale.
+// mantissa up to 2^24 and up to ten decimals: the product with its scale is close enough to the
+// quotient that it rounds to the same float as the division does, for every such mantissa and
+// scale.
 inline float decimalFloat(uint32_t mantissa, unsigned decimals, bool negative)
 {
-    static const double scales[2][11] = {{1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10},
-                                         {-1e0, -1e-1, -1e-2, -1e-3, -1e-4, -1e-5, -1e-6, -1e-7, -1e-8, -1e-9, -1e-10}};
-    return static_cast<float>(static_cast<double>(mantissa) * scales[negative][decimals]);
+    return static_cast<float>(static_cast<double>(mantissa) * decimalScales[11 * negative + decimals]);
 }
 
 // The value with its sign bit set when negative: no branch on a sign that changes from number
