@@ -75,8 +75,6 @@ float leadingFloat(std::string_view word)
     return word[0] == '-' ? -FLT_MAX : FLT_MAX;
 }
 
-const float floatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
-
 // A plain decimal of at most nine digits ("-12.5", "7", ".5") from `at` to the next white space
 // or the line's end, converted as it is scanned to the value parsePlainDecimal gives, and `at`
 // moved past it. False, `at` unchanged, for every other word.
@@ -98,8 +96,7 @@ inline bool plainDecimal(const char*& at, const char* stop, float& value)
     }
     const long shown = (p - digits) - point;
     if (shown == 0 || shown > 9 || mantissa > (1u << 24) || (p != stop && !isSpace(*p))) return false;
-    const float parsed = static_cast<float>(mantissa) / floatPowers[scale];
-    value = withSign(parsed, negative);
+    value = decimalFloat(mantissa, static_cast<unsigned>(scale), negative);
     at = p;
     return true;
 }
@@ -115,8 +112,7 @@ inline bool shortDecimal(const char*& at, float& value)
     ShortDecimal found;
     if (!shortDecimalDigits(p, true, found) || !isSpace(p[found.stop])) return false;
     if (found.mantissa > (1u << 24)) return false;
-    const float parsed = static_cast<float>(found.mantissa) / floatPowers[found.decimals];
-    value = withSign(parsed, negative);
+    value = decimalFloat(found.mantissa, found.decimals, negative);
     at = p + found.stop;
     return true;
 }
@@ -152,7 +148,7 @@ struct PointAttributes
 class PointBlocks
 {
 public:
-    static const int blockPoints = 4096;
+    static const int blockPoints = 16384;
 
     PointBlocks(ParticlesDataMutable& particles, int columns, const PointAttributes& attributes)
         : particles(particles), columns(columns), id(attributes.id), position(attributes.position),
@@ -206,16 +202,12 @@ private:
     const ParticleAttribute id, position, intensity, quality, color;
 };
 
-// The words of one line as floats into values (the first maxColumns of them); the number of
-// words. `padded` has room for the line and white space after it, so that words can be read
-// sixteen bytes at a time right up to the line's end.
-int lineValues(std::string_view line, char* padded, size_t padding, float* values)
+// The words of the line [p, stop) as floats into values (the first maxColumns of them); the
+// number of words. The byte at stop is white space and the sixteen after it may be read, so
+// that words can be read sixteen bytes at a time right up to the line's end.
+int lineValues(const char* p, const char* const stop, float* values)
 {
     int words = 0;
-    std::memcpy(padded, line.data(), line.size());
-    std::memset(padded + line.size(), ' ', padding);
-    const char* p = padded;
-    const char* const stop = p + line.size();
     for (;;) {
         while (p != stop && isSpace(*p)) ++p;
         if (p == stop) break;
@@ -233,6 +225,188 @@ int lineValues(std::string_view line, char* padded, size_t padding, float* value
         ++words;
     }
     return words;
+}
+
+#ifdef SPRINX_SHORT_DECIMALS
+// Bits of the bytes of a short line, the first byte in the lowest bit.
+struct LineBits
+{
+    uint64_t space, numeric, point, breaks; // numeric: digits and points
+
+    // Adds the sixteen bytes at p as bits `at` to `at` + 15.
+    void add(const char* p, int at)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // ' ' and '\t' to '\r'; bytes past 0x7f compare as negative and match neither.
+        const __m128i white = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                           _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('\t' - 1)),
+                                                         _mm_cmplt_epi8(bytes, _mm_set1_epi8('\r' + 1))));
+        const __m128i digits =
+            _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+        const auto bits = [at](__m128i found) {
+            return uint64_t(static_cast<unsigned>(_mm_movemask_epi8(found))) << at;
+        };
+        const __m128i points = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'));
+        space |= bits(white);
+        numeric |= bits(_mm_or_si128(digits, points));
+        point |= bits(points);
+        breaks |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+    }
+};
+
+// Masks of the low 0 to 8 bytes of a word.
+const uint64_t lowBytes[] = {
+    0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF};
+
+// The word that starts at the lowest bit of `starts` and ends at the lowest bit of `ends` (the
+// white space after it) in the line at p, when it is a plain decimal of up to eight digits: its
+// digits, taken from the line's bits and two loads without a loop or a branch on its length, as
+// eight digit values (zeros in front, the first in the lowest byte), and its index in
+// decimalScales. False for any other word.
+inline bool shortWord(const char* p, const LineBits& bits, uint64_t starts, uint64_t ends, uint64_t& eight,
+                      unsigned& scale)
+{
+    const unsigned from = static_cast<unsigned>(__builtin_ctzll(starts));
+    const unsigned to = static_cast<unsigned>(__builtin_ctzll(ends));
+    const bool negative = p[from] == '-';
+    const unsigned first = from + negative;
+    const uint64_t end = ends & (0 - ends);
+    const uint64_t word = end - ((starts & (0 - starts)) << negative);
+    const uint64_t point = bits.point & word;
+    const unsigned digits = to - first - (point != 0);
+    if ((bits.numeric & word) != word || (point & (point - 1)) != 0 || digits - 1 >= 8) return false;
+    // The digits with the point taken out, shifted up to the top of the word.
+    const unsigned whole = static_cast<unsigned>(__builtin_ctzll(point | end)) - first;
+    uint64_t at, after;
+    std::memcpy(&at, p + first, 8);
+    std::memcpy(&after, p + first + 1, 8);
+    const uint64_t joined = (at & lowBytes[whole]) | (after & ~lowBytes[whole]);
+    eight = (joined - 0x3030303030303030ull) << (8 * (8 - digits));
+    scale = 11 * negative + digits - whole;
+    return true;
+}
+
+// The word at the lowest bits of `starts` and `ends` (shortWord) as a float.
+inline float wordValue(const char* p, const LineBits& bits, uint64_t starts, uint64_t ends)
+{
+    uint64_t value;
+    unsigned scale;
+    if (shortWord(p, bits, starts, ends, value, scale)) {
+        value = value * 10 + (value >> 8);
+        value = (((value & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+                 (((value >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+                32;
+        const uint32_t mantissa = static_cast<uint32_t>(value);
+        if (mantissa <= (1u << 24)) return static_cast<float>(static_cast<double>(mantissa) * decimalScales[scale]);
+    }
+    const unsigned from = static_cast<unsigned>(__builtin_ctzll(starts));
+    const unsigned to = static_cast<unsigned>(__builtin_ctzll(ends));
+    return leadingFloat(std::string_view(p + from, to - from));
+}
+
+// The words at the lowest two bits of `starts` and `ends` into values[0] and values[1]: two
+// short decimals are converted side by side in one register, as wordValue converts each.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void
+wordPair(const char* p, const LineBits& bits, uint64_t starts, uint64_t ends, float* values)
+{
+    const uint64_t nextStarts = starts & (starts - 1), nextEnds = ends & (ends - 1);
+    uint64_t a, b;
+    unsigned scaleA, scaleB;
+    if (shortWord(p, bits, starts, ends, a, scaleA) && shortWord(p, bits, nextStarts, nextEnds, b, scaleB)) {
+        __m128i v = _mm_set_epi64x(static_cast<int64_t>(b), static_cast<int64_t>(a));
+        // Pairs of digits, then fours, then all eight, in each half.
+        v = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(v, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
+                          _mm_srli_epi16(v, 8));
+        v = _mm_madd_epi16(v, _mm_set1_epi32((1 << 16) | 100));
+        v = _mm_add_epi64(_mm_mul_epu32(v, _mm_set1_epi32(10000)), _mm_srli_epi64(v, 32));
+        const __m128i mantissas = _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 0, 2, 0));
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(mantissas, _mm_set1_epi32(1 << 24))) == 0) {
+            const __m128d scales = _mm_loadh_pd(_mm_load_sd(&decimalScales[scaleA]), &decimalScales[scaleB]);
+            _mm_storel_pi(reinterpret_cast<__m64*>(values),
+                          _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(mantissas), scales)));
+            return;
+        }
+    }
+    values[0] = wordValue(p, bits, starts, ends);
+    values[1] = wordValue(p, bits, nextStarts, nextEnds);
+}
+
+// True when `bits` has exactly `count` bits set.
+template <int count> inline bool hasBits(uint64_t bits)
+{
+    for (int i = 1; i < count; ++i) bits &= bits - 1;
+    return bits != 0 && (bits & (bits - 1)) == 0;
+}
+#endif
+
+// Reads the points of whole lines from `lines`, the text of TextReader::lines. False when a line
+// is too long (the reader has failed) or the container refused a block (it has said why).
+// Kept out of its caller, so that the loop has the registers to itself.
+template <int columns>
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool parseLines(std::string_view lines, TextReader& in, PointBlocks& blocks)
+{
+    const char* p = lines.data();
+    const char* const stop = p + lines.size();
+    while (p != stop) {
+#ifdef SPRINX_SHORT_DECIMALS
+        // A line of fewer than 64 bytes: its words and their digits found from its bits.
+        LineBits bits = {0, 0, 0, 0};
+        bits.add(p, 0);
+        bits.add(p + 16, 16);
+        if (!bits.breaks) {
+            bits.add(p + 32, 32);
+            bits.add(p + 48, 48);
+        }
+        if (bits.breaks) {
+            const unsigned length = static_cast<unsigned>(__builtin_ctzll(bits.breaks));
+            const uint64_t word = ~bits.space & ((uint64_t(2) << length) - 1);
+            uint64_t starts = word & ~(word << 1);
+            uint64_t ends = bits.space & (word << 1);
+            const char* const line = p;
+            p += length + 1;
+            if (!hasBits<columns>(starts)) continue;
+            float* const values = blocks.next();
+            for (int c = 0; c + 1 < columns; c += 2) {
+                wordPair(line, bits, starts, ends, values + c);
+                starts &= starts - 1;
+                starts &= starts - 1;
+                ends &= ends - 1;
+                ends &= ends - 1;
+            }
+            if (columns % 2) values[columns - 1] = wordValue(line, bits, starts, ends);
+            if (!blocks.keep()) return false;
+            continue;
+        }
+#endif
+        const char* end = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(stop - p)));
+        if (!end) end = stop; // the input's last line, followed by spaces
+        if (static_cast<size_t>(end - p) > maxLine) {
+            in.lineTooLong();
+            return false;
+        }
+        float* const values = blocks.next();
+        const int words = lineValues(p, end, values);
+        p = end == stop ? stop : end + 1;
+        if (words == columns && !blocks.keep()) return false;
+    }
+    return true;
+}
+
+bool pointLines(int columns, std::string_view lines, TextReader& in, PointBlocks& blocks)
+{
+    switch (columns) {
+    case 3: return parseLines<3>(lines, in, blocks);
+    case 4: return parseLines<4>(lines, in, blocks);
+    case 6: return parseLines<6>(lines, in, blocks);
+    case 7: return parseLines<7>(lines, in, blocks);
+    default: return parseLines<8>(lines, in, blocks);
+    }
 }
 
 } // namespace
@@ -267,13 +441,9 @@ ParticlesDataMutable* readPointLines(std::istream& first, const char* filename, 
     std::string_view line;
     if (layout.countLine && !in.line(line)) return nullptr;
     PointBlocks blocks(*particles, columns, attributes);
-    const size_t padding = 32;
-    char padded[maxLine + padding];
-    while (in.line(line)) {
-        float* const values = blocks.next();
-        if (lineValues(line, padded, padding, values) != columns) continue;
-        if (!blocks.keep()) return nullptr;
-    }
+    std::string_view lines;
+    while (in.lines(lines))
+        if (!pointLines(columns, lines, in, blocks)) return nullptr;
     if (!blocks.finish()) return nullptr;
     if (!in.finish()) return nullptr; // an overlong line or damaged compressed data, reported
     return particles.release();

@@ -516,9 +516,11 @@ bool parseInteger(std::string_view text, int64_t& value)
 }
 
 TextReader::TextReader(std::istream& in, const char* filename, size_t maxToken)
-    : ReadFailure(filename), in(in), maxToken(std::max<size_t>(maxToken, 1)), buffer(new char[initialCapacity]),
-      capacity(initialCapacity)
-{}
+    : ReadFailure(filename), in(in), maxToken(std::max<size_t>(maxToken, 1)),
+      buffer(new char[initialCapacity + lineSlack]), capacity(initialCapacity)
+{
+    std::memset(buffer.get(), ' ', lineSlack);
+}
 
 // Keeps the unread bytes, makes room (growing up to the token limit) and reads one block.
 // False when no byte came.
@@ -536,7 +538,7 @@ bool TextReader::fill()
             return false;
         }
         const size_t grown = std::min(capacity * 2, maxToken + 1);
-        std::unique_ptr<char[]> larger(new char[std::max(grown, capacity + 1)]);
+        std::unique_ptr<char[]> larger(new char[std::max(grown, capacity + 1) + lineSlack]);
         std::memcpy(larger.get(), buffer.get(), end);
         buffer.swap(larger);
         capacity = std::max(grown, capacity + 1);
@@ -545,6 +547,7 @@ bool TextReader::fill()
     const size_t got = static_cast<size_t>(in.gcount());
     end += got;
     taken += got;
+    std::memset(buffer.get() + end, ' ', lineSlack);
     // A damaged stream may fail in the same read that delivers its last bytes.
     if (in.bad()) {
         exhausted = true;
@@ -624,6 +627,29 @@ bool TextReader::line(std::string_view& text)
     last = found;
     text = found;
     return true;
+}
+
+bool TextReader::lines(std::string_view& text)
+{
+    if (!good) return false;
+    for (;;) {
+        size_t last = end;
+        while (last > begin && buffer[last - 1] != '\n') --last;
+        if (last > begin || (exhausted && begin < end)) {
+            if (last == begin) last = end; // the input's last line, without a break
+            text = std::string_view(buffer.get() + begin, last - begin);
+            begin = last;
+            return true;
+        }
+        if (!fill()) {
+            if (!good || begin == end) return false;
+        }
+    }
+}
+
+void TextReader::lineTooLong()
+{
+    fail("Word or line longer than " + std::to_string(maxToken) + " bytes in file " + filename);
 }
 
 bool TextReader::atEnd() { return !skipSpace(); }

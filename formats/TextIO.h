@@ -57,6 +57,14 @@ public:
     bool word(std::string_view& text);
     // The next line without its line break (and without a '\r' before it). False at the end.
     bool line(std::string_view& text);
+    // Every whole line buffered, line breaks kept: at least one line while any is left, the last
+    // of the input perhaps without its break. lineSlack bytes after the text may be read; past
+    // the input's end they are spaces. Callers that split these lines refuse one longer than
+    // maxToken with lineTooLong(). False at the end.
+    bool lines(std::string_view& text);
+    static constexpr size_t lineSlack = 64;
+    // Fails the reader as line() does on a line longer than maxToken.
+    void lineTooLong();
     // True when nothing but white space is left.
     bool atEnd();
     // The next byte, white space included; -1 at the end of the input.
@@ -183,6 +191,21 @@ private:
 
 // Splits a ptc declaration "<type> <name>\n" into its type and name.
 bool ParseSpec(const std::string& spec, std::string& type, std::string& name);
+
+// The scales of decimalFloat: 10^-decimals at [decimals], -10^-decimals at [11 + decimals], each
+// the nearest double.
+inline constexpr double decimalScales[22] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                             1e-8,  1e-9,  1e-10, -1e0,  -1e-1, -1e-2, -1e-3, -1e-4,
+                                             -1e-5, -1e-6, -1e-7, -1e-8, -1e-9, -1e-10};
+
+// mantissa / 10^decimals as the nearest float, negated when `negative` (-0 for a zero), for a
+// mantissa up to 2^24 and up to ten decimals: the product with its scale is close enough to the
+// quotient that it rounds to the same float as the division does, for every such mantissa and
+// scale.
+inline float decimalFloat(uint32_t mantissa, unsigned decimals, bool negative)
+{
+    return static_cast<float>(static_cast<double>(mantissa) * decimalScales[11 * negative + decimals]);
+}
 
 // The value with its sign bit set when negative: no branch on a sign that changes from number
 // to number.

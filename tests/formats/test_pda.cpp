@@ -279,6 +279,23 @@ TEST(TextNumbers, ParseAsAStreamTakesAWholeWord)
     }
 }
 
+// The fast paths' conversion of a plain decimal's digits: the same float as the division, with
+// the sign set after it.
+TEST(TextNumbers, DecimalFloatIsTheQuotientForEveryMantissaAndScale)
+{
+    const float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    for (bool negative : {false, true}) {
+        for (unsigned decimals = 0; decimals <= 10; ++decimals) {
+            uint32_t wrong = 0;
+            for (uint32_t mantissa = 0; mantissa <= (1u << 24); ++mantissa) {
+                const float quotient = withSign(static_cast<float>(mantissa) / powers[decimals], negative);
+                wrong += bitsOf(decimalFloat(mantissa, decimals, negative)) != bitsOf(quotient);
+            }
+            EXPECT_EQ(wrong, 0u) << decimals << " decimals" << (negative ? ", negative" : "");
+        }
+    }
+}
+
 TEST(TextReaderTest, WordsAndLinesAcrossBlocks)
 {
     // Words and lines that straddle the reader's 256 KiB blocks come out whole.
@@ -322,6 +339,47 @@ TEST(TextReaderTest, WordsAndLinesAcrossBlocks)
         EXPECT_EQ(line, "last line without break");
         EXPECT_FALSE(reader.line(line));
     }
+}
+
+TEST(TextReaderTest, WholeLinesInBlocksWithSpacesAfterTheInput)
+{
+    // Lines of every length up to a few hundred bytes, across the reader's 256 KiB blocks: each
+    // block is whole lines, and after the input's end the reader's slack holds spaces.
+    std::string text;
+    for (int i = 0; text.size() < 700000; ++i)
+        text += std::string(static_cast<size_t>(i % 301), static_cast<char>('a' + i % 26)) + (i % 4 ? "\n" : "\r\n");
+    for (const std::string& input : {text, text + "last line"}) {
+        std::istringstream in(input);
+        TextReader reader(in, "lines");
+        std::string joined;
+        std::string_view block;
+        int blocks = 0;
+        while (reader.lines(block)) {
+            ++blocks;
+            ASSERT_FALSE(block.empty());
+            joined += block;
+            if (joined.size() < input.size()) {
+                ASSERT_EQ(block.back(), '\n');
+            } else {
+                for (size_t i = 0; i < TextReader::lineSlack; ++i) ASSERT_EQ(block.data()[block.size() + i], ' ');
+            }
+        }
+        EXPECT_GT(blocks, 2);
+        EXPECT_EQ(joined, input);
+        EXPECT_TRUE(reader.ok());
+        EXPECT_FALSE(reader.lines(block));
+    }
+    // A line that outgrows the buffer fails the reader once, as line() does.
+    std::istringstream in("a\n" + std::string(300000, 'x') + "\nb\n");
+    TextReader reader(in, "long.txt", 1000);
+    std::string_view block;
+    ASSERT_TRUE(reader.lines(block));
+    EXPECT_EQ(block, "a\n");
+    testutil::captureMessages();
+    EXPECT_FALSE(reader.lines(block));
+    EXPECT_FALSE(reader.lines(block));
+    EXPECT_EQ(testutil::capturedMessages(), "Sprinx: Word or line longer than 1000 bytes in file long.txt\n");
+    EXPECT_FALSE(reader.ok());
 }
 
 TEST(TextReaderTest, NumbersReadAsTheParsersTakeTheirWords)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <climits>
 #include <locale>
 
@@ -154,6 +155,66 @@ TEST(PtsFormat, WordsOfEveryFormGiveTheirNearestFloat)
         EXPECT_EQ(componentBits(*p, "position", point, 2), bitsOf(-y)) << words[3 * point + 1];
     }
     expectIds(*p);
+}
+
+// Lines of every length the reader takes, their words in any white space: short lines and long
+// ones give the same values, lines of other word counts are passed over wherever they fall, and
+// one byte more than the longest line fails the read.
+TEST(PtsFormat, LinesOfEveryLengthGiveTheirWords)
+{
+    testutil::TempDir dir;
+    const char* const words[] = {"1.5",      "-0.25", "7",       "-0",     "12345678", "16777217", "-1234.5678",
+                                 "0.000123", ".5",    "-7.",     "1.5e3",  "+2",       "3x",       "-",
+                                 "1.2.3",    "99.99", "0.00001", "123e-2", "--1",      "8",        "4.25"};
+    const char* const blanks[] = {" ", "\t", "  ", " \t ", "\v", "\f", "\r", "   "};
+    std::mt19937 random(11);
+    std::string text = "0 0 0 0\n"; // the column count is taken at spaces and tabs only
+    std::vector<std::vector<std::string>> points = {{"0", "0", "0", "0"}};
+    for (size_t length = 7; length <= 1023; ++length) {
+        for (int wordCount : {4, 3, 5}) {
+            std::vector<std::string> line;
+            std::string built = random() % 2 ? " " : "";
+            for (int w = 0; w < wordCount; ++w) {
+                line.push_back(words[random() % (sizeof words / sizeof words[0])]);
+                built += line.back() + (w + 1 < wordCount ? blanks[random() % 8] : "");
+            }
+            const bool crlf = random() % 3 == 0;
+            const size_t body = length - crlf;
+            if (built.size() > body) continue;
+            built += std::string(body - built.size(), random() % 2 ? ' ' : '\t');
+            text += built + (crlf ? "\r\n" : "\n");
+            if (wordCount == 4) points.push_back(line);
+        }
+    }
+    const std::string last = "1 2 3 4"; // the last line, without a break
+    text += last;
+    points.push_back({"1", "2", "3", "4"});
+    const std::string path = dir.file("lengths.xyz");
+    testutil::writeFile(path, text);
+    std::string err, out;
+    Particles p = readCapturing(readXYZ, path, false, err, out);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(p->numParticles(), static_cast<int>(points.size()));
+    expectIds(*p);
+    for (int point = 0; point < p->numParticles(); ++point) {
+        float v[4];
+        for (int c = 0; c < 4; ++c) {
+            std::istringstream word(points[point][c]);
+            word.imbue(std::locale::classic());
+            word >> v[c]; // 0 for a word that does not begin with a number
+        }
+        SCOPED_TRACE(points[point][0] + " " + points[point][1] + " " + points[point][2] + " " + points[point][3]);
+        ASSERT_EQ(componentBits(*p, "position", point, 0), bitsOf(v[0]));
+        ASSERT_EQ(componentBits(*p, "position", point, 1), bitsOf(v[2]));
+        ASSERT_EQ(componentBits(*p, "position", point, 2), bitsOf(-v[1]));
+        ASSERT_EQ(componentBits(*p, "intensity", point, 0), bitsOf(v[3]));
+    }
+
+    const std::string longer = dir.file("longer.xyz");
+    testutil::writeFile(longer, text.substr(0, text.size() - last.size()) + "1 2 3 4" + std::string(1017, ' ') + "\n");
+    EXPECT_FALSE(readCapturing(readXYZ, longer, false, err, out));
+    EXPECT_EQ(err, "Sprinx: Word or line longer than 1023 bytes in file " + longer + "\n");
 }
 
 TEST(PtsFormat, HeadersOnlyGiveTheLayoutWithoutPoints)
