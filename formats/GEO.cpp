@@ -257,7 +257,15 @@ public:
             accessors.emplace_back(column.attribute);
             if (column.keep) it.attachAccessor(accessors.back());
         }
+        std::vector<char*> values(columns.size());
         for (int64_t point = 0; it.isValid(); ++it, ++point) {
+            if (!columns.empty()) {
+                // No address is formed for what is not kept.
+                float* const xyz = keepPosition ? positionAccessor.valuesAt<float>(it) : nullptr;
+                for (size_t c = 0; c < columns.size(); ++c)
+                    values[c] = columns[c].keep ? accessors[c].valuesAt<char>(it) : nullptr;
+                if (inPlace(xyz, values.data(), columns)) continue;
+            }
             for (int component = 0; component < 4; ++component) {
                 float value;
                 if (!nextFloat(value)) return false;
@@ -276,6 +284,46 @@ public:
     }
 
 private:
+    // A point line of plain numbers with its parentheses in their places, read where it lies in
+    // the reader's block. False, with nothing taken, for any other line: the token path then
+    // reads it from its start, over what was stored here.
+    bool inPlace(float* xyz, char* const* values, const std::vector<GeoColumn>& columns)
+    {
+        const char* first;
+        const char* last;
+        // Room for the longest common line: columns of short values.
+        if (tokens.held() != 0 || !in.window(first, last, 4096)) return false;
+        InPlaceNumbers line(first, last);
+        float position[4];
+        for (float& coordinate : position) {
+            line.skipSpace();
+            if (!line.plainFloat(coordinate, true)) return false;
+        }
+        line.skipSpace();
+        if (!line.take('(')) return false;
+        if (xyz) std::memcpy(xyz, position, 3 * sizeof(float));
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const GeoColumn& column = columns[c];
+            char* const at = values[c];
+            for (int component = 0; component < column.count; ++component) {
+                line.skipSpace();
+                if (column.integer) {
+                    int32_t number;
+                    if (!line.plainInteger(number, true)) return false;
+                    const int32_t stored = column.strings(number);
+                    if (at) std::memcpy(at + 4 * component, &stored, 4);
+                } else {
+                    float number;
+                    if (!line.plainFloat(number, true)) return false;
+                    if (at) std::memcpy(at + 4 * component, &number, 4);
+                }
+            }
+        }
+        line.skipSpace();
+        if (!line.take(')')) return false;
+        in.advance(line.at());
+        return true;
+    }
     bool nextToken()
     {
         if (tokens.next(token)) return true;

@@ -78,6 +78,12 @@ public:
     // lies (the fast path of number); false, with only white space taken, for any other word.
     bool plainNumber(float& value);
 
+    // For parsing in place: the buffered bytes from the read position on, at least `want` of them
+    // unless the input ends first. False when nothing is left. The bytes stay valid until the
+    // next call on the reader; advance() takes those parsed.
+    bool window(const char*& first, const char*& last, size_t want);
+    void advance(const char* to) { begin = static_cast<size_t>(to - buffer.get()); }
+
     // Upper bound on the bytes still to come, the buffered ones included.
     uint64_t maxBytesLeft();
     // True when count records of at least recordBytes each (less `slack` bytes in all) can
@@ -228,6 +234,164 @@ shortDecimalDigits(const char* p, bool fraction, ShortDecimal& found)
     return true;
 }
 #endif
+
+inline bool isTextSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') < 5; }
+
+// Exact as floats: one correctly rounded division by them gives the nearest float.
+inline constexpr float decimalScales[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// Numbers taken where they lie in a window of the reader's block (TextReader::window), with the
+// values number() gives them: plain decimals ("-12.5", "7", ".5") of at most ten decimals whose
+// digits a float holds exactly, and integers of at most nine digits. Any other word, or one that
+// reaches the window's end, gives false with nothing taken; the caller reads it the general way.
+// Kept in locals, the position stays in a register across the stores of the values.
+class InPlaceNumbers
+{
+public:
+    InPlaceNumbers(const char* first, const char* last) : p(first), end(last) {}
+
+    const char* at() const { return p; }
+    void skipSpace()
+    {
+        while (p != end && isTextSpace(*p)) ++p;
+    }
+    bool take(char c)
+    {
+        if (p == end || *p != c) return false;
+        ++p;
+        return true;
+    }
+    // A word ends at white space or, with `parentheses`, right before '(' or ')'.
+    bool plainFloat(float& value, bool parentheses)
+    {
+        uint64_t mantissa;
+        unsigned decimals;
+        bool negative;
+        if (!decimal(true, parentheses, mantissa, decimals, negative) || mantissa > (1u << 24) || decimals > 10)
+            return false;
+        value = withSign(static_cast<float>(mantissa) / decimalScales[decimals], negative);
+        p = next;
+        return true;
+    }
+    bool plainInteger(int32_t& value, bool parentheses)
+    {
+        uint64_t magnitude;
+        unsigned decimals;
+        bool negative;
+        if (!decimal(false, parentheses, magnitude, decimals, negative) || magnitude >= 1000000000) return false;
+        const int32_t number = static_cast<int32_t>(magnitude);
+        value = negative ? -number : number;
+        p = next;
+        return true;
+    }
+
+private:
+    // The word at p as digits and decimals; `next` is left on the byte after it.
+    bool decimal(bool fraction, bool parentheses, uint64_t& mantissa, unsigned& decimals, bool& negative)
+    {
+#ifdef SPRINX_SHORT_DECIMALS
+        if (end - p >= 16) {
+            uint32_t digits;
+            const int found = shortWord(fraction, parentheses, digits, decimals, negative);
+            if (found > 0) {
+                mantissa = digits;
+                next = p + found;
+                return true;
+            }
+            if (found < 0) return false;
+        }
+#endif
+        negative = p != end && *p == '-';
+        next = p + negative;
+        return longDecimal(next, fraction, mantissa, decimals) && ends(next, parentheses);
+    }
+#ifdef SPRINX_SHORT_DECIMALS
+    // The word in the sixteen bytes from p, from one load: its length is a single mask's, so that
+    // the next word's position does not wait for the conversion of the digits. The length of a
+    // word of at most eight digits, a '-' in front and one '.'; -1 for a word that is no number;
+    // 0 for one the bytes cannot settle (more digits, no end in them).
+    int shortWord(bool fraction, bool parentheses, uint32_t& mantissa, unsigned& decimals, bool& negative) const
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i digit =
+            _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+        const __m128i dot = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'));
+        const __m128i minus = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'));
+        __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                     _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('\t' - 1)),
+                                                   _mm_cmplt_epi8(bytes, _mm_set1_epi8('\r' + 1))));
+        if (parentheses)
+            stops = _mm_or_si128(stops, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('(')),
+                                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(')'))));
+        const unsigned dotBits = static_cast<unsigned>(_mm_movemask_epi8(dot));
+        const unsigned minusBits = static_cast<unsigned>(_mm_movemask_epi8(minus));
+        const unsigned wordBits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(digit, dot), minus)));
+        const unsigned length = static_cast<unsigned>(__builtin_ctz(~wordBits)); // 16 at most
+        if (length == 16) return 0;
+        const unsigned inWord = (1u << length) - 1;
+        const unsigned dots = dotBits & inWord;
+        negative = minusBits & 1;
+        const unsigned count = length - negative - (dots != 0);
+        // A '-' past the first byte, two points, a point in an integer, or a word that does not
+        // end in white space (an exponent, a letter): the general way decides.
+        if ((minusBits & inWord & ~1u) || (dots & (dots - 1)) || (!fraction && dots) ||
+            !((static_cast<unsigned>(_mm_movemask_epi8(stops)) >> length) & 1))
+            return -1;
+        if (count - 1 > 7) return count == 0 ? -1 : 0;
+        // The digits from the bytes before the point and those after it, which a load one byte
+        // further on has in their places.
+        const char* const digits = p + negative;
+        uint64_t before, after;
+        std::memcpy(&before, digits, 8);
+        std::memcpy(&after, digits + 1, 8);
+        const unsigned point = dots ? static_cast<unsigned>(__builtin_ctz(dots)) - negative : 8;
+        const uint64_t kept = point >= 8 ? ~0ull : (1ull << (8 * point)) - 1;
+        decimals = dots ? length - negative - point - 1 : 0;
+        // Right-aligned, '0' in front.
+        const uint64_t word = (((before & kept) | (after & ~kept)) << (8 * (8 - count))) |
+                              ((0x3030303030303030ull >> (8 * count - 1)) >> 1);
+        uint64_t value = word - 0x3030303030303030ull;
+        value = value * 10 + (value >> 8);
+        value = (((value & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+                 (((value >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+                32;
+        mantissa = static_cast<uint32_t>(value);
+        return static_cast<int>(length);
+    }
+#endif
+    bool ends(const char* q, bool parentheses) const
+    {
+        return q != end && (isTextSpace(*q) || (parentheses && (*q == '(' || *q == ')')));
+    }
+    // Digits a byte at a time, at most nineteen (the mantissa cannot overflow); q is left on the
+    // byte after them.
+    bool longDecimal(const char*& q, bool fraction, uint64_t& mantissa, unsigned& decimals) const
+    {
+        const char* const digits = q;
+        mantissa = 0;
+        for (; q != end && static_cast<unsigned>(*q - '0') < 10; ++q) {
+            if (q - digits == 19) return false;
+            mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+        }
+        decimals = 0;
+        bool point = false;
+        if (fraction && q != end && *q == '.') {
+            point = true;
+            const char* const first = ++q;
+            for (; q != end && static_cast<unsigned>(*q - '0') < 10; ++q) {
+                if (q - digits == 20) return false;
+                mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+            }
+            decimals = static_cast<unsigned>(q - first);
+        }
+        return q - digits > point;
+    }
+
+    const char* p;
+    const char* const end;
+    const char* next = nullptr;
+};
 
 } // namespace Sprinx
 

@@ -387,6 +387,100 @@ TEST(TextReaderTest, NumbersReadAsTheParsersTakeTheirWords)
     }
 }
 
+TEST(TextReaderTest, InPlaceNumbersTakeWhatTheParsersTake)
+{
+    // Every word at every offset from the window's end, before every kind of byte: a word taken
+    // in place has the parser's value and ends where the word ends; one it leaves, the general
+    // way reads (so it may leave numbers, but never take a word that is none).
+    std::vector<std::string> words = {"1.5",
+                                      "-0.25",
+                                      "7",
+                                      "-0",
+                                      "0",
+                                      "5.",
+                                      "-.5",
+                                      ".",
+                                      "-",
+                                      "+2",
+                                      "1e3",
+                                      "1.5x",
+                                      "16777216",
+                                      "16777217",
+                                      "0.1",
+                                      "123456.7",
+                                      "-12345678",
+                                      "12345678.",
+                                      ".1234567",
+                                      "-1234.5678",
+                                      "99999999",
+                                      "0.0000000001",
+                                      "0.00000000001",
+                                      "1.2.3",
+                                      "1-2",
+                                      "--1",
+                                      "-1.",
+                                      "000000000000000000007",
+                                      "2147483647",
+                                      "-999999999",
+                                      "1000000000",
+                                      "9999999999999999999",
+                                      "12abc",
+                                      "-x"};
+    std::mt19937 random(23);
+    for (int i = 0; i < 3000; ++i) {
+        char word[maxNumberChars + 1];
+        const uint32_t bits = (random() & 0x807FFFFFu) | ((100 + random() % 60) << 23);
+        float number;
+        std::memcpy(&number, &bits, 4);
+        words.emplace_back(word, formatNumber(word, number, i % 2 ? 9 : 6));
+        words.emplace_back(word, formatInteger(word, static_cast<int32_t>(random()) >> (random() % 32)));
+    }
+    const char ends[] = {' ', '\t', '\n', '\r', '(', ')', 'x', '+', 'e', '.'};
+    for (const std::string& word : words) {
+        float wantFloat = 0;
+        int64_t wantInteger = 0;
+        const bool isFloat = parseFloat(word, wantFloat);
+        const bool isInteger = parseInteger(word, wantInteger) && wantInteger >= INT32_MIN && wantInteger <= INT32_MAX;
+        for (char end : ends) {
+            for (size_t room = word.size(); room < word.size() + 20; ++room) {
+                // The window ends `room` bytes after the word's start; beyond it lie digits.
+                std::string block = word + end + std::string(40, '7');
+                if (room == word.size()) block = word + std::string(40, '7');
+                const char* const first = block.data();
+                const bool ended = room > word.size() && (end == ' ' || end == '\t' || end == '\n' || end == '\r');
+                for (bool parentheses : {false, true}) {
+                    const bool ends = ended || (room > word.size() && parentheses && (end == '(' || end == ')'));
+                    InPlaceNumbers floats(first, first + room);
+                    float gotFloat = 0;
+                    if (floats.plainFloat(gotFloat, parentheses)) {
+                        ASSERT_TRUE(isFloat && ends) << word << " before " << int(end);
+                        ASSERT_EQ(bitsOf(gotFloat), bitsOf(wantFloat)) << word;
+                        ASSERT_EQ(floats.at(), first + word.size()) << word;
+                    } else {
+                        ASSERT_EQ(floats.at(), first);
+                    }
+                    InPlaceNumbers integers(first, first + room);
+                    int32_t gotInteger = 0;
+                    if (integers.plainInteger(gotInteger, parentheses)) {
+                        ASSERT_TRUE(isInteger && ends) << word << " before " << int(end);
+                        ASSERT_EQ(gotInteger, wantInteger) << word;
+                        ASSERT_EQ(integers.at(), first + word.size()) << word;
+                    }
+                }
+            }
+        }
+    }
+    // What the writers make is taken in place, with room or without.
+    for (const char* text : {"-84.7383 ", "0.956446\t", "1)", "999999 ", "-0.000123457 ", "12345678 "}) {
+        const std::string block = std::string(text) + std::string(20, ' ');
+        for (size_t room : {std::strlen(text), block.size()}) {
+            InPlaceNumbers numbers(block.data(), block.data() + room);
+            float value;
+            EXPECT_TRUE(numbers.plainFloat(value, true)) << text << room;
+        }
+    }
+}
+
 TEST(TextReaderTest, OverlongWordFailsOnce)
 {
     std::istringstream in("short " + std::string(5000, 'x') + " after");
