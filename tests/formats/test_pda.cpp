@@ -1,4 +1,5 @@
 #include "MayaFormatsTestUtil.h"
+#include "NumberWords.h"
 #include "TextIO.h"
 
 #include <clocale>
@@ -74,6 +75,34 @@ TEST(PdaFormat, HeaderVariants)
 }
 
 // Without "BEGIN DATA" a headers-only read still holds the header; a full read fails (BadFiles).
+TEST(PdaFormat, ValuesReadAsTheParserTakesTheirWords)
+{
+    // Values of every form and spacing over several of the reader's blocks: the common ones are
+    // read where they lie, the others word by word, to the same values.
+    std::mt19937 random(37);
+    std::string text = "ATTRIBUTES\n position mass\nTYPES\n V R\nNUMBER_OF_PARTICLES: 20000\nBEGIN DATA\n";
+    std::vector<uint32_t> expected;
+    for (int value = 0; value < 4 * 20000; ++value) {
+        const std::string word = numberwords::floatWord(random);
+        float parsed;
+        ASSERT_TRUE(parseFloat(word, parsed)) << word;
+        expected.push_back(bitsOf(parsed));
+        text += word + (value % 4 == 3 ? "\n" : numberwords::blank(random));
+    }
+    testutil::TempDir dir;
+    const std::string path = dir.file("forms.pda");
+    testutil::writeFile(path, text);
+    ASSERT_GT(text.size(), size_t(3) << 18);
+    Particles p = readQuietly(readPDA, path);
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->numParticles(), 20000);
+    for (int particle = 0; particle < 20000; ++particle) {
+        for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(componentBits(*p, "position", particle, c), expected[4 * particle + c]) << particle;
+        ASSERT_EQ(componentBits(*p, "mass", particle, 0), expected[4 * particle + 3]) << particle;
+    }
+}
+
 TEST(PdaFormat, HeadersOnlyWithoutBeginData)
 {
     Particles p = readQuietly(readPDA, fixture("pda/no-begin.pda"), true);
