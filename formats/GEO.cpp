@@ -294,27 +294,28 @@ private:
         // Room for the longest common line: columns of short values.
         if (tokens.held() != 0 || !in.window(first, last, 4096)) return false;
         InPlaceNumbers line(first, last);
+        // Blanks between the numbers; the parentheses may touch them.
         float position[4];
-        for (float& coordinate : position) {
-            line.skipSpace();
-            if (!line.plainFloat(coordinate, true)) return false;
-        }
+        line.skipSpace();
+        for (int c = 0; c < 4; ++c)
+            if (!line.plainFloat(position[c]) || (c < 3 && !line.space())) return false;
         line.skipSpace();
         if (!line.take('(')) return false;
+        line.skipSpace();
         if (xyz) std::memcpy(xyz, position, 3 * sizeof(float));
         for (size_t c = 0; c < columns.size(); ++c) {
             const GeoColumn& column = columns[c];
             char* const at = values[c];
             for (int component = 0; component < column.count; ++component) {
-                line.skipSpace();
+                if ((c > 0 || component > 0) && !line.space()) return false;
                 if (column.integer) {
                     int32_t number;
-                    if (!line.plainInteger(number, true)) return false;
+                    if (!line.plainInteger(number)) return false;
                     const int32_t stored = column.strings(number);
                     if (at) std::memcpy(at + 4 * component, &stored, 4);
                 } else {
                     float number;
-                    if (!line.plainFloat(number, true)) return false;
+                    if (!line.plainFloat(number)) return false;
                     if (at) std::memcpy(at + 4 * component, &number, 4);
                 }
             }

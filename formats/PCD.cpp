@@ -196,19 +196,21 @@ bool inPlace(TextReader& in, const std::vector<PcdColumn>& columns, const std::v
     const char* last;
     if (!in.window(first, last, 4096)) return false;
     InPlaceNumbers values(first, last);
+    values.skipSpace();
     for (size_t f = 0; f < fields.size(); ++f) {
         const bool integer = columns[fields[f].column].type == INT;
         char* const at = where[f];
         for (int component = 0; component < fields[f].count; ++component) {
-            values.skipSpace();
+            // Each value ends in white space: the last one of the data only at the end of the
+            // input, which the word path reads.
             uint32_t bits;
             if (integer) {
                 int32_t value;
-                if (!values.plainInteger(value, false)) return false;
+                if (!values.plainInteger(value) || !values.space()) return false;
                 std::memcpy(&bits, &value, 4);
             } else {
                 float value;
-                if (!values.plainFloat(value, false)) return false;
+                if (!values.plainFloat(value) || !values.space()) return false;
                 if (value == 0) value = 0.0f; // -0 is stored as +0
                 std::memcpy(&bits, &value, 4);
             }

@@ -100,12 +100,14 @@ bool inPlace(TextReader& in, const std::vector<PdaColumn>& columns, float* const
     const char* last;
     if (!in.window(first, last, 4096)) return false;
     InPlaceNumbers values(first, last);
+    values.skipSpace();
     for (size_t c = 0; c < columns.size(); ++c) {
         float* const at = where[c];
         for (int component = 0; component < columns[c].count; ++component) {
-            values.skipSpace();
+            // Each value ends in white space: the last one of the data only at the end of the
+            // input, which the word path reads.
             float value;
-            if (!values.plainFloat(value, false)) return false;
+            if (!values.plainFloat(value) || !values.space()) return false;
             if (at) std::memcpy(at + component, &value, sizeof value);
         }
     }

@@ -237,13 +237,25 @@ shortDecimalDigits(const char* p, bool fraction, ShortDecimal& found)
 
 inline bool isTextSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') < 5; }
 
-// Exact as floats: one correctly rounded division by them gives the nearest float.
-inline constexpr float decimalScales[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+// mantissa * 10^-decimals for a mantissa of at most 2^24 and at most ten decimals: the nearest
+// float, as the division of the float mantissa by the exact float 10^decimals gives it, but
+// without the divider's wait. The product in double precision (10^-decimals rounded, then the
+// product rounded) is within 2^-52 of the quotient, while the quotient is never within 2^-48 of
+// a point halfway between two floats (its denominator 5^decimals is odd and below 2^24), so the
+// product rounds to the same float.
+inline float decimalValue(uint64_t mantissa, unsigned decimals)
+{
+    static constexpr double inverse[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
+    return static_cast<float>(static_cast<double>(mantissa) * inverse[decimals]);
+}
 
 // Numbers taken where they lie in a window of the reader's block (TextReader::window), with the
 // values number() gives them: plain decimals ("-12.5", "7", ".5") of at most ten decimals whose
-// digits a float holds exactly, and integers of at most nine digits. Any other word, or one that
-// reaches the window's end, gives false with nothing taken; the caller reads it the general way.
+// digits a float holds exactly, and integers of at most nine digits. A number word runs up to the
+// first byte other than a digit, '.' or '-'; the caller then takes what must follow it (space()
+// where only white space ends a word, skipSpace() and take() before a parenthesis), so that a
+// word ended by anything else ("1e3", "2x") is never taken. Any other word, or one that reaches
+// the window's end, gives false; the caller reads it the general way.
 // Kept in locals, the position stays in a register across the stores of the values.
 class InPlaceNumbers
 {
@@ -255,74 +267,75 @@ public:
     {
         while (p != end && isTextSpace(*p)) ++p;
     }
+    // At least one white-space byte, and all that follow it.
+    bool space()
+    {
+        if (p == end || !isTextSpace(*p)) return false;
+        ++p;
+        skipSpace();
+        return true;
+    }
     bool take(char c)
     {
         if (p == end || *p != c) return false;
         ++p;
         return true;
     }
-    // A word ends at white space or, with `parentheses`, right before '(' or ')'.
-    bool plainFloat(float& value, bool parentheses)
+    bool plainFloat(float& value)
     {
         uint64_t mantissa;
         unsigned decimals;
         bool negative;
-        if (!decimal(true, parentheses, mantissa, decimals, negative) || mantissa > (1u << 24) || decimals > 10)
-            return false;
-        value = withSign(static_cast<float>(mantissa) / decimalScales[decimals], negative);
-        p = next;
+        if (!decimal(true, mantissa, decimals, negative) || mantissa > (1u << 24) || decimals > 10) return false;
+        value = withSign(decimalValue(mantissa, decimals), negative);
         return true;
     }
-    bool plainInteger(int32_t& value, bool parentheses)
+    bool plainInteger(int32_t& value)
     {
         uint64_t magnitude;
         unsigned decimals;
         bool negative;
-        if (!decimal(false, parentheses, magnitude, decimals, negative) || magnitude >= 1000000000) return false;
+        if (!decimal(false, magnitude, decimals, negative) || magnitude >= 1000000000) return false;
         const int32_t number = static_cast<int32_t>(magnitude);
         value = negative ? -number : number;
-        p = next;
         return true;
     }
 
 private:
-    // The word at p as digits and decimals; `next` is left on the byte after it.
-    bool decimal(bool fraction, bool parentheses, uint64_t& mantissa, unsigned& decimals, bool& negative)
+    // The word at p as digits and decimals, p moved past it.
+    bool decimal(bool fraction, uint64_t& mantissa, unsigned& decimals, bool& negative)
     {
 #ifdef SPRINX_SHORT_DECIMALS
         if (end - p >= 16) {
             uint32_t digits;
-            const int found = shortWord(fraction, parentheses, digits, decimals, negative);
-            if (found > 0) {
+            const int length = shortWord(fraction, digits, decimals, negative);
+            if (length > 0) {
                 mantissa = digits;
-                next = p + found;
+                p += length;
                 return true;
             }
-            if (found < 0) return false;
+            if (length < 0) return false;
         }
 #endif
         negative = p != end && *p == '-';
-        next = p + negative;
-        return longDecimal(next, fraction, mantissa, decimals) && ends(next, parentheses);
+        const char* q = p + negative;
+        if (!longDecimal(q, fraction, mantissa, decimals) || q == end) return false;
+        p = q;
+        return true;
     }
 #ifdef SPRINX_SHORT_DECIMALS
     // The word in the sixteen bytes from p, from one load: its length is a single mask's, so that
     // the next word's position does not wait for the conversion of the digits. The length of a
     // word of at most eight digits, a '-' in front and one '.'; -1 for a word that is no number;
     // 0 for one the bytes cannot settle (more digits, no end in them).
-    int shortWord(bool fraction, bool parentheses, uint32_t& mantissa, unsigned& decimals, bool& negative) const
+    int shortWord(bool fraction, uint32_t& mantissa, unsigned& decimals, bool& negative) const
     {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Digits: bytes - '0' below 10 unsigned, compared signed after moving 0 to -128.
         const __m128i digit =
-            _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+            _mm_cmpgt_epi8(_mm_set1_epi8(-128 + 10), _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - '0'))));
         const __m128i dot = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'));
         const __m128i minus = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'));
-        __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                     _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('\t' - 1)),
-                                                   _mm_cmplt_epi8(bytes, _mm_set1_epi8('\r' + 1))));
-        if (parentheses)
-            stops = _mm_or_si128(stops, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('(')),
-                                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(')'))));
         const unsigned dotBits = static_cast<unsigned>(_mm_movemask_epi8(dot));
         const unsigned minusBits = static_cast<unsigned>(_mm_movemask_epi8(minus));
         const unsigned wordBits =
@@ -333,11 +346,8 @@ private:
         const unsigned dots = dotBits & inWord;
         negative = minusBits & 1;
         const unsigned count = length - negative - (dots != 0);
-        // A '-' past the first byte, two points, a point in an integer, or a word that does not
-        // end in white space (an exponent, a letter): the general way decides.
-        if ((minusBits & inWord & ~1u) || (dots & (dots - 1)) || (!fraction && dots) ||
-            !((static_cast<unsigned>(_mm_movemask_epi8(stops)) >> length) & 1))
-            return -1;
+        // A '-' past the first byte, two points, or a point in an integer: the general way decides.
+        if ((minusBits & inWord & ~1u) || (dots & (dots - 1)) || (!fraction && dots)) return -1;
         if (count - 1 > 7) return count == 0 ? -1 : 0;
         // The digits from the bytes before the point and those after it, which a load one byte
         // further on has in their places.
@@ -360,10 +370,6 @@ private:
         return static_cast<int>(length);
     }
 #endif
-    bool ends(const char* q, bool parentheses) const
-    {
-        return q != end && (isTextSpace(*q) || (parentheses && (*q == '(' || *q == ')')));
-    }
     // Digits a byte at a time, at most nineteen (the mantissa cannot overflow); q is left on the
     // byte after them.
     bool longDecimal(const char*& q, bool fraction, uint64_t& mantissa, unsigned& decimals) const
@@ -390,7 +396,6 @@ private:
 
     const char* p;
     const char* const end;
-    const char* next = nullptr;
 };
 
 } // namespace Sprinx

@@ -416,6 +416,19 @@ TEST(TextReaderTest, NumbersReadAsTheParsersTakeTheirWords)
     }
 }
 
+TEST(TextNumbers, DecimalValueIsTheRoundedQuotientForEveryMantissa)
+{
+    // The product the in-place reader takes for the quotient rounds alike for every mantissa and
+    // scale it is given.
+    const float scales[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    uint64_t wrong = 0;
+    for (unsigned decimals = 0; decimals <= 10; ++decimals)
+        for (uint32_t mantissa = 0; mantissa <= (1u << 24); ++mantissa)
+            wrong +=
+                bitsOf(decimalValue(mantissa, decimals)) != bitsOf(static_cast<float>(mantissa) / scales[decimals]);
+    EXPECT_EQ(wrong, 0u);
+}
+
 TEST(TextReaderTest, InPlaceNumbersTakeWhatTheParsersTake)
 {
     // Every word at every offset from the window's end, before every kind of byte: a word taken
@@ -464,7 +477,12 @@ TEST(TextReaderTest, InPlaceNumbersTakeWhatTheParsersTake)
         words.emplace_back(word, formatNumber(word, number, i % 2 ? 9 : 6));
         words.emplace_back(word, formatInteger(word, static_cast<int32_t>(random()) >> (random() % 32)));
     }
-    const char ends[] = {' ', '\t', '\n', '\r', '(', ')', 'x', '+', 'e', '.'};
+    const char ends[] = {' ', '\t', '\n', '\r', '(', ')', 'x', '+', 'e', '.', '-', '/'};
+    // What the readers ask after a number: white space, or a parenthesis in geo point lines.
+    const auto separated = [](const InPlaceNumbers& numbers, const char* last) {
+        const char* const at = numbers.at();
+        return at != last && (isTextSpace(*at) || *at == '(' || *at == ')');
+    };
     for (const std::string& word : words) {
         float wantFloat = 0;
         int64_t wantInteger = 0;
@@ -476,25 +494,21 @@ TEST(TextReaderTest, InPlaceNumbersTakeWhatTheParsersTake)
                 std::string block = word + end + std::string(40, '7');
                 if (room == word.size()) block = word + std::string(40, '7');
                 const char* const first = block.data();
-                const bool ended = room > word.size() && (end == ' ' || end == '\t' || end == '\n' || end == '\r');
-                for (bool parentheses : {false, true}) {
-                    const bool ends = ended || (room > word.size() && parentheses && (end == '(' || end == ')'));
-                    InPlaceNumbers floats(first, first + room);
-                    float gotFloat = 0;
-                    if (floats.plainFloat(gotFloat, parentheses)) {
-                        ASSERT_TRUE(isFloat && ends) << word << " before " << int(end);
-                        ASSERT_EQ(bitsOf(gotFloat), bitsOf(wantFloat)) << word;
-                        ASSERT_EQ(floats.at(), first + word.size()) << word;
-                    } else {
-                        ASSERT_EQ(floats.at(), first);
-                    }
-                    InPlaceNumbers integers(first, first + room);
-                    int32_t gotInteger = 0;
-                    if (integers.plainInteger(gotInteger, parentheses)) {
-                        ASSERT_TRUE(isInteger && ends) << word << " before " << int(end);
-                        ASSERT_EQ(gotInteger, wantInteger) << word;
-                        ASSERT_EQ(integers.at(), first + word.size()) << word;
-                    }
+                const char* const last = first + room;
+                const bool ends = room > word.size() && std::strchr(" \t\n\r()", end);
+                InPlaceNumbers floats(first, last);
+                float gotFloat = 0;
+                if (floats.plainFloat(gotFloat) && separated(floats, last)) {
+                    ASSERT_TRUE(isFloat && ends) << word << " before " << int(end);
+                    ASSERT_EQ(bitsOf(gotFloat), bitsOf(wantFloat)) << word;
+                    ASSERT_EQ(floats.at(), first + word.size()) << word;
+                }
+                InPlaceNumbers integers(first, last);
+                int32_t gotInteger = 0;
+                if (integers.plainInteger(gotInteger) && separated(integers, last)) {
+                    ASSERT_TRUE(isInteger && ends) << word << " before " << int(end);
+                    ASSERT_EQ(gotInteger, wantInteger) << word;
+                    ASSERT_EQ(integers.at(), first + word.size()) << word;
                 }
             }
         }
@@ -505,7 +519,7 @@ TEST(TextReaderTest, InPlaceNumbersTakeWhatTheParsersTake)
         for (size_t room : {std::strlen(text), block.size()}) {
             InPlaceNumbers numbers(block.data(), block.data() + room);
             float value;
-            EXPECT_TRUE(numbers.plainFloat(value, true)) << text << room;
+            EXPECT_TRUE(numbers.plainFloat(value) && separated(numbers, block.data() + room)) << text << room;
         }
     }
 }
