@@ -291,8 +291,7 @@ private:
     {
         const char* first;
         const char* last;
-        // Room for the longest common line: columns of short values.
-        if (tokens.held() != 0 || !in.window(first, last, 4096)) return false;
+        if (tokens.held() != 0 || !in.window(first, last, inPlaceWindow)) return false;
         InPlaceNumbers line(first, last);
         // Blanks between the numbers; the parentheses may touch them.
         float position[4];
@@ -303,11 +302,12 @@ private:
         if (!line.take('(')) return false;
         line.skipSpace();
         if (xyz) std::memcpy(xyz, position, 3 * sizeof(float));
+        bool leading = true; // the first value needs no blank before it
         for (size_t c = 0; c < columns.size(); ++c) {
             const GeoColumn& column = columns[c];
             char* const at = values[c];
-            for (int component = 0; component < column.count; ++component) {
-                if ((c > 0 || component > 0) && !line.space()) return false;
+            for (int component = 0; component < column.count; ++component, leading = false) {
+                if (!leading && !line.space()) return false;
                 if (column.integer) {
                     int32_t number;
                     if (!line.plainInteger(number)) return false;

@@ -194,7 +194,7 @@ bool inPlace(TextReader& in, const std::vector<PcdColumn>& columns, const std::v
 {
     const char* first;
     const char* last;
-    if (!in.window(first, last, 4096)) return false;
+    if (!in.window(first, last, inPlaceWindow)) return false;
     InPlaceNumbers values(first, last);
     values.skipSpace();
     for (size_t f = 0; f < fields.size(); ++f) {

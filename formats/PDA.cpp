@@ -98,7 +98,7 @@ bool inPlace(TextReader& in, const std::vector<PdaColumn>& columns, float* const
 {
     const char* first;
     const char* last;
-    if (!in.window(first, last, 4096)) return false;
+    if (!in.window(first, last, inPlaceWindow)) return false;
     InPlaceNumbers values(first, last);
     values.skipSpace();
     for (size_t c = 0; c < columns.size(); ++c) {

@@ -249,6 +249,10 @@ inline float decimalValue(uint64_t mantissa, unsigned decimals)
     return static_cast<float>(static_cast<double>(mantissa) * inverse[decimals]);
 }
 
+// The window the readers ask for when they parse in place: room for all but the longest lines,
+// whose values then go the general way.
+const size_t inPlaceWindow = 1 << 16;
+
 // Numbers taken where they lie in a window of the reader's block (TextReader::window), with the
 // values number() gives them: plain decimals ("-12.5", "7", ".5") of at most ten decimals whose
 // digits a float holds exactly, and integers of at most nine digits. A number word runs up to the

@@ -86,11 +86,12 @@ TEST(GeoFormat, EdgeFiles)
 TEST(GeoFormat, PointValuesReadAsTheParsersTakeTheirWords)
 {
     // Point lines of every layout the tokens allow, over several of the reader's blocks: the
-    // common ones are read where they lie, the others word by word, to the same values.
+    // common ones are read where they lie, the others word by word, to the same values. An
+    // attribute of no values comes first.
     std::mt19937 random(31);
     std::string text = "PGEOMETRY V5\nNPoints 12000 NPrims 1\nNPointGroups 0 NPrimGroups 0\n"
-                       "NPointAttrib 4 NVertexAttrib 0 NPrimAttrib 1 NAttrib 0\nPointAttrib\n"
-                       "v 3 vector 0 0 0\nm 1 float 0\nn 1 int 0\ns 1 index 2 \"a\" \"b\"\n";
+                       "NPointAttrib 5 NVertexAttrib 0 NPrimAttrib 1 NAttrib 0\nPointAttrib\n"
+                       "none 0 float\nv 3 vector 0 0 0\nm 1 float 0\nn 1 int 0\ns 1 index 2 \"a\" \"b\"\n";
     const char* const names[] = {"position", "v", "m", "n", "s"};
     const int counts[] = {3, 3, 1, 1, 1};
     std::vector<std::vector<uint32_t>> expected(5);
