@@ -222,10 +222,19 @@ bool inPlace(TextReader& in, const std::vector<PcdColumn>& columns, const std::v
 }
 
 bool readValues(TextReader& in, ParticlesDataMutable& particles, std::vector<PcdColumn>& columns,
-                const std::vector<PcdField>& fields)
+                const std::vector<PcdField>& layout)
 {
     // Nothing to read per point: a header claiming billions of points must not cost a pass over them.
-    if (fields.empty()) return in.ok();
+    if (layout.empty()) return in.ok();
+    // Fields that fill one column's components in turn (x, y and z) are read as one.
+    std::vector<PcdField> fields;
+    for (const PcdField& field : layout) {
+        if (!fields.empty() && fields.back().column == field.column &&
+            fields.back().first + fields.back().count == field.first)
+            fields.back().count += field.count;
+        else
+            fields.push_back(field);
+    }
     ParticlesDataMutable::iterator it = particles.setupIterator();
     std::vector<ParticleAccessor> accessors;
     accessors.reserve(columns.size()); // attached accessors must not move
