@@ -258,13 +258,18 @@ public:
             if (column.keep) it.attachAccessor(accessors.back());
         }
         std::vector<char*> values(columns.size());
+        InPlaceTries tries;
         for (int64_t point = 0; it.isValid(); ++it, ++point) {
-            if (!columns.empty()) {
+            if (!columns.empty() && tries.due()) {
                 // No address is formed for what is not kept.
                 float* const xyz = keepPosition ? positionAccessor.valuesAt<float>(it) : nullptr;
                 for (size_t c = 0; c < columns.size(); ++c)
                     values[c] = columns[c].keep ? accessors[c].valuesAt<char>(it) : nullptr;
-                if (inPlace(xyz, values.data(), columns)) continue;
+                if (inPlace(xyz, values.data(), columns)) {
+                    tries.succeeded();
+                    continue;
+                }
+                tries.failed();
             }
             for (int component = 0; component < 4; ++component) {
                 float value;

@@ -243,13 +243,20 @@ bool readValues(TextReader& in, ParticlesDataMutable& particles, std::vector<Pcd
         if (column.keep) it.attachAccessor(accessors.back());
     }
     std::vector<char*> where(fields.size());
+    InPlaceTries tries;
     for (; it.isValid(); ++it) {
         for (size_t f = 0; f < fields.size(); ++f) {
             const PcdField& field = fields[f];
             where[f] =
                 columns[field.column].keep ? accessors[field.column].valuesAt<char>(it) + 4 * field.first : nullptr;
         }
-        if (inPlace(in, columns, fields, where.data())) continue;
+        if (tries.due()) {
+            if (inPlace(in, columns, fields, where.data())) {
+                tries.succeeded();
+                continue;
+            }
+            tries.failed();
+        }
         for (size_t f = 0; f < fields.size(); ++f) {
             const PcdField& field = fields[f];
             const PcdColumn& column = columns[field.column];

@@ -126,10 +126,17 @@ bool readValues(TextReader& in, ParticlesDataMutable& particles, const std::vect
         if (column.keep) it.attachAccessor(accessors.back());
     }
     std::vector<float*> where(columns.size());
+    InPlaceTries tries;
     for (; it.isValid(); ++it) {
         for (size_t c = 0; c < columns.size(); ++c)
             where[c] = columns[c].keep ? accessors[c].valuesAt<float>(it) : nullptr;
-        if (inPlace(in, columns, where.data())) continue;
+        if (tries.due()) {
+            if (inPlace(in, columns, where.data())) {
+                tries.succeeded();
+                continue;
+            }
+            tries.failed();
+        }
         for (size_t c = 0; c < columns.size(); ++c) {
             float* const values = where[c];
             for (int component = 0; component < columns[c].count; ++component) {

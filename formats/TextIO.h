@@ -402,6 +402,30 @@ private:
     const char* const end;
 };
 
+// How often a reader tries to parse in place: every line while that works, and after lines
+// that did not, again only after a wait that doubles with each further failure (to some 256
+// lines), so that a file of other forms costs little more than the general way alone.
+class InPlaceTries
+{
+public:
+    bool due()
+    {
+        if (wait == 0) return true;
+        --wait;
+        return false;
+    }
+    void succeeded() { misses = 0; }
+    void failed()
+    {
+        misses = misses < 128 ? 2 * misses + 1 : 255;
+        wait = misses;
+    }
+
+private:
+    unsigned misses = 0;
+    unsigned wait = 0;
+};
+
 } // namespace Sprinx
 
 #endif
