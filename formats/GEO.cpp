@@ -264,7 +264,20 @@ public:
             accessors.emplace_back(column.attribute);
             if (column.keep) it.attachAccessor(accessors.back());
         }
+        std::vector<char*> values(columns.size());
+        InPlaceTries tries;
         for (int64_t point = 0; it.isValid(); ++it, ++point) {
+            if (!columns.empty() && tries.due()) {
+                // No address is formed for what is not kept.
+                float* const xyz = keepPosition ? positionAccessor.valuesAt<float>(it) : nullptr;
+                for (size_t c = 0; c < columns.size(); ++c)
+                    values[c] = columns[c].keep ? accessors[c].valuesAt<char>(it) : nullptr;
+                if (inPlace(xyz, values.data(), columns)) {
+                    tries.succeeded();
+                    continue;
+                }
+                tries.failed();
+            }
             for (int component = 0; component < 4; ++component) {
                 float value;
                 if (!nextFloat(value)) return false;
@@ -283,6 +296,47 @@ public:
     }
 
 private:
+    // A point line of plain numbers with its parentheses in their places, read where it lies in
+    // the reader's block. False, with nothing taken, for any other line: the token path then
+    // reads it from its start, over what was stored here.
+    bool inPlace(float* xyz, char* const* values, const std::vector<GeoColumn>& columns)
+    {
+        const char* first;
+        const char* last;
+        if (tokens.held() != 0 || !in.window(first, last, inPlaceWindow)) return false;
+        InPlaceNumbers line(first, last);
+        // Blanks between the numbers; the parentheses may touch them.
+        float position[4];
+        line.skipSpace();
+        for (int c = 0; c < 4; ++c)
+            if (!line.plainFloat(position[c]) || (c < 3 && !line.space())) return false;
+        line.skipSpace();
+        if (!line.take('(')) return false;
+        line.skipSpace();
+        if (xyz) std::memcpy(xyz, position, 3 * sizeof(float));
+        bool leading = true; // the first value needs no blank before it
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const GeoColumn& column = columns[c];
+            char* const at = values[c];
+            for (int component = 0; component < column.count; ++component, leading = false) {
+                if (!leading && !line.space()) return false;
+                if (column.integer) {
+                    int32_t number;
+                    if (!line.plainInteger(number)) return false;
+                    const int32_t stored = column.strings(number);
+                    if (at) std::memcpy(at + 4 * component, &stored, 4);
+                } else {
+                    float number;
+                    if (!line.plainFloat(number)) return false;
+                    if (at) std::memcpy(at + 4 * component, &number, 4);
+                }
+            }
+        }
+        line.skipSpace();
+        if (!line.take(')')) return false;
+        in.advance(line.at());
+        return true;
+    }
     bool nextToken()
     {
         if (tokens.next(token)) return true;

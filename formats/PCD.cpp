@@ -186,11 +186,55 @@ bool layoutOf(TextReader& in, const PcdHeader& header, std::vector<PcdColumn>& c
     return true;
 }
 
+// One point's values when they are plain numbers, read where they lie in the reader's block.
+// False, with nothing taken, for any other: the word path then reads the point from its start,
+// over what was stored here.
+bool inPlace(TextReader& in, const std::vector<PcdColumn>& columns, const std::vector<PcdField>& fields,
+             char* const* where)
+{
+    const char* first;
+    const char* last;
+    if (!in.window(first, last, inPlaceWindow)) return false;
+    InPlaceNumbers values(first, last);
+    values.skipSpace();
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const bool integer = columns[fields[f].column].type == INT;
+        char* const at = where[f];
+        for (int component = 0; component < fields[f].count; ++component) {
+            // Each value ends in white space: the last one of the data only at the end of the
+            // input, which the word path reads.
+            uint32_t bits;
+            if (integer) {
+                int32_t value;
+                if (!values.plainInteger(value) || !values.space()) return false;
+                std::memcpy(&bits, &value, 4);
+            } else {
+                float value;
+                if (!values.plainFloat(value) || !values.space()) return false;
+                if (value == 0) value = 0.0f; // -0 is stored as +0
+                std::memcpy(&bits, &value, 4);
+            }
+            if (at) std::memcpy(at + 4 * component, &bits, 4);
+        }
+    }
+    in.advance(values.at());
+    return true;
+}
+
 bool readValues(TextReader& in, ParticlesDataMutable& particles, std::vector<PcdColumn>& columns,
-                const std::vector<PcdField>& fields)
+                const std::vector<PcdField>& layout)
 {
     // Nothing to read per point: a header claiming billions of points must not cost a pass over them.
-    if (fields.empty()) return in.ok();
+    if (layout.empty()) return in.ok();
+    // Fields that fill one column's components in turn (x, y and z) are read as one.
+    std::vector<PcdField> fields;
+    for (const PcdField& field : layout) {
+        if (!fields.empty() && fields.back().column == field.column &&
+            fields.back().first + fields.back().count == field.first)
+            fields.back().count += field.count;
+        else
+            fields.push_back(field);
+    }
     ParticlesDataMutable::iterator it = particles.setupIterator();
     std::vector<ParticleAccessor> accessors;
     accessors.reserve(columns.size()); // attached accessors must not move
@@ -198,10 +242,25 @@ bool readValues(TextReader& in, ParticlesDataMutable& particles, std::vector<Pcd
         accessors.emplace_back(column.attribute);
         if (column.keep) it.attachAccessor(accessors.back());
     }
+    std::vector<char*> where(fields.size());
+    InPlaceTries tries;
     for (; it.isValid(); ++it) {
-        for (const PcdField& field : fields) {
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const PcdField& field = fields[f];
+            where[f] =
+                columns[field.column].keep ? accessors[field.column].valuesAt<char>(it) + 4 * field.first : nullptr;
+        }
+        if (tries.due()) {
+            if (inPlace(in, columns, fields, where.data())) {
+                tries.succeeded();
+                continue;
+            }
+            tries.failed();
+        }
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const PcdField& field = fields[f];
             const PcdColumn& column = columns[field.column];
-            char* values = column.keep ? accessors[field.column].valuesAt<char>(it) + 4 * field.first : nullptr;
+            char* const values = where[f];
             for (int component = 0; component < field.count; ++component) {
                 TextReader::Result read;
                 uint32_t bits = 0;

@@ -91,6 +91,30 @@ bool readHeader(TextReader& in, ParticlesDataMutable& particles, std::vector<Pda
     return true;
 }
 
+// One particle's values when they are plain numbers, read where they lie in the reader's block.
+// False, with nothing taken, for any other: the word path then reads the particle from its start,
+// over what was stored here.
+bool inPlace(TextReader& in, const std::vector<PdaColumn>& columns, float* const* where)
+{
+    const char* first;
+    const char* last;
+    if (!in.window(first, last, inPlaceWindow)) return false;
+    InPlaceNumbers values(first, last);
+    values.skipSpace();
+    for (size_t c = 0; c < columns.size(); ++c) {
+        float* const at = where[c];
+        for (int component = 0; component < columns[c].count; ++component) {
+            // Each value ends in white space: the last one of the data only at the end of the
+            // input, which the word path reads.
+            float value;
+            if (!values.plainFloat(value) || !values.space()) return false;
+            if (at) std::memcpy(at + component, &value, sizeof value);
+        }
+    }
+    in.advance(values.at());
+    return true;
+}
+
 // Every particle's values, column by column.
 bool readValues(TextReader& in, ParticlesDataMutable& particles, const std::vector<PdaColumn>& columns)
 {
@@ -101,9 +125,20 @@ bool readValues(TextReader& in, ParticlesDataMutable& particles, const std::vect
         accessors.emplace_back(column.attribute);
         if (column.keep) it.attachAccessor(accessors.back());
     }
+    std::vector<float*> where(columns.size());
+    InPlaceTries tries;
     for (; it.isValid(); ++it) {
+        for (size_t c = 0; c < columns.size(); ++c)
+            where[c] = columns[c].keep ? accessors[c].valuesAt<float>(it) : nullptr;
+        if (tries.due()) {
+            if (inPlace(in, columns, where.data())) {
+                tries.succeeded();
+                continue;
+            }
+            tries.failed();
+        }
         for (size_t c = 0; c < columns.size(); ++c) {
-            float* values = columns[c].keep ? accessors[c].valuesAt<float>(it) : nullptr;
+            float* const values = where[c];
             for (int component = 0; component < columns[c].count; ++component) {
                 float value;
                 const TextReader::Result read = in.number(value);

@@ -654,6 +654,16 @@ void TextReader::lineTooLong()
 
 bool TextReader::atEnd() { return !skipSpace(); }
 
+bool TextReader::window(const char*& first, const char*& last, size_t want)
+{
+    if (!good) return false;
+    // Never more than the block holds: a full block would read as an overlong word.
+    if (end - begin < std::min(want, capacity)) fill();
+    first = buffer.get() + begin;
+    last = buffer.get() + end;
+    return good && begin < end;
+}
+
 // A plain decimal ("-12.5", "7") that ends in white space inside the buffer is parsed where it
 // lies, in one pass, exactly as parseFloat takes it; anything else (a sign '+', an exponent, many
 // digits, a word running to the buffer's end) is left to the general path.

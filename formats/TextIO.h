@@ -89,6 +89,12 @@ public:
     // lies (the fast path of number); false, with only white space taken, for any other word.
     bool plainNumber(float& value);
 
+    // For parsing in place: the buffered bytes from the read position on, at least `want` of them
+    // unless the input ends first. False when nothing is left. The bytes stay valid until the
+    // next call on the reader; advance() takes those parsed.
+    bool window(const char*& first, const char*& last, size_t want);
+    void advance(const char* to) { begin = static_cast<size_t>(to - buffer.get()); }
+
     // Upper bound on the bytes still to come, the buffered ones included.
     uint64_t maxBytesLeft();
     // True when count records of at least recordBytes each (less `slack` bytes in all) can
@@ -265,6 +271,197 @@ shortDecimalDigits(const char* p, bool fraction, ShortDecimal& found)
     return true;
 }
 #endif
+
+inline bool isTextSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') < 5; }
+
+// mantissa * 10^-decimals for a mantissa of at most 2^24 and at most ten decimals: the nearest
+// float, as the division of the float mantissa by the exact float 10^decimals gives it, but
+// without the divider's wait. The product in double precision (10^-decimals rounded, then the
+// product rounded) is within 2^-52 of the quotient, while the quotient is never within 2^-48 of
+// a point halfway between two floats (its denominator 5^decimals is odd and below 2^24), so the
+// product rounds to the same float.
+inline float decimalValue(uint64_t mantissa, unsigned decimals)
+{
+    static constexpr double inverse[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
+    return static_cast<float>(static_cast<double>(mantissa) * inverse[decimals]);
+}
+
+// The window the readers ask for when they parse in place: room for all but the longest lines,
+// whose values then go the general way.
+const size_t inPlaceWindow = 1 << 16;
+
+// Numbers taken where they lie in a window of the reader's block (TextReader::window), with the
+// values number() gives them: plain decimals ("-12.5", "7", ".5") of at most ten decimals whose
+// digits a float holds exactly, and integers of at most nine digits. A number word runs up to the
+// first byte other than a digit, '.' or '-'; the caller then takes what must follow it (space()
+// where only white space ends a word, skipSpace() and take() before a parenthesis), so that a
+// word ended by anything else ("1e3", "2x") is never taken. Any other word, or one that reaches
+// the window's end, gives false; the caller reads it the general way.
+// Kept in locals, the position stays in a register across the stores of the values.
+class InPlaceNumbers
+{
+public:
+    InPlaceNumbers(const char* first, const char* last) : p(first), end(last) {}
+
+    const char* at() const { return p; }
+    void skipSpace()
+    {
+        while (p != end && isTextSpace(*p)) ++p;
+    }
+    // At least one white-space byte, and all that follow it.
+    bool space()
+    {
+        if (p == end || !isTextSpace(*p)) return false;
+        ++p;
+        skipSpace();
+        return true;
+    }
+    bool take(char c)
+    {
+        if (p == end || *p != c) return false;
+        ++p;
+        return true;
+    }
+    bool plainFloat(float& value)
+    {
+        uint64_t mantissa;
+        unsigned decimals;
+        bool negative;
+        if (!decimal(true, mantissa, decimals, negative) || mantissa > (1u << 24) || decimals > 10) return false;
+        value = withSign(decimalValue(mantissa, decimals), negative);
+        return true;
+    }
+    bool plainInteger(int32_t& value)
+    {
+        uint64_t magnitude;
+        unsigned decimals;
+        bool negative;
+        if (!decimal(false, magnitude, decimals, negative) || magnitude >= 1000000000) return false;
+        const int32_t number = static_cast<int32_t>(magnitude);
+        value = negative ? -number : number;
+        return true;
+    }
+
+private:
+    // The word at p as digits and decimals, p moved past it.
+    bool decimal(bool fraction, uint64_t& mantissa, unsigned& decimals, bool& negative)
+    {
+#ifdef SPRINX_SHORT_DECIMALS
+        if (end - p >= 16) {
+            uint32_t digits;
+            const int length = shortWord(fraction, digits, decimals, negative);
+            if (length > 0) {
+                mantissa = digits;
+                p += length;
+                return true;
+            }
+            if (length < 0) return false;
+        }
+#endif
+        negative = p != end && *p == '-';
+        const char* q = p + negative;
+        if (!longDecimal(q, fraction, mantissa, decimals) || q == end) return false;
+        p = q;
+        return true;
+    }
+#ifdef SPRINX_SHORT_DECIMALS
+    // The word in the sixteen bytes from p, from one load: its length is a single mask's, so that
+    // the next word's position does not wait for the conversion of the digits. The length of a
+    // word of at most eight digits, a '-' in front and one '.'; -1 for a word that is no number;
+    // 0 for one the bytes cannot settle (more digits, no end in them).
+    int shortWord(bool fraction, uint32_t& mantissa, unsigned& decimals, bool& negative) const
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Digits: bytes - '0' below 10 unsigned, compared signed after moving 0 to -128.
+        const __m128i digit =
+            _mm_cmpgt_epi8(_mm_set1_epi8(-128 + 10), _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - '0'))));
+        const __m128i dot = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'));
+        const __m128i minus = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'));
+        const unsigned dotBits = static_cast<unsigned>(_mm_movemask_epi8(dot));
+        const unsigned minusBits = static_cast<unsigned>(_mm_movemask_epi8(minus));
+        const unsigned wordBits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(digit, dot), minus)));
+        const unsigned length = static_cast<unsigned>(__builtin_ctz(~wordBits)); // 16 at most
+        if (length == 16) return 0;
+        const unsigned inWord = (1u << length) - 1;
+        const unsigned dots = dotBits & inWord;
+        negative = minusBits & 1;
+        const unsigned count = length - negative - (dots != 0);
+        // A '-' past the first byte, two points, or a point in an integer: the general way decides.
+        if ((minusBits & inWord & ~1u) || (dots & (dots - 1)) || (!fraction && dots)) return -1;
+        if (count - 1 > 7) return count == 0 ? -1 : 0;
+        // The digits from the bytes before the point and those after it, which a load one byte
+        // further on has in their places.
+        const char* const digits = p + negative;
+        uint64_t before, after;
+        std::memcpy(&before, digits, 8);
+        std::memcpy(&after, digits + 1, 8);
+        const unsigned point = dots ? static_cast<unsigned>(__builtin_ctz(dots)) - negative : 8;
+        const uint64_t kept = point >= 8 ? ~0ull : (1ull << (8 * point)) - 1;
+        decimals = dots ? length - negative - point - 1 : 0;
+        // Right-aligned, '0' in front.
+        const uint64_t word = (((before & kept) | (after & ~kept)) << (8 * (8 - count))) |
+                              ((0x3030303030303030ull >> (8 * count - 1)) >> 1);
+        uint64_t value = word - 0x3030303030303030ull;
+        value = value * 10 + (value >> 8);
+        value = (((value & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+                 (((value >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+                32;
+        mantissa = static_cast<uint32_t>(value);
+        return static_cast<int>(length);
+    }
+#endif
+    // Digits a byte at a time, at most nineteen (the mantissa cannot overflow); q is left on the
+    // byte after them.
+    bool longDecimal(const char*& q, bool fraction, uint64_t& mantissa, unsigned& decimals) const
+    {
+        const char* const digits = q;
+        mantissa = 0;
+        for (; q != end && static_cast<unsigned>(*q - '0') < 10; ++q) {
+            if (q - digits == 19) return false;
+            mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+        }
+        decimals = 0;
+        bool point = false;
+        if (fraction && q != end && *q == '.') {
+            point = true;
+            const char* const first = ++q;
+            for (; q != end && static_cast<unsigned>(*q - '0') < 10; ++q) {
+                if (q - digits == 20) return false;
+                mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+            }
+            decimals = static_cast<unsigned>(q - first);
+        }
+        return q - digits > point;
+    }
+
+    const char* p;
+    const char* const end;
+};
+
+// How often a reader tries to parse in place: every line while that works, and after lines
+// that did not, again only after a wait that doubles with each further failure (to some 256
+// lines), so that a file of other forms costs little more than the general way alone.
+class InPlaceTries
+{
+public:
+    bool due()
+    {
+        if (wait == 0) return true;
+        --wait;
+        return false;
+    }
+    void succeeded() { misses = 0; }
+    void failed()
+    {
+        misses = misses < 128 ? 2 * misses + 1 : 255;
+        wait = misses;
+    }
+
+private:
+    unsigned misses = 0;
+    unsigned wait = 0;
+};
 
 } // namespace Sprinx
 

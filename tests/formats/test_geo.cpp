@@ -1,5 +1,6 @@
 #include "Houdini.h"
 #include "HoudiniTestUtil.h"
+#include "NumberWords.h"
 
 #include <sstream>
 
@@ -80,6 +81,63 @@ TEST(GeoFormat, EdgeFiles)
         p->attributeInfo("tag", tag);
         EXPECT_EQ(p->indexedStrs(tag), (std::vector<std::string>{"never closed\n"}));
     }
+}
+
+TEST(GeoFormat, PointValuesReadAsTheParsersTakeTheirWords)
+{
+    // Point lines of every layout the tokens allow, over several of the reader's blocks: the
+    // common ones are read where they lie, the others word by word, to the same values. An
+    // attribute of no values comes first.
+    std::mt19937 random(31);
+    std::string text = "PGEOMETRY V5\nNPoints 12000 NPrims 1\nNPointGroups 0 NPrimGroups 0\n"
+                       "NPointAttrib 5 NVertexAttrib 0 NPrimAttrib 1 NAttrib 0\nPointAttrib\n"
+                       "none 0 float\nv 3 vector 0 0 0\nm 1 float 0\nn 1 int 0\ns 1 index 2 \"a\" \"b\"\n";
+    const char* const names[] = {"position", "v", "m", "n", "s"};
+    const int counts[] = {3, 3, 1, 1, 1};
+    std::vector<std::vector<uint32_t>> expected(5);
+    const auto either = [&random](const char* a, const std::string& b) { return random() % 4 ? a : b; };
+    for (int point = 0; point < 12000; ++point) {
+        for (int c = 0; c < 4; ++c) {
+            const std::string word = c == 3 && random() % 8 ? "1" : numberwords::floatWord(random);
+            float value;
+            ASSERT_TRUE(parseFloat(word, value)) << word;
+            if (c < 3) expected[0].push_back(bitsOf(value));
+            text += word + (c < 3 ? numberwords::blank(random) : either(" ", ""));
+        }
+        text += std::string("(") + either("", numberwords::blank(random));
+        for (int a = 1; a < 5; ++a) {
+            for (int c = 0; c < counts[a]; ++c) {
+                const bool integer = a >= 3;
+                const std::string word = integer ? numberwords::integerWord(random) : numberwords::floatWord(random);
+                if (integer) {
+                    int64_t value;
+                    ASSERT_TRUE(parseInteger(word, value)) << word;
+                    expected[a].push_back(bitsOf(static_cast<int32_t>(value)));
+                } else {
+                    float value;
+                    ASSERT_TRUE(parseFloat(word, value)) << word;
+                    expected[a].push_back(bitsOf(value));
+                }
+                text += word;
+                if (a < 4 || c + 1 < counts[a]) text += c + 1 < counts[a] ? numberwords::blank(random) : "\t";
+            }
+        }
+        text += either("", numberwords::blank(random)) + ")" + either("\n", "\r\n");
+    }
+    text += "PrimitiveAttrib\n";
+    testutil::TempDir dir;
+    const std::string path = dir.file("layouts.geo");
+    testutil::writeFile(path, text);
+    ASSERT_GT(text.size(), size_t(3) << 18);
+    Particles p =
+        readQuietly(readGEO, path, false, "Sprinx: attr 's' of type index (string) found, treating as integer\n");
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->numParticles(), 12000);
+    for (int a = 0; a < 5; ++a)
+        for (int point = 0; point < 12000; ++point)
+            for (int c = 0; c < counts[a]; ++c)
+                ASSERT_EQ(componentBits(*p, names[a], point, c), expected[a][point * counts[a] + c])
+                    << names[a] << " of point " << point;
 }
 
 TEST(GeoFormat, QuotedStringsRoundTrip)

@@ -1,5 +1,6 @@
 #include "GoldenSets.h"
 #include "MayaFormatsTestUtil.h"
+#include "NumberWords.h"
 
 #include <cmath>
 #include <cstdio>
@@ -147,6 +148,44 @@ TEST(PcdFormat, HeaderVariants)
         EXPECT_EQ(componentFloat(*p, "a", 1, 0), 10.0f);
         EXPECT_EQ(componentFloat(*p, "b", 0, 0), 6.0f);
         EXPECT_EQ(componentFloat(*p, "b", 1, 0), 12.0f);
+    }
+}
+
+TEST(PcdFormat, ValuesReadAsTheParsersTakeTheirWords)
+{
+    // Values of every form and spacing over several of the reader's blocks: the common ones are
+    // read where they lie, the others word by word, to the same values (-0 stored as +0).
+    std::mt19937 random(41);
+    std::string text = "VERSION .7\nFIELDS x y z v n\nSIZE 4 4 4 4 4\nTYPE F F F F I\nCOUNT 1 1 1 3 1\n"
+                       "WIDTH 16000\nPOINTS 16000\nDATA ascii\n";
+    std::vector<uint32_t> expected;
+    for (int value = 0; value < 7 * 16000; ++value) {
+        const bool integer = value % 7 == 6;
+        const std::string word = integer ? numberwords::integerWord(random) : numberwords::floatWord(random);
+        if (integer) {
+            int64_t parsed;
+            ASSERT_TRUE(parseInteger(word, parsed)) << word;
+            expected.push_back(bitsOf(static_cast<int32_t>(parsed)));
+        } else {
+            float parsed;
+            ASSERT_TRUE(parseFloat(word, parsed)) << word;
+            expected.push_back(parsed == 0 ? 0u : bitsOf(parsed));
+        }
+        text += word + (integer ? "\n" : numberwords::blank(random));
+    }
+    testutil::TempDir dir;
+    const std::string path = dir.file("forms.pcd");
+    testutil::writeFile(path, text);
+    ASSERT_GT(text.size(), size_t(3) << 18);
+    Particles p = readQuietly(readPCD, path);
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->numParticles(), 16000);
+    for (int point = 0; point < 16000; ++point) {
+        for (int c = 0; c < 3; ++c) {
+            ASSERT_EQ(componentBits(*p, "position", point, c), expected[7 * point + c]) << point;
+            ASSERT_EQ(componentBits(*p, "v", point, c), expected[7 * point + 3 + c]) << point;
+        }
+        ASSERT_EQ(componentBits(*p, "n", point, 0), expected[7 * point + 6]) << point;
     }
 }
 

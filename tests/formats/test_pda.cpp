@@ -1,4 +1,5 @@
 #include "MayaFormatsTestUtil.h"
+#include "NumberWords.h"
 #include "TextIO.h"
 
 #include <clocale>
@@ -76,6 +77,34 @@ TEST(PdaFormat, HeaderVariants)
 }
 
 // Without "BEGIN DATA" a headers-only read still holds the header; a full read fails (BadFiles).
+TEST(PdaFormat, ValuesReadAsTheParserTakesTheirWords)
+{
+    // Values of every form and spacing over several of the reader's blocks: the common ones are
+    // read where they lie, the others word by word, to the same values.
+    std::mt19937 random(37);
+    std::string text = "ATTRIBUTES\n position mass\nTYPES\n V R\nNUMBER_OF_PARTICLES: 20000\nBEGIN DATA\n";
+    std::vector<uint32_t> expected;
+    for (int value = 0; value < 4 * 20000; ++value) {
+        const std::string word = numberwords::floatWord(random);
+        float parsed;
+        ASSERT_TRUE(parseFloat(word, parsed)) << word;
+        expected.push_back(bitsOf(parsed));
+        text += word + (value % 4 == 3 ? "\n" : numberwords::blank(random));
+    }
+    testutil::TempDir dir;
+    const std::string path = dir.file("forms.pda");
+    testutil::writeFile(path, text);
+    ASSERT_GT(text.size(), size_t(3) << 18);
+    Particles p = readQuietly(readPDA, path);
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->numParticles(), 20000);
+    for (int particle = 0; particle < 20000; ++particle) {
+        for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(componentBits(*p, "position", particle, c), expected[4 * particle + c]) << particle;
+        ASSERT_EQ(componentBits(*p, "mass", particle, 0), expected[4 * particle + 3]) << particle;
+    }
+}
+
 TEST(PdaFormat, HeadersOnlyWithoutBeginData)
 {
     Particles p = readQuietly(readPDA, fixture("pda/no-begin.pda"), true);
@@ -453,6 +482,114 @@ TEST(TextReaderTest, NumbersReadAsTheParsersTakeTheirWords)
         float none = 0;
         EXPECT_EQ(reader.number(none), TextReader::End);
         EXPECT_TRUE(reader.ok());
+    }
+}
+
+TEST(TextNumbers, DecimalValueIsTheRoundedQuotientForEveryMantissa)
+{
+    // The product the in-place reader takes for the quotient rounds alike for every mantissa and
+    // scale it is given.
+    const float scales[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    uint64_t wrong = 0;
+    for (unsigned decimals = 0; decimals <= 10; ++decimals)
+        for (uint32_t mantissa = 0; mantissa <= (1u << 24); ++mantissa)
+            wrong +=
+                bitsOf(decimalValue(mantissa, decimals)) != bitsOf(static_cast<float>(mantissa) / scales[decimals]);
+    EXPECT_EQ(wrong, 0u);
+}
+
+TEST(TextReaderTest, InPlaceNumbersTakeWhatTheParsersTake)
+{
+    // Every word at every offset from the window's end, before every kind of byte: a word taken
+    // in place has the parser's value and ends where the word ends; one it leaves, the general
+    // way reads (so it may leave numbers, but never take a word that is none).
+    std::vector<std::string> words = {"1.5",
+                                      "-0.25",
+                                      "7",
+                                      "-0",
+                                      "0",
+                                      "5.",
+                                      "-.5",
+                                      ".",
+                                      "-",
+                                      "+2",
+                                      "1e3",
+                                      "1.5x",
+                                      "16777216",
+                                      "16777217",
+                                      "0.1",
+                                      "123456.7",
+                                      "-12345678",
+                                      "12345678.",
+                                      ".1234567",
+                                      "-1234.5678",
+                                      "99999999",
+                                      "0.0000000001",
+                                      "0.00000000001",
+                                      "1.2.3",
+                                      "1-2",
+                                      "--1",
+                                      "-1.",
+                                      "000000000000000000007",
+                                      "2147483647",
+                                      "-999999999",
+                                      "1000000000",
+                                      "9999999999999999999",
+                                      "12abc",
+                                      "-x"};
+    std::mt19937 random(23);
+    for (int i = 0; i < 3000; ++i) {
+        char word[maxNumberChars + 1];
+        const uint32_t bits = (random() & 0x807FFFFFu) | ((100 + random() % 60) << 23);
+        float number;
+        std::memcpy(&number, &bits, 4);
+        words.emplace_back(word, formatNumber(word, number, i % 2 ? 9 : 6));
+        words.emplace_back(word, formatInteger(word, static_cast<int32_t>(random()) >> (random() % 32)));
+    }
+    const char ends[] = {' ', '\t', '\n', '\r', '(', ')', 'x', '+', 'e', '.', '-', '/'};
+    // What the readers ask after a number: white space, or a parenthesis in geo point lines.
+    const auto separated = [](const InPlaceNumbers& numbers, const char* last) {
+        const char* const at = numbers.at();
+        return at != last && (isTextSpace(*at) || *at == '(' || *at == ')');
+    };
+    for (const std::string& word : words) {
+        float wantFloat = 0;
+        int64_t wantInteger = 0;
+        const bool isFloat = parseFloat(word, wantFloat);
+        const bool isInteger = parseInteger(word, wantInteger) && wantInteger >= INT32_MIN && wantInteger <= INT32_MAX;
+        for (char end : ends) {
+            for (size_t room = word.size(); room < word.size() + 20; ++room) {
+                // The window ends `room` bytes after the word's start; beyond it lie digits.
+                std::string block = word + end + std::string(40, '7');
+                if (room == word.size()) block = word + std::string(40, '7');
+                const char* const first = block.data();
+                const char* const last = first + room;
+                const bool ends = room > word.size() && std::strchr(" \t\n\r()", end);
+                InPlaceNumbers floats(first, last);
+                float gotFloat = 0;
+                if (floats.plainFloat(gotFloat) && separated(floats, last)) {
+                    ASSERT_TRUE(isFloat && ends) << word << " before " << int(end);
+                    ASSERT_EQ(bitsOf(gotFloat), bitsOf(wantFloat)) << word;
+                    ASSERT_EQ(floats.at(), first + word.size()) << word;
+                }
+                InPlaceNumbers integers(first, last);
+                int32_t gotInteger = 0;
+                if (integers.plainInteger(gotInteger) && separated(integers, last)) {
+                    ASSERT_TRUE(isInteger && ends) << word << " before " << int(end);
+                    ASSERT_EQ(gotInteger, wantInteger) << word;
+                    ASSERT_EQ(integers.at(), first + word.size()) << word;
+                }
+            }
+        }
+    }
+    // What the writers make is taken in place, with room or without.
+    for (const char* text : {"-84.7383 ", "0.956446\t", "1)", "999999 ", "-0.000123457 ", "12345678 "}) {
+        const std::string block = std::string(text) + std::string(20, ' ');
+        for (size_t room : {std::strlen(text), block.size()}) {
+            InPlaceNumbers numbers(block.data(), block.data() + room);
+            float value;
+            EXPECT_TRUE(numbers.plainFloat(value) && separated(numbers, block.data() + room)) << text << room;
+        }
     }
 }
 
