@@ -205,9 +205,10 @@ inline constexpr double decimalScales[22] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  
                                              -1e-5, -1e-6, -1e-7, -1e-8, -1e-9, -1e-10};
 
 // mantissa / 10^decimals as the nearest float, negated when `negative` (-0 for a zero), for a
-// mantissa up to 2^24 and up to ten decimals: the product with its scale is close enough to the
-// quotient that it rounds to the same float as the division does, for every such mantissa and
-// scale.
+// mantissa up to 2^24 and up to ten decimals, without the divider's wait: the product in double
+// precision (10^-decimals rounded, then the product rounded) is within 2^-52 of the quotient,
+// while the quotient is never within 2^-48 of a point halfway between two floats (its
+// denominator 5^decimals is odd and below 2^24), so it rounds to the float the division gives.
 inline float decimalFloat(uint32_t mantissa, unsigned decimals, bool negative)
 {
     return static_cast<float>(static_cast<double>(mantissa) * decimalScales[11 * negative + decimals]);
@@ -274,18 +275,6 @@ shortDecimalDigits(const char* p, bool fraction, ShortDecimal& found)
 
 inline bool isTextSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') < 5; }
 
-// mantissa * 10^-decimals for a mantissa of at most 2^24 and at most ten decimals: the nearest
-// float, as the division of the float mantissa by the exact float 10^decimals gives it, but
-// without the divider's wait. The product in double precision (10^-decimals rounded, then the
-// product rounded) is within 2^-52 of the quotient, while the quotient is never within 2^-48 of
-// a point halfway between two floats (its denominator 5^decimals is odd and below 2^24), so the
-// product rounds to the same float.
-inline float decimalValue(uint64_t mantissa, unsigned decimals)
-{
-    static constexpr double inverse[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
-    return static_cast<float>(static_cast<double>(mantissa) * inverse[decimals]);
-}
-
 // The window the readers ask for when they parse in place: room for all but the longest lines,
 // whose values then go the general way.
 const size_t inPlaceWindow = 1 << 16;
@@ -328,7 +317,7 @@ public:
         unsigned decimals;
         bool negative;
         if (!decimal(true, mantissa, decimals, negative) || mantissa > (1u << 24) || decimals > 10) return false;
-        value = withSign(decimalValue(mantissa, decimals), negative);
+        value = decimalFloat(static_cast<uint32_t>(mantissa), decimals, negative);
         return true;
     }
     bool plainInteger(int32_t& value)

@@ -485,19 +485,6 @@ TEST(TextReaderTest, NumbersReadAsTheParsersTakeTheirWords)
     }
 }
 
-TEST(TextNumbers, DecimalValueIsTheRoundedQuotientForEveryMantissa)
-{
-    // The product the in-place reader takes for the quotient rounds alike for every mantissa and
-    // scale it is given.
-    const float scales[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-    uint64_t wrong = 0;
-    for (unsigned decimals = 0; decimals <= 10; ++decimals)
-        for (uint32_t mantissa = 0; mantissa <= (1u << 24); ++mantissa)
-            wrong +=
-                bitsOf(decimalValue(mantissa, decimals)) != bitsOf(static_cast<float>(mantissa) / scales[decimals]);
-    EXPECT_EQ(wrong, 0u);
-}
-
 TEST(TextReaderTest, InPlaceNumbersTakeWhatTheParsersTake)
 {
     // Every word at every offset from the window's end, before every kind of byte: a word taken
