@@ -10,8 +10,52 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace numberwords {
+
+// Words at the edges of the readers' fast paths: plain decimals and integers of every length up
+// to the limits, and words that only look like numbers.
+inline const std::vector<std::string>& edgeWords()
+{
+    static const std::vector<std::string> words = {"1.5",
+                                                   "-0.25",
+                                                   "7",
+                                                   "-0",
+                                                   "0",
+                                                   "5.",
+                                                   "-.5",
+                                                   ".",
+                                                   "-",
+                                                   "+2",
+                                                   "1e3",
+                                                   "1.5x",
+                                                   "16777216",
+                                                   "16777217",
+                                                   "0.1",
+                                                   "123456.7",
+                                                   "-12345678",
+                                                   "12345678.",
+                                                   ".1234567",
+                                                   "-1234.5678",
+                                                   "99999999",
+                                                   "0.0000000001",
+                                                   "0.00000000001",
+                                                   "1.2.3",
+                                                   "1-2",
+                                                   "--1",
+                                                   "-1.",
+                                                   "000000000000000000007",
+                                                   "2147483647",
+                                                   "-999999999",
+                                                   "1000000000",
+                                                   "999999999999999999",
+                                                   "9999999999999999999",
+                                                   "-9223372036854775808",
+                                                   "12abc",
+                                                   "-x"};
+    return words;
+}
 
 inline std::string floatWord(std::mt19937& random)
 {

@@ -415,33 +415,11 @@ TEST(TextReaderTest, NumbersReadAsTheParsersTakeTheirWords)
 {
     // Plain decimals are parsed where they lie in the block; every other word goes the general
     // way. Both must agree with the parsers, at the blocks' edges and at the end of the input too.
-    const char* const words[] = {"1.5",
-                                 "-0.25",
-                                 "7",
-                                 "-0",
-                                 "0",
-                                 "5.",
-                                 "-.5",
-                                 ".",
-                                 "-",
-                                 "+2",
-                                 "1e3",
-                                 "1.5x",
-                                 "16777216",
-                                 "16777217",
-                                 "0.1",
-                                 "123456.7",
-                                 "0.0000000001",
-                                 "0.00000000001",
-                                 "000000000000000000007",
-                                 "999999999999999999",
-                                 "9999999999999999999",
-                                 "-9223372036854775808",
-                                 "12abc"};
+    const std::vector<std::string>& words = numberwords::edgeWords();
     std::string text;
     std::vector<std::string> expected;
     for (size_t i = 0; text.size() < 600000; ++i) {
-        expected.push_back(words[i % (sizeof words / sizeof words[0])]);
+        expected.push_back(words[i % words.size()]);
         text += expected.back() + (i % 7 == 0 ? "\n" : " ");
     }
     // And many numbers as writers make them: six and nine significant digits, and integers.
@@ -490,40 +468,7 @@ TEST(TextReaderTest, InPlaceNumbersTakeWhatTheParsersTake)
     // Every word at every offset from the window's end, before every kind of byte: a word taken
     // in place has the parser's value and ends where the word ends; one it leaves, the general
     // way reads (so it may leave numbers, but never take a word that is none).
-    std::vector<std::string> words = {"1.5",
-                                      "-0.25",
-                                      "7",
-                                      "-0",
-                                      "0",
-                                      "5.",
-                                      "-.5",
-                                      ".",
-                                      "-",
-                                      "+2",
-                                      "1e3",
-                                      "1.5x",
-                                      "16777216",
-                                      "16777217",
-                                      "0.1",
-                                      "123456.7",
-                                      "-12345678",
-                                      "12345678.",
-                                      ".1234567",
-                                      "-1234.5678",
-                                      "99999999",
-                                      "0.0000000001",
-                                      "0.00000000001",
-                                      "1.2.3",
-                                      "1-2",
-                                      "--1",
-                                      "-1.",
-                                      "000000000000000000007",
-                                      "2147483647",
-                                      "-999999999",
-                                      "1000000000",
-                                      "9999999999999999999",
-                                      "12abc",
-                                      "-x"};
+    std::vector<std::string> words = numberwords::edgeWords();
     std::mt19937 random(23);
     for (int i = 0; i < 3000; ++i) {
         char word[maxNumberChars + 1];
