@@ -204,96 +204,163 @@ void writeHeader(ByteWriter& out, int32_t particleCount)
     out.write(header, headerBytes);
 }
 
-// One attribute's value into its field of the record: `usable` components of it.
-inline void putValue(unsigned char* record, const BinField& field, const ParticleAttribute& attribute,
-                     const char* value, int usable)
+// The neighbors field of a value: an integer as it is, a float truncated toward zero.
+inline int32_t neighborsOf(const ParticleAttribute& attribute, const char* value)
 {
-    if (field.kind == NEIGHBORS) {
-        int32_t neighbors;
-        if (attribute.type == INT || attribute.type == INDEXEDSTR) {
-            std::memcpy(&neighbors, value, 4);
-        } else {
-            float number;
-            std::memcpy(&number, value, 4);
-            neighbors = truncated(number);
-        }
-        putLe32(record + field.offset, bitsOf(neighbors));
-        return;
+    int32_t neighbors;
+    if (attribute.type == INT || attribute.type == INDEXEDSTR) {
+        std::memcpy(&neighbors, value, 4);
+    } else {
+        float number;
+        std::memcpy(&number, value, 4);
+        neighbors = truncated(number);
     }
-    if (usable == 3 && hostIsLittleEndian()) { // a whole vector, already in file order
-        std::memcpy(record + field.offset, value, 12);
-        return;
-    }
-    for (int c = 0; c < usable; ++c) {
-        uint32_t bits;
-        std::memcpy(&bits, value + 4 * c, 4);
-        putLe32(record + field.offset + 4 * c, bits);
-    }
+    return neighbors;
 }
+
+// One field of n records from particles first, first + 1, ... of an attribute: `usable`
+// components of it, the rest keeping their defaults.
+void putField(unsigned char* records, const BinField& field, const ParticleAttribute& attribute,
+              const ParticleAccessor& access, int usable, ParticleIndex first, size_t n)
+{
+    const size_t stride = static_cast<size_t>(static_cast<int64_t>(access.stride));
+    const char* const values = access.base + first * stride;
+    if (field.kind == NEIGHBORS) {
+        for (size_t i = 0; i < n; ++i)
+            putLe32(records + i * recordBytes + field.offset, bitsOf(neighborsOf(attribute, values + i * stride)));
+        return;
+    }
+    copyValues(reinterpret_cast<char*>(records + field.offset), recordBytes, values, stride,
+               static_cast<size_t>(usable), n, !hostIsLittleEndian());
+}
+
+// The progress lines: each particle's index in decimal, a line break and the attribute lines,
+// gathered in a block that goes to the stream whole. The indices come one after another, so
+// ten of them share the text before their last digit, formatted once. Texts go into the
+// block in whole pieces of 16 bytes, what a piece puts past a text's end being overwritten
+// by the next text: a call to copy a few dozen bytes of varying length costs more.
+class ProgressLines
+{
+public:
+    ProgressLines(std::ostream& out, const std::string& lines)
+        : out(out), lines(padded(lines)), linesLength(lines.size()), block(blockBytes + piece + 2 + this->lines.size())
+    {}
+
+    // The lines of the next n particles.
+    void add(size_t n)
+    {
+        char* at = block.data() + used;
+        while (n > 0) {
+            char leading[maxNumberChars + piece] = {}; // the digits before the last, none below ten
+            const int64_t tens = next / 10;
+            const size_t leadingLength = tens ? static_cast<size_t>(formatInteger(leading, tens) - leading) : 0;
+            for (int64_t last = next % 10; last < 10 && n > 0; ++last, --n, ++next) {
+                std::memcpy(at, leading, piece);
+                at += leadingLength;
+                *at++ = static_cast<char>('0' + last);
+                *at++ = '\n';
+                for (size_t from = 0; from < lines.size(); from += piece)
+                    std::memcpy(at + from, lines.data() + from, piece);
+                at += linesLength;
+                if (static_cast<size_t>(at - block.data()) >= blockBytes) {
+                    out.write(block.data(), at - block.data());
+                    at = block.data();
+                }
+            }
+        }
+        used = static_cast<size_t>(at - block.data());
+    }
+
+    void flush()
+    {
+        out.write(block.data(), static_cast<std::streamsize>(used));
+        used = 0;
+    }
+
+private:
+    static const size_t piece = 16;
+
+    static std::string padded(const std::string& text)
+    {
+        std::string whole = text;
+        whole.resize((text.size() + piece - 1) / piece * piece, '\0');
+        return whole;
+    }
+
+    static const size_t blockBytes = 1 << 16;
+    std::ostream& out;
+    const std::string lines; // padded to whole pieces
+    const size_t linesLength;
+    std::vector<char> block;
+    size_t used = 0;
+    int64_t next = 0; // the next particle's index
+};
 
 } // namespace
 
 bool writeBINStream(std::ostream& output, const char* /*filename*/, const ParticlesData& particles)
 {
     const int32_t particleCount = particles.numParticles();
-    {
-        ByteWriter out(output);
-        writeHeader(out, particleCount);
-        // Which field each attribute fills (-1: none), and how much of it the attribute can give.
-        const int attributeCount = particles.numAttributes();
-        std::vector<ParticleAttribute> attributes(static_cast<size_t>(std::max(0, attributeCount)));
-        std::vector<int> fieldOf(attributes.size(), -1);
-        std::vector<int> usable(attributes.size(), 0);
-        for (int a = 0; a < attributeCount; ++a) {
-            particles.attributeInfo(a, attributes[a]);
-            for (int f = 0; f < fieldCount; ++f)
-                if (attributes[a].name == binFields[f].name) fieldOf[a] = f;
-            // Never more components than the attribute stores; what it lacks keeps the default.
-            if (fieldOf[a] >= 0 && componentSize(attributes[a].type) == 4)
-                usable[a] = std::max(0, std::min(attributes[a].count, binFields[fieldOf[a]].count));
-        }
-
-        ParticlesData::const_iterator it = particles.setupConstIterator();
-        std::vector<ParticleAccessor> accessors(attributes.begin(), attributes.end());
-        for (ParticleAccessor& accessor : accessors) it.attachAccessor(accessor);
-        // Every record starts from the defaults; only the id among them depends on the particle.
-        unsigned char defaults[recordBytes];
-        fillDefaults(defaults, 0);
-        // The progress lines go to the standard output, unsupported attributes included: a
-        // deliberate quirk that scripts watching the export may depend on. They are handed
-        // over in blocks.
-        std::string names;
-        for (int a = 0; a < attributeCount; ++a) {
-            names += attributes[a].name;
-            names += '\n';
-            if (fieldOf[a] < 0) names += "Attribute found that  we don't support yet\n";
-        }
-        const size_t progressBlock = 1 << 16;
-        std::vector<char> progress(progressBlock + names.size() + maxNumberChars + 1);
-        size_t progressUsed = 0;
-        for (int32_t index = 0; index < particleCount; ++index) {
-            char* line = formatInteger(progress.data() + progressUsed, index);
-            *line++ = '\n';
-            if (!names.empty()) std::memcpy(line, names.data(), names.size());
-            progressUsed = static_cast<size_t>(line - progress.data()) + names.size();
-            if (progressUsed >= progressBlock) {
-                noticeStream().write(progress.data(), static_cast<std::streamsize>(progressUsed));
-                progressUsed = 0;
-            }
-            unsigned char* record = reinterpret_cast<unsigned char*>(out.room(recordBytes));
-            std::memcpy(record, defaults, recordBytes);
-            putLe32(record + 106, bitsOf(index));
-            const bool hasValues = it.isValid();
-            for (int a = 0; a < attributeCount; ++a) {
-                const int f = fieldOf[a];
-                if (f < 0 || !hasValues || usable[a] == 0) continue;
-                putValue(record, binFields[f], attributes[a], accessors[a].valuesAt<char>(it), usable[a]);
-            }
-            out.commit(recordBytes);
-            if (hasValues) ++it;
-        }
-        noticeStream().write(progress.data(), static_cast<std::streamsize>(progressUsed));
+    ByteWriter out(output);
+    writeHeader(out, particleCount);
+    // Which field each attribute fills (-1: none), and how much of it the attribute can give.
+    const int attributeCount = particles.numAttributes();
+    std::vector<ParticleAttribute> attributes(static_cast<size_t>(std::max(0, attributeCount)));
+    std::vector<int> fieldOf(attributes.size(), -1);
+    std::vector<int> usable(attributes.size(), 0);
+    for (int a = 0; a < attributeCount; ++a) {
+        particles.attributeInfo(a, attributes[a]);
+        for (int f = 0; f < fieldCount; ++f)
+            if (attributes[a].name == binFields[f].name) fieldOf[a] = f;
+        // Never more components than the attribute stores; what it lacks keeps the default.
+        if (fieldOf[a] >= 0 && componentSize(attributes[a].type) == 4)
+            usable[a] = std::max(0, std::min(attributes[a].count, binFields[fieldOf[a]].count));
     }
+
+    ParticlesData::const_iterator it = particles.setupConstIterator();
+    std::vector<ParticleAccessor> accessors(attributes.begin(), attributes.end());
+    for (ParticleAccessor& accessor : accessors) it.attachAccessor(accessor);
+    // Every record starts from the defaults; only the id among them depends on the particle.
+    unsigned char defaults[recordBytes];
+    fillDefaults(defaults, 0);
+    // The progress lines go to the standard output, unsupported attributes included: a
+    // deliberate quirk that scripts watching the export may depend on.
+    std::string names;
+    for (int a = 0; a < attributeCount; ++a) {
+        names += attributes[a].name;
+        names += '\n';
+        if (fieldOf[a] < 0) names += "Attribute found that  we don't support yet\n";
+    }
+    ProgressLines progress(noticeStream(), names);
+
+    // Records of particles index, index + 1, ..., from the iterator's particle `first` on
+    // when `hasValues`, else only the defaults.
+    int32_t index = 0;
+    const auto putRecords = [&](ParticleIndex first, size_t n, bool hasValues) {
+        unsigned char* const records = reinterpret_cast<unsigned char*>(out.room(n * recordBytes));
+        for (size_t i = 0; i < n; ++i) {
+            std::memcpy(records + i * recordBytes, defaults, recordBytes);
+            putLe32(records + i * recordBytes + 106, bitsOf(static_cast<int32_t>(index + static_cast<int32_t>(i))));
+        }
+        for (int a = 0; hasValues && a < attributeCount; ++a)
+            if (fieldOf[a] >= 0 && usable[a] > 0)
+                putField(records, binFields[fieldOf[a]], attributes[a], accessors[a], usable[a], first, n);
+        out.commit(n * recordBytes);
+        progress.add(n);
+        index += static_cast<int32_t>(n);
+    };
+    forEachRun(it, [&](uint64_t run) {
+        for (uint64_t done = 0; done < run && index < particleCount;) {
+            const size_t n = static_cast<size_t>(
+                std::min<uint64_t>({run - done, uint64_t(recordsPerChunk), uint64_t(particleCount - index)}));
+            putRecords(it.current + done, n, true);
+            done += n;
+        }
+    });
+    while (index < particleCount)
+        putRecords(0, static_cast<size_t>(std::min<int64_t>(particleCount - index, recordsPerChunk)), false);
+    out.flush();
+    progress.flush();
     return true;
 }
 

@@ -24,6 +24,9 @@
 #include <map>
 #include <type_traits>
 #include <vector>
+#ifdef __SSE2__
+#include <xmmintrin.h>
+#endif
 
 namespace Sprinx {
 
@@ -396,39 +399,145 @@ ParticlesDataMutable* readPTC(const char* filename, const bool headersOnly)
 
 namespace {
 
-// The bounding box of the positions (what a short position lacks is zero).
+// Per-axis bounds of the positions, taken as `v < min ? v : min` and `max < v ? v : max` take
+// them one point after another: a NaN never replaces a bound, and of two equal values the first
+// stays (which matters for 0 and -0 alone).
+struct Bounds
+{
+    float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+    float hi[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+
+    void add(const float p[3])
+    {
+        for (int axis = 0; axis < 3; ++axis) {
+            lo[axis] = p[axis] < lo[axis] ? p[axis] : lo[axis];
+            hi[axis] = hi[axis] < p[axis] ? p[axis] : hi[axis];
+        }
+    }
+
+    // n points stored as consecutive xyz floats. Four points at a time into twelve running
+    // bounds, three vectors of four lanes; which of 0 and -0 such a bound keeps is settled
+    // afterwards (firstZero).
+    void addTriples(const char* values, size_t n)
+    {
+        const size_t words = 3 * n, whole = words - words % 12;
+#ifdef __SSE2__
+        // min(v, bound) is v < bound ? v : bound, max(v, bound) is bound < v ? v : bound: a
+        // NaN v leaves the bound.
+        __m128 lanesLo[3], lanesHi[3];
+        for (int r = 0; r < 3; ++r) {
+            lanesLo[r] = _mm_setr_ps(lo[r % 3], lo[(r + 1) % 3], lo[(r + 2) % 3], lo[r % 3]);
+            lanesHi[r] = _mm_setr_ps(hi[r % 3], hi[(r + 1) % 3], hi[(r + 2) % 3], hi[r % 3]);
+        }
+        for (size_t i = 0; i < whole; i += 12)
+            for (int r = 0; r < 3; ++r) {
+                const __m128 v = _mm_loadu_ps(reinterpret_cast<const float*>(values + 4 * (i + 4 * r)));
+                lanesLo[r] = _mm_min_ps(v, lanesLo[r]);
+                lanesHi[r] = _mm_max_ps(v, lanesHi[r]);
+            }
+        float boundsLo[12], boundsHi[12];
+        for (int r = 0; r < 3; ++r) {
+            _mm_storeu_ps(boundsLo + 4 * r, lanesLo[r]);
+            _mm_storeu_ps(boundsHi + 4 * r, lanesHi[r]);
+        }
+#else
+        float boundsLo[12], boundsHi[12];
+        for (int k = 0; k < 12; ++k) boundsLo[k] = lo[k % 3], boundsHi[k] = hi[k % 3];
+        for (size_t i = 0; i < whole; i += 12)
+            for (int k = 0; k < 12; ++k) {
+                float v;
+                std::memcpy(&v, values + 4 * (i + k), 4);
+                boundsLo[k] = v < boundsLo[k] ? v : boundsLo[k];
+                boundsHi[k] = boundsHi[k] < v ? v : boundsHi[k];
+            }
+#endif
+        for (int k = 0; k < 12; ++k) {
+            const int axis = k % 3;
+            lo[axis] = boundsLo[k] < lo[axis] ? boundsLo[k] : lo[axis];
+            hi[axis] = hi[axis] < boundsHi[k] ? boundsHi[k] : hi[axis];
+        }
+        for (size_t i = whole; i < words; i += 3) {
+            float p[3];
+            std::memcpy(p, values + 4 * i, 12);
+            add(p);
+        }
+    }
+};
+
+// A point's position as three floats (what a short position lacks is zero).
+inline void positionOf(const ParticleAccessor& access, int held, ParticleIndex index, float p[3])
+{
+    const char* const value = access.base ? access.base + index * static_cast<uint64_t>(access.stride) : nullptr;
+    copyComponents(value, held, 3, reinterpret_cast<char*>(p));
+}
+
+// The first zero of an axis in particle order, as the one-by-one walk would have kept it.
+float firstZero(const ParticlesData& particles, const ParticleAttribute& position, int axis)
+{
+    ParticlesData::const_iterator it = particles.setupConstIterator();
+    ParticleAccessor access(position);
+    it.attachAccessor(access);
+    const int held = heldComponents(position);
+    for (; it.isValid(); ++it) {
+        float p[3];
+        positionOf(access, held, it.current, p);
+        if (p[axis] == 0) return p[axis];
+    }
+    return 0;
+}
+
+// The box of all positions, taken a run of points at a time.
+class Box
+{
+public:
+    explicit Box(const ParticleAttribute& position) : position(position), held(heldComponents(position)) {}
+
+    // Points first to first + n - 1 of a run of the accessor's iterator.
+    void add(const ParticleAccessor& access, ParticleIndex first, size_t n)
+    {
+        if (held == 3 && access.base && access.stride == 12) {
+            bounds.addTriples(access.base + first * 12, n);
+            grouped = true;
+            return;
+        }
+        // The bounds stay in locals, without a call between points: a call would have them
+        // kept in memory.
+        Bounds local = bounds;
+        for (size_t i = 0; i < n; ++i) {
+            float p[3];
+            positionOf(access, held, first + i, p);
+            local.add(p);
+        }
+        bounds = local;
+    }
+
+    // Once every point is in: the minimum corner, then the maximum corner.
+    void write(std::ostream& out, const ParticlesData& particles)
+    {
+        for (int axis = 0; grouped && axis < 3; ++axis) {
+            if (bounds.lo[axis] == 0) bounds.lo[axis] = firstZero(particles, position, axis);
+            if (bounds.hi[axis] == 0) bounds.hi[axis] = firstZero(particles, position, axis);
+        }
+        Sprinx::write<LITEND>(out, bounds.lo[0], bounds.lo[1], bounds.lo[2]);
+        Sprinx::write<LITEND>(out, bounds.hi[0], bounds.hi[1], bounds.hi[2]);
+    }
+
+private:
+    const ParticleAttribute& position;
+    const int held;
+    Bounds bounds;
+    bool grouped = false; // some bounds came from addTriples
+};
+
+// The box in a pass of its own, for a stream that cannot go back to the header.
 void writeBounds(std::ostream& out, const ParticlesData& particles, const ParticleAttribute& position)
 {
     ParticlesData::const_iterator it = particles.setupConstIterator();
-    ParticleAccessor positionAccess(position);
-    it.attachAccessor(positionAccess);
-    // The bounds stay in locals, taken as std::min and std::max take them (a NaN never replaces
-    // a bound), and the iterator's block is walked without a call between particles: a call
-    // would have them kept in memory.
-    float minX = FLT_MAX, minY = FLT_MAX, minZ = FLT_MAX;
-    float maxX = -FLT_MAX, maxY = -FLT_MAX, maxZ = -FLT_MAX;
-    const int positionHeld = heldComponents(position);
-    for (; it.isValid(); ++it) {
-        const ParticleIndex last = it.last;
-        for (ParticleIndex index = it.current; index <= last; ++index) {
-            float p[3];
-            const char* const value = positionAccess.base
-                                          ? positionAccess.base + static_cast<int64_t>(index) * positionAccess.stride
-                                          : nullptr;
-            copyComponents(value, positionHeld, 3, reinterpret_cast<char*>(p));
-            minX = p[0] < minX ? p[0] : minX;
-            minY = p[1] < minY ? p[1] : minY;
-            minZ = p[2] < minZ ? p[2] : minZ;
-            maxX = maxX < p[0] ? p[0] : maxX;
-            maxY = maxY < p[1] ? p[1] : maxY;
-            maxZ = maxZ < p[2] ? p[2] : maxZ;
-        }
-        it.current = last;
-    }
-    const float boxMin[3] = {minX, minY, minZ};
-    const float boxMax[3] = {maxX, maxY, maxZ};
-    write<LITEND>(out, boxMin[0], boxMin[1], boxMin[2]);
-    write<LITEND>(out, boxMax[0], boxMax[1], boxMax[2]);
+    ParticleAccessor access(position);
+    it.attachAccessor(access);
+    Box box(position);
+    forEachRun(it, [&](uint64_t run) { box.add(access, it.current, static_cast<size_t>(run)); });
+    box.write(out, particles);
 }
 
 // The attributes other than position, normal and radius that a ptc file can hold, with their
@@ -459,11 +568,105 @@ void declareVariables(const ParticlesData& particles, const char* filename, std:
     }
 }
 
+// Records are put together column by column, this many bytes of them at a time: few enough
+// that they stay in the cache from one column to the next.
+const size_t recordChunkBytes = 1 << 16;
+
+// The little-endian bits of a float, which fill a column of records as a constant.
+inline uint32_t littleEndianBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return hostIsLittleEndian() ? bits : byteSwapped(bits);
+}
+
+// True when the accessor gives `wanted` words of each point as the record holds them.
+inline bool isPlain(const ParticleAccessor& access, int held, int wanted)
+{
+    return access.base && held >= wanted && hostIsLittleEndian();
+}
+
+// `wanted` words of particles first, first + 1, ... into n records recordSize apart, swapped
+// to little-endian; what the attribute lacks is zero.
+void putColumn(char* records, size_t recordSize, const ParticleAccessor& access, int held, int wanted,
+               ParticleIndex first, size_t n)
+{
+    const bool swap = !hostIsLittleEndian();
+    const size_t stride = static_cast<size_t>(static_cast<int64_t>(access.stride));
+    const char* const values = access.base ? access.base + first * stride : nullptr;
+    if (values && held >= wanted) {
+        copyValues(records, recordSize, values, stride, static_cast<size_t>(wanted), n, swap);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        char* const record = records + i * recordSize;
+        copyComponents(values ? values + i * stride : nullptr, values ? held : 0, wanted, record);
+        littleEndianBlock(record, 4, static_cast<size_t>(wanted));
+    }
+}
+
+// A normal's two codes as the record holds them, little-endian.
+inline void packCodes(const float normal[3], unsigned char codes[4])
+{
+    uint16_t a, b;
+    packNormal(normal, a, b);
+    codes[0] = static_cast<unsigned char>(a);
+    codes[1] = static_cast<unsigned char>(a >> 8);
+    codes[2] = static_cast<unsigned char>(b);
+    codes[3] = static_cast<unsigned char>(b >> 8);
+}
+
+// The fixed fields of n records from point `first` on: position, normal codes, radius.
+struct FixedFields
+{
+    const ParticleAccessor& position;
+    const ParticleAccessor& normal;
+    const ParticleAccessor& radius;
+    int positionHeld, normalHeld, radiusHeld;
+    bool hasNormal, hasRadius;
+
+    void put(char* records, size_t recordSize, ParticleIndex first, size_t n) const
+    {
+        // What the records take as they are goes in one pass; the rest column by column.
+        const bool plainPosition = isPlain(position, positionHeld, 3);
+        const bool plainRadius = hasRadius && isPlain(radius, radiusHeld, 1);
+        if (!plainPosition) putColumn(records, recordSize, position, positionHeld, 3, first, n);
+        if (hasNormal) {
+            const size_t stride = static_cast<size_t>(static_cast<int64_t>(normal.stride));
+            for (size_t i = 0; i < n; ++i) {
+                const char* const value = normal.base ? normal.base + (first + i) * stride : nullptr;
+                float v[3];
+                copyComponents(value, value ? normalHeld : 0, 3, reinterpret_cast<char*>(v));
+                packCodes(v, reinterpret_cast<unsigned char*>(records + i * recordSize + 12));
+            }
+        }
+        if (hasRadius && !plainRadius) putColumn(records + 16, recordSize, radius, radiusHeld, 1, first, n);
+
+        unsigned char staticCodes[4];
+        packCodes(staticNormal, staticCodes);
+        const uint32_t staticRadiusBits = littleEndianBits(staticRadius);
+        const size_t positionStride = static_cast<size_t>(static_cast<int64_t>(position.stride));
+        const size_t radiusStride = static_cast<size_t>(static_cast<int64_t>(radius.stride));
+        const char* fromPosition = plainPosition ? position.base + first * positionStride : nullptr;
+        const char* fromRadius = plainRadius ? radius.base + first * radiusStride : nullptr;
+        char* to = records;
+        for (size_t i = 0; i < n; ++i, to += recordSize) {
+            if (plainPosition) std::memcpy(to, fromPosition + i * positionStride, 12);
+            if (!hasNormal) std::memcpy(to + 12, staticCodes, 4);
+            if (plainRadius)
+                std::memcpy(to + 16, fromRadius + i * radiusStride, 4);
+            else if (!hasRadius)
+                std::memcpy(to + 16, &staticRadiusBits, 4);
+        }
+    }
+};
+
 // One record a point. Position and normal give three floats, the radius one; what an attribute
-// lacks is zero, a missing normal or radius the static one.
+// lacks is zero, a missing normal or radius the static one. The box takes the positions on
+// the way when it is given.
 void writeRecords(std::ostream& out, const ParticlesData& particles, const ParticleAttribute& position,
                   const ParticleAttribute& normal, const ParticleAttribute& radius, bool hasNormal, bool hasRadius,
-                  const std::vector<ParticleAttribute>& declared, int dataSize)
+                  const std::vector<ParticleAttribute>& declared, int dataSize, Box* box)
 {
     ByteWriter records(out);
     ParticlesData::const_iterator point = particles.setupConstIterator();
@@ -477,49 +680,39 @@ void writeRecords(std::ostream& out, const ParticlesData& particles, const Parti
         accessors.emplace_back(attribute);
         point.attachAccessor(accessors.back());
     }
+    const FixedFields fixed{
+        pointPosition,          pointNormal, pointRadius, heldComponents(position), heldComponents(normal),
+        heldComponents(radius), hasNormal,   hasRadius};
     const size_t recordSize = fixedRecordBytes + 4 * static_cast<size_t>(dataSize);
-    std::vector<char> record(recordSize > ByteWriter::blockBytes ? recordSize : 0);
-    for (; point.isValid(); ++point) {
-        // Put together in the output's block, or apart when it cannot hold the record.
-        char* const start = record.empty() ? records.room(recordSize) : record.data();
-        char* at = start;
-        copyComponents(pointPosition.valuesAt<char>(point), heldComponents(position), 3, at);
-        float n[3] = {staticNormal[0], staticNormal[1], staticNormal[2]};
-        if (hasNormal)
-            copyComponents(pointNormal.valuesAt<char>(point), heldComponents(normal), 3, reinterpret_cast<char*>(n));
-        uint16_t codes[2];
-        packNormal(n, codes[0], codes[1]);
-        std::memcpy(at + 12, codes, 4);
-        float r = staticRadius;
-        if (hasRadius)
-            copyComponents(pointRadius.valuesAt<char>(point), heldComponents(radius), 1, reinterpret_cast<char*>(&r));
-        std::memcpy(at + 16, &r, 4);
-        at += fixedRecordBytes;
-        for (const ParticleAccessor& accessor : accessors) {
-            const char* value = accessor.valuesAt<char>(point);
-            if (accessor.count == 3) { // vectors, the usual case, in one fixed-size move
-                std::memcpy(at, value, 12);
-                at += 12;
-                continue;
+    // A record wider than a chunk is put together apart, one at a time.
+    std::vector<char> apart(recordSize > recordChunkBytes ? recordSize : 0);
+    const size_t perChunk = apart.empty() ? recordChunkBytes / recordSize : 1;
+    forEachRun(point, [&](uint64_t run) {
+        for (uint64_t done = 0; done < run;) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(run - done, perChunk));
+            const ParticleIndex first = point.current + done;
+            char* const block = apart.empty() ? records.room(n * recordSize) : apart.data();
+            if (box) box->add(pointPosition, first, n);
+            fixed.put(block, recordSize, first, n);
+            size_t offset = fixedRecordBytes;
+            for (const ParticleAccessor& accessor : accessors) {
+                putColumn(block + offset, recordSize, accessor, accessor.count, accessor.count, first, n);
+                offset += 4 * static_cast<size_t>(accessor.count);
             }
-            for (int c = 0; c < accessor.count; ++c, at += 4) std::memcpy(at, value + 4 * c, 4);
+            if (apart.empty())
+                records.commit(n * recordSize);
+            else
+                records.write(apart.data(), recordSize);
+            done += n;
         }
-        littleEndianBlock(start, 4, 3);
-        littleEndianBlock(start + 12, 2, 2);
-        littleEndianBlock(start + 16, 4, (recordSize - 16) / 4);
-        if (record.empty())
-            records.commit(recordSize);
-        else
-            records.write(record.data(), recordSize);
-    }
+    });
     records.flush();
 }
 
-} // namespace
-
-bool writePTCStream(std::ostream& output, const char* filename, const ParticlesData& particles)
+// The file's bytes. On a stream that can go back (a plain file), the box is filled in after
+// the records, from the positions they read; elsewhere it takes a pass of its own.
+bool writePTCTo(std::ostream& out, const char* filename, const ParticlesData& particles, bool canGoBack)
 {
-    std::ostream& out = output;
     const int count = particles.numParticles();
     write<LITEND>(out, ptcMagic);
     write<LITEND>(out, 0);
@@ -535,7 +728,12 @@ bool writePTCStream(std::ostream& output, const char* filename, const ParticlesD
     const bool hasRadius = particles.attributeInfo("radius", radius);
     if (!hasRadius) messageStream() << "Sprinx: failed to find attr 'radius' for PTC output, using 1" << std::endl;
 
-    writeBounds(out, particles, position);
+    const std::streampos boxAt = canGoBack ? out.tellp() : std::streampos(-1);
+    Box box(position);
+    if (boxAt != std::streampos(-1))
+        out.write(std::string(24, '\0').data(), 24); // filled in last
+    else
+        writeBounds(out, particles, position);
     for (float value : identityMatrix) writeLittleEndian(out, value);
     for (float value : secondMatrix) writeLittleEndian(out, value);
     write<LITEND>(out, 640.0f, 480.0f, 300.0f);
@@ -548,8 +746,21 @@ bool writePTCStream(std::ostream& output, const char* filename, const ParticlesD
     write<LITEND>(out, dataSize);
     out.write(declarations.data(), static_cast<std::streamsize>(declarations.size()));
 
-    writeRecords(out, particles, position, normal, radius, hasNormal, hasRadius, declared, dataSize);
+    writeRecords(out, particles, position, normal, radius, hasNormal, hasRadius, declared, dataSize,
+                 boxAt != std::streampos(-1) ? &box : nullptr);
+    if (boxAt != std::streampos(-1)) {
+        out.seekp(boxAt);
+        box.write(out, particles);
+        out.seekp(0, std::ios::end);
+    }
     return true;
+}
+
+} // namespace
+
+bool writePTCStream(std::ostream& out, const char* filename, const ParticlesData& particles)
+{
+    return writePTCTo(out, filename, particles, false);
 }
 
 bool writePTC(const char* filename, const ParticlesData& particles, const bool compressed)
@@ -557,7 +768,7 @@ bool writePTC(const char* filename, const ParticlesData& particles, const bool c
     std::unique_ptr<std::ostream> output;
     if (!openForWriting(filename, compressed, output, unableToOpenForWriting)) return false;
     // Refused for want of a position: what was written stays in the file, closed unchecked.
-    if (!writePTCStream(*output, filename, particles)) return false;
+    if (!writePTCTo(*output, filename, particles, !compressed)) return false;
     return finishOutput(output, filename);
 }
 

@@ -65,6 +65,46 @@ TEST(BinFormat, WriterReportsOnStandardOutput)
     }
 }
 
+// Past the tens, hundreds and thousands, and over more particles than the writer puts
+// together at once, in either layout: every index's lines, and every record as written.
+TEST(BinFormat, ManyParticlesReportAndReadBackEveryIndex)
+{
+    const int n = 2345;
+    testutil::TempDir dir;
+    for (bool interleaved : {false, true}) {
+        Particles particles(interleaved ? createInterleave() : create());
+        const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
+        particles->addAttribute("spin", FLOAT, 1);
+        const ParticleAttribute neighbors = particles->addAttribute("neighbors", FLOAT, 1);
+        const ParticleAttribute id = particles->addAttribute("id", INT, 1);
+        particles->addParticles(n);
+        for (int p = 0; p < n; ++p) {
+            for (int c = 0; c < 3; ++c) particles->mutableValuesOf<float>(position, p)[c] = 0.5f * p + c;
+            *particles->mutableValuesOf<float>(neighbors, p) = p % 9 + 0.75f;
+            *particles->mutableValuesOf<int32_t>(id, p) = 7 * p - 1000;
+        }
+        std::string printed;
+        const std::string path = dir.file("many.bin");
+        ASSERT_TRUE(writeQuietly(path, *particles, false, &printed)) << interleaved;
+        std::string expected;
+        for (int p = 0; p < n; ++p)
+            expected += std::to_string(p) + "\nposition\nspin\nAttribute found that  we don't support yet\n"
+                                            "neighbors\nid\n";
+        EXPECT_TRUE(printed == expected) << interleaved; // too long to print a difference
+        Particles back = readQuietly(readBIN, path);
+        ASSERT_TRUE(back) << interleaved;
+        ASSERT_EQ(back->numParticles(), n);
+        int wrong = 0;
+        for (int p = 0; p < n; ++p) {
+            for (int c = 0; c < 3; ++c) wrong += componentFloat(*back, "position", p, c) != 0.5f * p + c;
+            wrong += componentFloat(*back, "neighbors", p, 0) != static_cast<float>(p % 9);
+            wrong += componentBits(*back, "id", p, 0) != bitsOf(int32_t(7 * p - 1000));
+            wrong += componentFloat(*back, "mass", p, 0) != 1.0f;
+        }
+        EXPECT_EQ(wrong, 0) << interleaved;
+    }
+}
+
 TEST(BinFormat, PositionAloneReadsBackWithEveryDefault)
 {
     Particles particles(create());

@@ -2,9 +2,12 @@
 #include "MayaFormatsTestUtil.h"
 #include "TextIO.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <random>
+#include <vector>
 
 using namespace Sprinx;
 using namespace mayatest;
@@ -324,6 +327,132 @@ TEST(PtcFormat, WriterFillsWhatShortFixedAttributesLack)
     EXPECT_EQ(componentFloat(*back, "radius", 1, 0), 0.0f);
     const std::string bytes = testutil::readFile(path);
     EXPECT_EQ(floatAt(bytes, 28), 6.0f); // box maximum x
+}
+
+// The file's bytes, decompressed when the writer was asked to compress.
+std::string writtenBytes(const testutil::TempDir& dir, const std::string& path, bool compressed)
+{
+    if (!compressed) return testutil::readFile(path);
+    const std::string plain = dir.file("decompressed.ptc");
+    EXPECT_EQ(testutil::run("gzip -dc < '" + path + "' > '" + plain + "'"), 0);
+    return testutil::readFile(plain);
+}
+
+// The box keeps, of equal bounds, the first point's (0 before -0 or -0 before 0) and passes
+// over NaN, wherever the points fall among the groups the writer takes them in.
+TEST(PtcFormat, BoxKeepsTheFirstOfEqualBoundsAndPassesOverNaN)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        std::vector<std::array<float, 3>> points;
+        std::array<float, 6> box; // compared bit for bit
+    };
+    std::vector<Case> cases;
+    {
+        // 13 points: three groups of four, then one alone. The first zero comes before a
+        // zero of the other sign that the point order puts ahead in its group.
+        Case c;
+        for (int p = 0; p < 13; ++p) c.points.push_back({{1.0f + p, 2.0f, -1.0f - p}});
+        c.points[1][0] = -0.0f, c.points[4][0] = 0.0f, c.points[9][0] = 0.0f;
+        c.points[5][1] = nan, c.points[12][1] = -5.0f, c.points[6][1] = 9.0f;
+        c.points[1][2] = -0.0f, c.points[4][2] = 0.0f;
+        c.box = {{-0.0f, -5.0f, -13.0f, 13.0f, 9.0f, -0.0f}};
+        cases.push_back(c);
+    }
+    {
+        // -0 first on z, alone on x; NaN everywhere on y but one point.
+        Case c;
+        for (int p = 0; p < 8; ++p) c.points.push_back({{0.0f, nan, p == 0 ? -0.0f : 0.0f}});
+        c.points[6][1] = 3.0f;
+        c.points[3][0] = -0.0f;
+        c.box = {{0.0f, 3.0f, -0.0f, 0.0f, 3.0f, -0.0f}};
+        cases.push_back(c);
+    }
+    {
+        // Only NaN: the box stays as it starts.
+        Case c;
+        for (int p = 0; p < 5; ++p) c.points.push_back({{nan, nan, nan}});
+        c.box = {{FLT_MAX, FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, -FLT_MAX}};
+        cases.push_back(c);
+    }
+    testutil::TempDir dir;
+    for (size_t k = 0; k < cases.size(); ++k)
+        for (bool interleaved : {false, true})
+            for (bool compressed : {false, true}) {
+                const std::string context = "case " + std::to_string(k) + (interleaved ? ", interleaved" : "") +
+                                            (compressed ? ", compressed" : "");
+                const Case& c = cases[k];
+                Particles particles(interleaved ? createInterleave() : create());
+                const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
+                particles->addAttribute("normal", VECTOR, 3);
+                particles->addAttribute("radius", FLOAT, 1);
+                particles->addParticles(static_cast<int>(c.points.size()));
+                for (size_t p = 0; p < c.points.size(); ++p)
+                    std::memcpy(particles->mutableValuesOf<float>(position, p), c.points[p].data(), 12);
+                const std::string path = dir.file("box.ptc");
+                ASSERT_TRUE(writePTC(path.c_str(), *particles, compressed)) << context;
+                const std::string bytes = writtenBytes(dir, path, compressed);
+                ASSERT_EQ(bytes.size(), 188u + 20u * c.points.size()) << context;
+                for (int i = 0; i < 6; ++i)
+                    EXPECT_EQ(bitsOf(floatAt(bytes, 16 + 4 * i)), bitsOf(c.box[i])) << context << ", bound " << i;
+            }
+}
+
+// More points than the writer puts together at once, of every field kind: the records read
+// back as written and the box is that of the positions, in either layout, plain or compressed.
+TEST(PtcFormat, ManyPointsReadBackExactly)
+{
+    const int n = 5003;
+    testutil::TempDir dir;
+    for (bool interleaved : {false, true})
+        for (bool compressed : {false, true}) {
+            const std::string context =
+                std::string(interleaved ? "interleaved" : "columns") + (compressed ? ", compressed" : "");
+            Particles particles(interleaved ? createInterleave() : create());
+            const ParticleAttribute position = particles->addAttribute("position", VECTOR, 3);
+            const ParticleAttribute velocity = particles->addAttribute("velocity", VECTOR, 3);
+            const ParticleAttribute radius = particles->addAttribute("radius", FLOAT, 1);
+            const ParticleAttribute matrix = particles->addAttribute("frame", FLOAT, 16);
+            particles->addParticles(n);
+            std::mt19937 random(11);
+            std::uniform_real_distribution<float> spread(-50.0f, 50.0f);
+            float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, hi[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+            for (int p = 0; p < n; ++p) {
+                float* x = particles->mutableValuesOf<float>(position, p);
+                for (int c = 0; c < 3; ++c) {
+                    x[c] = spread(random);
+                    lo[c] = std::min(lo[c], x[c]);
+                    hi[c] = std::max(hi[c], x[c]);
+                    particles->mutableValuesOf<float>(velocity, p)[c] = spread(random);
+                }
+                *particles->mutableValuesOf<float>(radius, p) = spread(random);
+                for (int c = 0; c < 16; ++c) particles->mutableValuesOf<float>(matrix, p)[c] = spread(random);
+            }
+            const std::string path = dir.file("many.ptc");
+            std::string err;
+            ASSERT_TRUE(writeCapturing(writePTC, path, *particles, compressed, err)) << context;
+            const std::string bytes = writtenBytes(dir, path, compressed);
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(floatAt(bytes, 16 + 4 * c), lo[c]) << context;
+                EXPECT_EQ(floatAt(bytes, 28 + 4 * c), hi[c]) << context;
+            }
+            Particles back = readQuietly(readPTC, path);
+            ASSERT_TRUE(back) << context;
+            ASSERT_EQ(back->numParticles(), n) << context;
+            int wrong = 0;
+            for (int p = 0; p < n; ++p) {
+                for (int c = 0; c < 3; ++c) {
+                    wrong += componentBits(*back, "position", p, c) != componentBits(*particles, "position", p, c);
+                    wrong += componentBits(*back, "velocity", p, c) != componentBits(*particles, "velocity", p, c);
+                }
+                wrong += componentBits(*back, "radius", p, 0) != componentBits(*particles, "radius", p, 0);
+                for (int c = 0; c < 16; ++c)
+                    wrong += componentBits(*back, "frame", p, c) != componentBits(*particles, "frame", p, c);
+                wrong += componentBits(*back, "normal", p, 0) != 0;
+            }
+            EXPECT_EQ(wrong, 0) << context;
+        }
 }
 
 TEST(PtcFormat, ParseSpecSplitsTypeAndName)
