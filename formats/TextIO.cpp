@@ -89,8 +89,8 @@ const double nearPowers[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2
                              1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
 
 // Powers of ten as integers, up to 10^10.
-const uint64_t integerPowers[] = {1,       10,       100,       1000,       10000,      100000,
-                                  1000000, 10000000, 100000000, 1000000000, 10000000000};
+constexpr uint64_t integerPowers[] = {1,       10,       100,       1000,       10000,      100000,
+                                      1000000, 10000000, 100000000, 1000000000, 10000000000};
 
 // 000 to 999 as text in the low three bytes, and in the high byte how many of the three are
 // left when the zeros at the end are dropped.
