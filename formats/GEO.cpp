@@ -544,9 +544,16 @@ bool writeGEOBody(std::ostream& output, const char* filename, const ParticlesDat
             writePoints(out, particles, position, defined);
             out.text("PrimitiveAttrib\n");
             out.text(houdini::primitiveAttribute).text(" 1 index 1 ").text(houdini::generatorName).put('\n');
-            out.text("Part ").integer(points);
-            for (int index = 0; index < points; ++index) out.put(' ').integer(index);
-            out.text(" [0]\nbeginExtra\nendExtra\n");
+            // Each index followed by a blank: the same text as a blank before each and one more
+            // before the list's end.
+            out.text("Part ").integer(points).put(' ');
+            int32_t indices[4096];
+            for (int first = 0; first < points; first += 4096) {
+                const int step = std::min(4096, points - first);
+                for (int i = 0; i < step; ++i) indices[i] = first + i;
+                out.components(INT, reinterpret_cast<const char*>(indices), step, ' ');
+            }
+            out.text("[0]\nbeginExtra\nendExtra\n");
         }
         out.flush();
     }
