@@ -23,11 +23,8 @@ namespace Sprinx {
 namespace {
 
 const int32_t bgeoMagic = 1114072431; // "Bgeo" as a big-endian int32
-const uint64_t chunkBytes = 1 << 16;  // records are read in blocks of about this size
+const uint64_t chunkBytes = 1 << 16;  // records move in blocks of about this size
 const uint64_t maxLength = 0xFFFF;    // what a 16-bit size or length field holds
-// Records are written in pieces of about this size: every column passes over a piece while it
-// is still in the first-level cache.
-const uint64_t writeChunkBytes = 1 << 12;
 
 struct BgeoHeader
 {
@@ -104,9 +101,9 @@ void writeRecords(ByteWriter& out, const ParticlesData& particles, const Particl
     std::vector<int> held;
     houdini::attachPoints(it, position, defined, accessors, held);
     held[0] = std::min(held[0], 3);
-    // Records are put together a piece at a time, column by column, straight into the output's block.
+    // Records are put together a block at a time, column by column, straight into the output.
     const size_t recordBytes = static_cast<size_t>(words) * 4;
-    const uint64_t recordsPerBlock = std::max<size_t>(1, writeChunkBytes / recordBytes);
+    const uint64_t recordsPerBlock = std::max<size_t>(1, ByteWriter::blockBytes / recordBytes);
     const bool swap = hostIsLittleEndian();
     std::vector<char> longRecord(recordBytes > ByteWriter::blockBytes ? recordBytes : 0);
     std::vector<const char*> from(accessors.size());
