@@ -117,42 +117,65 @@ inline void widenOne(char* to, const char* from, bool swap)
     std::memcpy(to, &wide, 8);
 }
 
+#ifdef __SSE2__
+// Reverses the bytes of both 64-bit lanes.
+inline __m128i swapDoubles(__m128i v)
+{
+    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+    return _mm_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+}
+
+// Two floats' widening of any class, from their magnitudes (integers in the low two lanes), the
+// exponent masks of those lanes and their signs (in the high words of the 64-bit lanes). Only
+// exact steps: integer arithmetic, the conversion of a 23-bit integer to a double, and its product
+// with a power of two that stays a normal double, so no rounding or flushing mode can change it.
+inline __m128i widenAny(__m128i magnitude, __m128i lowExponent, __m128i topExponent, __m128i sign)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rebias = _mm_set1_epi64x(static_cast<long long>(uint64_t(1023 - 127) << 52));
+    const __m128i wide = _mm_unpacklo_epi32(magnitude, zero);
+    // Infinities and NaNs take the double's all-ones exponent: twice the rebias.
+    const __m128i bias = _mm_add_epi64(rebias, _mm_and_si128(_mm_unpacklo_epi32(topExponent, topExponent), rebias));
+    const __m128i normal = _mm_add_epi64(_mm_slli_epi64(wide, 29), bias);
+    // A denormal's (or zero's) magnitude counts units of 2^-149.
+    const __m128i denormal = _mm_castpd_si128(_mm_mul_pd(_mm_cvtepi32_pd(magnitude), _mm_set1_pd(0x1p-149)));
+    const __m128i low = _mm_unpacklo_epi32(lowExponent, lowExponent);
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(low, denormal), _mm_andnot_si128(low, normal)), sign);
+}
+#endif
+
 // Widens n floats' bits to doubles' (8 bytes each at `to`), swapped when `swap` is set.
 void widenBlock(char* to, const char* from, size_t n, bool swap)
 {
     size_t i = 0;
 #ifdef __SSE2__
-    // Four at a time; normal numbers only rebias their exponent, the others take the long way.
+    // Four at a time. Normal numbers widen exactly in hardware whatever the flushing modes; zeros,
+    // denormals, infinities and NaNs (whose signalling bit the hardware would set) take integer steps.
     const __m128i zero = _mm_setzero_si128();
-    const __m128i signBit = _mm_set1_epi32(static_cast<int>(0x80000000u));
     const __m128i magnitudeBits = _mm_set1_epi32(0x7FFFFFFF);
-    const __m128i exponentMask = _mm_set1_epi32(0xFF);
-    const __m128i one = _mm_set1_epi32(1);
-    const __m128i belowZero = _mm_set1_epi32(-1);
-    const __m128i topExponent = _mm_set1_epi32(0xFE);
-    const __m128i rebias = _mm_set1_epi64x(static_cast<long long>(uint64_t(1023 - 127) << 52));
+    const __m128i topExponent = _mm_set1_epi32(0xFF);
     for (; i + 4 <= n; i += 4) {
         const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * 4));
-        const __m128i exponent = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(bits, 23), exponentMask), one);
-        const __m128i normal =
-            _mm_and_si128(_mm_cmpgt_epi32(exponent, belowZero), _mm_cmplt_epi32(exponent, topExponent));
-        if (_mm_movemask_epi8(normal) != 0xFFFF) {
-            for (size_t k = i; k < i + 4; ++k) widenOne(to + k * 8, from + k * 4, swap);
-            continue;
-        }
-        const __m128i sign = _mm_and_si128(bits, signBit);
         const __m128i magnitude = _mm_and_si128(bits, magnitudeBits);
-        __m128i halves[2] = {
-            _mm_or_si128(_mm_slli_epi64(_mm_unpacklo_epi32(sign, zero), 32),
-                         _mm_add_epi64(_mm_slli_epi64(_mm_unpacklo_epi32(magnitude, zero), 29), rebias)),
-            _mm_or_si128(_mm_slli_epi64(_mm_unpackhi_epi32(sign, zero), 32),
-                         _mm_add_epi64(_mm_slli_epi64(_mm_unpackhi_epi32(magnitude, zero), 29), rebias))};
-        if (swap)
-            for (__m128i& half : halves) {
-                half = _mm_or_si128(_mm_slli_epi16(half, 8), _mm_srli_epi16(half, 8));
-                half = _mm_shufflelo_epi16(half, _MM_SHUFFLE(0, 1, 2, 3));
-                half = _mm_shufflehi_epi16(half, _MM_SHUFFLE(0, 1, 2, 3));
-            }
+        const __m128i exponent = _mm_srli_epi32(magnitude, 23);
+        const __m128i low = _mm_cmpeq_epi32(exponent, zero);
+        const __m128i top = _mm_cmpeq_epi32(exponent, topExponent);
+        __m128i halves[2];
+        if (_mm_movemask_epi8(_mm_or_si128(low, top)) == 0) {
+            const __m128 floats = _mm_castsi128_ps(bits);
+            halves[0] = _mm_castpd_si128(_mm_cvtps_pd(floats));
+            halves[1] = _mm_castpd_si128(_mm_cvtps_pd(_mm_movehl_ps(floats, floats)));
+        } else {
+            const __m128i sign = _mm_andnot_si128(magnitudeBits, bits);
+            halves[0] = widenAny(magnitude, low, top, _mm_unpacklo_epi32(zero, sign));
+            halves[1] = widenAny(_mm_unpackhi_epi64(magnitude, magnitude), _mm_unpackhi_epi64(low, low),
+                                 _mm_unpackhi_epi64(top, top), _mm_unpackhi_epi32(zero, sign));
+        }
+        if (swap) {
+            halves[0] = swapDoubles(halves[0]);
+            halves[1] = swapDoubles(halves[1]);
+        }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * 8), halves[0]);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * 8 + 16), halves[1]);
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 #include <xmmintrin.h>
@@ -60,18 +61,30 @@ TEST(PdcFormat, IdsSurviveFlushToZeroAndDenormalsAreZero)
     EXPECT_EQ(_mm_getcsr(), before);
 }
 
-// Floats are widened in groups where they can be; every value, at every place in a group,
-// comes out as the exact double, big-endian.
+// Floats are widened in groups where they can be; every value, at every place in a group of
+// one class or of mixed classes, comes out as the exact double, big-endian, in either FPU mode.
 TEST(PdcFormat, WrittenDoublesAreTheExactWidening)
 {
-    std::vector<uint32_t> patterns;
+    const uint32_t specials[] = {0u,          0x80000000u,                           // zeros
+                                 1u,          0x807FFFFFu, 0x00400000u, 0x803FFFFFu, // denormals
+                                 0x00800000u, 0x7F7FFFFFu, 0xFF7FFFFFu, 0x80800000u, // the smallest and largest normals
+                                 0x7F800000u, 0xFF800000u,                           // infinities
+                                 0x7F800001u, 0xFFBFFFFFu, 0x7FA00000u, 0xFF800001u, // signalling NaNs
+                                 0x7FC00000u, 0x7FC00001u, 0xFFFFFFFFu};             // quiet NaNs
+    const size_t specialCount = sizeof specials / sizeof specials[0];
     std::mt19937 random(11);
-    const uint32_t specials[] = {0u,          0x80000000u, 1u,          0x807FFFFFu, 0x00800000u, 0x7F7FFFFFu,
-                                 0xFF7FFFFFu, 0x7F800000u, 0xFF800000u, 0x7FC00001u, 0xFFBFFFFFu};
-    for (int i = 0; i < 400; ++i) {
-        const uint32_t normal = (random() & 0x807FFFFFu) | ((1 + random() % 254) << 23);
-        patterns.push_back(i % 9 == 4 ? specials[(i / 9) % (sizeof specials / sizeof specials[0])] : normal);
-    }
+    const auto normal = [&] { return (random() & 0x807FFFFFu) | ((1 + random() % 254) << 23); };
+    const auto denormal = [&] { return (random() & 0x807FFFFFu) | 1u; };
+    std::vector<uint32_t> patterns;
+    for (int group = 0; group < 120; ++group)
+        for (int k = 0; k < 4; ++k) switch (group % 5) {
+            case 0: patterns.push_back(normal()); break;
+            case 1: patterns.push_back(denormal()); break;
+            case 2: patterns.push_back(static_cast<uint32_t>(group * 4 + k)); break; // small integer ids
+            case 3: patterns.push_back(specials[(group * 4 + k) % specialCount]); break;
+            default: patterns.push_back(k == group % 4 ? specials[group % specialCount] : normal());
+            }
+    patterns.push_back(0x7F800001u); // a tail shorter than a group
     Particles particles(create());
     const ParticleAttribute value = particles->addAttribute("v", FLOAT, 1);
     particles->addParticles(static_cast<int>(patterns.size()));
@@ -79,14 +92,19 @@ TEST(PdcFormat, WrittenDoublesAreTheExactWidening)
         std::memcpy(particles->mutableValuesOf<float>(value, p), &patterns[p], 4);
     testutil::TempDir dir;
     const std::string path = dir.file("widen.pdc");
-    ASSERT_TRUE(writePDC(path.c_str(), *particles, false));
-    const std::string bytes = testutil::readFile(path);
-    const size_t start = 28 + 4 + 1 + 4;
-    ASSERT_EQ(bytes.size(), start + 8 * patterns.size());
-    for (size_t p = 0; p < patterns.size(); ++p) {
-        uint64_t written = 0;
-        for (int b = 0; b < 8; ++b) written = written << 8 | static_cast<unsigned char>(bytes[start + 8 * p + b]);
-        EXPECT_EQ(written, widenFloatBits(patterns[p])) << std::hex << patterns[p];
+    for (bool flushing : {false, true}) {
+        {
+            std::unique_ptr<FlushToZero> mode(flushing ? new FlushToZero : nullptr);
+            ASSERT_TRUE(writePDC(path.c_str(), *particles, false));
+        }
+        const std::string bytes = testutil::readFile(path);
+        const size_t start = 28 + 4 + 1 + 4;
+        ASSERT_EQ(bytes.size(), start + 8 * patterns.size());
+        for (size_t p = 0; p < patterns.size(); ++p) {
+            uint64_t written = 0;
+            for (int b = 0; b < 8; ++b) written = written << 8 | static_cast<unsigned char>(bytes[start + 8 * p + b]);
+            EXPECT_EQ(written, widenFloatBits(patterns[p])) << std::hex << patterns[p] << " flushing " << flushing;
+        }
     }
 }
 
