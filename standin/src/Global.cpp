@@ -15,6 +15,23 @@ MStatus run(const MString& command, Result& result, bool displayEnabled, bool un
     return SprinxTestHost::runMel(command.asChar(), &result, displayEnabled, undoEnabled);
 }
 
+// The result's words as numbers; kInvalidParameter, the array untouched, when one is none.
+template <typename Array, typename Convert>
+MStatus runNumbers(const MString& command, Array& result, bool displayEnabled, bool undoEnabled, Convert convert)
+{
+    Result r;
+    MStatus s = run(command, r, displayEnabled, undoEnabled);
+    if (!s) return s;
+    Array out;
+    for (const std::string& v : r.values) {
+        MString t(v.c_str());
+        if (!t.isDouble()) return MS::kInvalidParameter;
+        out.append(convert(t));
+    }
+    result = out;
+    return s;
+}
+
 } // namespace
 
 // ---- MGlobal
@@ -72,32 +89,13 @@ MStatus MGlobal::executeCommand(const MString& command, MStringArray& result, bo
 
 MStatus MGlobal::executeCommand(const MString& command, MIntArray& result, bool displayEnabled, bool undoEnabled)
 {
-    Result r;
-    MStatus s = run(command, r, displayEnabled, undoEnabled);
-    if (!s) return s;
-    MIntArray out;
-    for (const std::string& v : r.values) {
-        MString t(v.c_str());
-        if (!t.isDouble()) return MS::kInvalidParameter;
-        out.append(t.isInt() ? t.asInt() : static_cast<int>(t.asDouble()));
-    }
-    result = out;
-    return s;
+    return runNumbers(command, result, displayEnabled, undoEnabled,
+                      [](const MString& t) { return t.isInt() ? t.asInt() : static_cast<int>(t.asDouble()); });
 }
 
 MStatus MGlobal::executeCommand(const MString& command, MDoubleArray& result, bool displayEnabled, bool undoEnabled)
 {
-    Result r;
-    MStatus s = run(command, r, displayEnabled, undoEnabled);
-    if (!s) return s;
-    MDoubleArray out;
-    for (const std::string& v : r.values) {
-        MString t(v.c_str());
-        if (!t.isDouble()) return MS::kInvalidParameter;
-        out.append(t.asDouble());
-    }
-    result = out;
-    return s;
+    return runNumbers(command, result, displayEnabled, undoEnabled, [](const MString& t) { return t.asDouble(); });
 }
 
 MStatus MGlobal::executeCommandOnIdle(const MString& command, bool)
