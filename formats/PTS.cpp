@@ -31,7 +31,6 @@ const size_t maxLine = 1023;
 const int maxColumns = 8;
 
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
-inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Tokens separated by spaces and tabs.
@@ -95,7 +94,7 @@ inline bool plainDecimal(const char*& at, const char* stop, float& value)
         scale = static_cast<int>(p - decimals);
     }
     const long shown = (p - digits) - point;
-    if (shown == 0 || shown > 9 || mantissa > (1u << 24) || (p != stop && !isSpace(*p))) return false;
+    if (shown == 0 || shown > 9 || mantissa > (1u << 24) || (p != stop && !isTextSpace(*p))) return false;
     value = decimalFloat(mantissa, static_cast<unsigned>(scale), negative);
     at = p;
     return true;
@@ -110,7 +109,7 @@ inline bool shortDecimal(const char*& at, float& value)
     const bool negative = *p == '-';
     p += negative;
     ShortDecimal found;
-    if (!shortDecimalDigits(p, true, found) || !isSpace(p[found.stop])) return false;
+    if (!shortDecimalDigits(p, true, found) || !isTextSpace(p[found.stop])) return false;
     if (found.mantissa > (1u << 24)) return false;
     value = decimalFloat(found.mantissa, found.decimals, negative);
     at = p + found.stop;
@@ -209,17 +208,17 @@ int lineValues(const char* p, const char* const stop, float* values)
 {
     int words = 0;
     for (;;) {
-        while (p != stop && isSpace(*p)) ++p;
+        while (p != stop && isTextSpace(*p)) ++p;
         if (p == stop) break;
         if (words >= maxColumns) {
-            while (p != stop && !isSpace(*p)) ++p;
+            while (p != stop && !isTextSpace(*p)) ++p;
         } else if (
 #ifdef SPRINX_SHORT_DECIMALS
             !shortDecimal(p, values[words]) &&
 #endif
             !plainDecimal(p, stop, values[words])) {
             const char* const start = p;
-            while (p != stop && !isSpace(*p)) ++p;
+            while (p != stop && !isTextSpace(*p)) ++p;
             values[words] = leadingFloat(std::string_view(start, static_cast<size_t>(p - start)));
         }
         ++words;

@@ -20,18 +20,6 @@ namespace {
 
 const size_t initialCapacity = 1 << 18;
 
-struct SpaceTable
-{
-    bool space[256] = {};
-    constexpr SpaceTable()
-    {
-        for (unsigned char c : {' ', '\n', '\t', '\r', '\v', '\f'}) space[c] = true;
-    }
-};
-constexpr SpaceTable spaces;
-
-inline bool isSpace(char c) { return spaces.space[static_cast<unsigned char>(c)]; }
-
 // The first white space character in [from, to), or to; sixteen bytes a step where it can.
 inline size_t findSpace(const char* data, size_t from, size_t to)
 {
@@ -49,7 +37,7 @@ inline size_t findSpace(const char* data, size_t from, size_t to)
         if (mask) return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
 #endif
-    while (from < to && !isSpace(data[from])) ++from;
+    while (from < to && !isTextSpace(data[from])) ++from;
     return from;
 }
 
@@ -564,7 +552,7 @@ bool TextReader::fill()
 bool TextReader::skipSpace()
 {
     for (;;) {
-        while (begin < end && isSpace(buffer[begin])) ++begin;
+        while (begin < end && isTextSpace(buffer[begin])) ++begin;
         if (begin < end) return true;
         if (!fill()) return false;
     }
@@ -681,7 +669,7 @@ TextReader::quickNumber(bool fraction, uint64_t& mantissa, int& scale, bool& neg
     const char* const digits = p;
 #ifdef SPRINX_SHORT_DECIMALS
     ShortDecimal found;
-    if (stop - p >= 16 && shortDecimalDigits(p, fraction, found) && isSpace(p[found.stop])) {
+    if (stop - p >= 16 && shortDecimalDigits(p, fraction, found) && isTextSpace(p[found.stop])) {
         p += found.stop;
         if (static_cast<size_t>(p - start) > maxToken) return false;
         mantissa = found.mantissa;
@@ -700,7 +688,7 @@ TextReader::quickNumber(bool fraction, uint64_t& mantissa, int& scale, bool& neg
         scale = static_cast<int>(p - decimals);
     }
     const size_t shown = static_cast<size_t>(p - digits) - (scale > 0 || (p != digits && p[-1] == '.'));
-    if (shown == 0 || p - digits > 18 || p == stop || !isSpace(*p)) return false;
+    if (shown == 0 || p - digits > 18 || p == stop || !isTextSpace(*p)) return false;
     if (static_cast<size_t>(p - start) > maxToken) return false;
     last = std::string_view(start, static_cast<size_t>(p - start));
     begin = static_cast<size_t>(p - buffer.get());

@@ -154,10 +154,14 @@ public:
     // One stored 4-byte component: a float (VECTOR, FLOAT) or a 32-bit integer (the other types).
     TextWriter& component(ParticleAttributeType type, const char* value)
     {
+        uint32_t bits;
+        int32_t number;
+        std::memcpy(&bits, value, 4);
+        std::memcpy(&number, value, 4);
         if (capacity - used < maxNumberChars) drain();
         char* const at = buffer.get() + used;
-        used = static_cast<size_t>(formatComponents(at, value, 1, type == VECTOR || type == FLOAT, ' ') - 1 -
-                                   buffer.get());
+        char* const end = type == VECTOR || type == FLOAT ? formatFloatBits(at, bits) : formatInteger(at, number);
+        used = static_cast<size_t>(end - buffer.get());
         return *this;
     }
     // `count` stored components of one type, each followed by the separator.
@@ -273,6 +277,7 @@ shortDecimalDigits(const char* p, bool fraction, ShortDecimal& found)
 }
 #endif
 
+// White space as the classic locale has it: blank, tab, line feed, vertical tab, form feed, return.
 inline bool isTextSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') < 5; }
 
 // The window the readers ask for when they parse in place: room for all but the longest lines,
